@@ -1,0 +1,92 @@
+// switchyard: the game. Opens the window at the splash scene, or runs headless.
+#include "engine/Engine.h"
+#include "engine/script/ScriptRunner.h"
+
+#ifdef SWITCHYARD_HAS_PLATFORM
+#include "platform/Window.h"
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* kUsage =
+    "Usage: switchyard [options]\n"
+    "A 3D train-driving game with a rail-layout builder.\n\n"
+    "  --headless            run with no window and no sound, on a virtual clock\n"
+    "  --scene NAME          start in this scene (build-list name or a scene file)\n"
+    "  --data-dir DIR        keep saved layouts and settings in DIR\n"
+    "  --seconds N           stop after N seconds\n"
+    "  --script FILE         drive the game from a script of commands\n"
+    "  --quit-after-script   stop when the script ends\n"
+    "  --size WxH            window size (default 1280x720)\n"
+    "  --fullscreen          start full screen\n"
+    "  --windowed            start in a window (default)\n"
+    "  --mute                no sound\n"
+    "  --help                show this text\n"
+    "  --version             show the version\n";
+
+bool needValue(int i, int argc, const char* opt) {
+    if (i + 1 < argc) return true;
+    std::fprintf(stderr, "switchyard: %s needs a value\n%s", opt, kUsage);
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    engine::RunOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("switchyard %s\n", SWITCHYARD_VERSION);
+            return 0;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--scene") {
+            if (!needValue(i, argc, "--scene")) return 2;
+            o.scene = argv[++i];
+        } else if (a == "--data-dir") {
+            if (!needValue(i, argc, "--data-dir")) return 2;
+            o.dataDir = argv[++i];
+        } else if (a == "--seconds") {
+            if (!needValue(i, argc, "--seconds")) return 2;
+            char* end = nullptr;
+            o.seconds = std::strtod(argv[++i], &end);
+            if (!end || *end || o.seconds < 0) {
+                std::fprintf(stderr, "switchyard: --seconds needs a number\n");
+                return 2;
+            }
+        } else if (a == "--script") {
+            if (!needValue(i, argc, "--script")) return 2;
+            o.script = argv[++i];
+        } else if (a == "--quit-after-script") {
+            o.quitAfterScript = true;
+        } else if (a == "--size") {
+            if (!needValue(i, argc, "--size")) return 2;
+            if (std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) != 2 || o.width < 64 || o.height < 64) {
+                std::fprintf(stderr, "switchyard: --size needs WxH, e.g. 1280x720\n");
+                return 2;
+            }
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--windowed") {
+            o.fullscreen = false;
+        } else if (a == "--mute") {
+            o.mute = true;
+        } else {
+            std::fprintf(stderr, "switchyard: unknown option %s\n%s", a.c_str(), kUsage);
+            return 2;
+        }
+    }
+#ifdef SWITCHYARD_HAS_PLATFORM
+    if (!o.headless) return platform::runWindowed(o);
+#endif
+    return engine::runHeadless(o);
+}

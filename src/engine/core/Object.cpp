@@ -1,0 +1,406 @@
+#include "engine/core/Object.h"
+
+#include "engine/Log.h"
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+// ---------------------------------------------------------------- Transform
+
+GameObject* Transform::child(int i) const {
+    return i >= 0 && i < childCount() ? children_[static_cast<size_t>(i)] : nullptr;
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+int Transform::siblingIndex() const {
+    if (parent_) {
+        auto& sib = parent_->children_;
+        return static_cast<int>(std::find(sib.begin(), sib.end(), owner_) - sib.begin());
+    }
+    if (Scene* s = owner_->scene()) {
+        auto roots = s->roots();
+        return static_cast<int>(std::find(roots.begin(), roots.end(), owner_) - roots.begin());
+    }
+    return 0;
+}
+
+void Transform::setSiblingIndex(int index) {
+    if (!parent_) return;
+    GameObject* p = parent_->owner_;
+    auto self = owner_->detach();
+    p->addChildOwned(std::move(self), index);
+}
+
+GameObject* Transform::find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        GameObject* next = nullptr;
+        for (GameObject* c : cur->children_)
+            if (c->name() == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = &next->transform();
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return cur == this ? nullptr : cur->owner_;
+}
+
+void Transform::setParent(Transform* newParent, bool worldPositionStays) {
+    setParent(newParent ? newParent->owner_ : nullptr, worldPositionStays);
+}
+
+void Transform::setParent(GameObject* newParent, bool worldPositionStays) {
+    if ((newParent ? &newParent->transform() : nullptr) == parent_) return;
+    for (Transform* t = newParent ? &newParent->transform() : nullptr; t; t = t->parent_)
+        if (t == this) return; // would make a cycle
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+    Scene* scene = owner_->scene();
+    auto self = owner_->detach();
+    if (newParent) {
+        newParent->addChildOwned(std::move(self));
+    } else {
+        Scene* target = scene ? scene : &Engine::get().activeScene();
+        target->addRoot(std::move(self));
+    }
+    if (worldPositionStays) {
+        setPosition(wp);
+        setRotation(wr);
+        Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
+        localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+    }
+    owner_->refreshActive(parent_ ? parent_->owner_->activeInHierarchy() : true);
+}
+
+glm::mat4 Transform::localToWorld() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                  glm::scale(glm::mat4(1.0f), localScale);
+    return parent_ ? parent_->localToWorld() * m : m;
+}
+
+Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition) : localPosition; }
+
+void Transform::setPosition(Vec3 world) { localPosition = parent_ ? parent_->inverseTransformPoint(world) : world; }
+
+Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+
+void Transform::setRotation(Quat world) {
+    localRotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
+
+Vec3 Transform::transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1.0f)); }
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const { return Vec3(worldToLocal() * Vec4(world, 1.0f)); }
+
+void Transform::rotate(Vec3 eulerDegrees) { localRotation = glm::normalize(localRotation * math::fromEuler(eulerDegrees)); }
+
+void Transform::lookAt(Vec3 target, Vec3 up) {
+    Vec3 d = target - position();
+    if (glm::length(d) > 1e-9f) setRotation(math::lookRotation(d, up));
+}
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(this) {}
+
+GameObject::~GameObject() {
+    // Children and components go with the object; their tokens expire with them.
+    ownedChildren_.clear();
+    components_.clear();
+}
+
+GameObject* GameObject::create(std::string name, GameObject* parent) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject* go = owned.get();
+    if (parent) {
+        parent->addChildOwned(std::move(owned));
+        go->refreshActive(parent->activeInHierarchy());
+    } else {
+        Engine::get().activeScene().addRoot(std::move(owned));
+        go->refreshActive(true);
+    }
+    return go;
+}
+
+GameObject* GameObject::parent() const { return transform_.parent_ ? transform_.parent_->owner_ : nullptr; }
+
+GameObject* GameObject::root() { return transform_.root()->owner_; }
+
+std::string GameObject::path() const {
+    std::string p = name_;
+    for (const GameObject* g = parent(); g; g = g->parent()) p = g->name_ + "/" + p;
+    return p;
+}
+
+Scene* GameObject::scene() const {
+    const GameObject* r = this;
+    while (r->parent()) r = r->parent();
+    return r->scene_;
+}
+
+bool GameObject::isTemplate() const { return scene() == nullptr; }
+
+void GameObject::addChildOwned(std::unique_ptr<GameObject> child, int index) {
+    GameObject* c = child.get();
+    c->transform_.parent_ = &transform_;
+    c->scene_ = nullptr;
+    size_t at = index < 0 || static_cast<size_t>(index) > ownedChildren_.size() ? ownedChildren_.size()
+                                                                                : static_cast<size_t>(index);
+    ownedChildren_.insert(ownedChildren_.begin() + static_cast<long>(at), std::move(child));
+    transform_.children_.insert(transform_.children_.begin() + static_cast<long>(at), c);
+}
+
+std::unique_ptr<GameObject> GameObject::detach() {
+    if (Transform* p = transform_.parent_) {
+        GameObject* po = p->owner_;
+        auto& owned = po->ownedChildren_;
+        auto it = std::find_if(owned.begin(), owned.end(), [&](auto& u) { return u.get() == this; });
+        std::unique_ptr<GameObject> self = std::move(*it);
+        owned.erase(it);
+        auto& raw = p->children_;
+        raw.erase(std::remove(raw.begin(), raw.end(), this), raw.end());
+        transform_.parent_ = nullptr;
+        return self;
+    }
+    if (scene_) return scene_->removeRoot(this);
+    return nullptr;
+}
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    GameObject* p = parent();
+    refreshActive(p ? p->activeInHierarchy() : true);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+    bool now = parentActive && activeSelf_ && scene() != nullptr;
+    Engine& eng = Engine::get();
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        std::vector<Component*> comps;
+        comps.reserve(components_.size());
+        for (auto& c : components_) comps.push_back(c.get());
+        if (now) {
+            awoken_ = true;
+            for (Component* c : comps) {
+                if (!activeInHierarchy_) break; // a callback deactivated us again
+                if (!c->awoken_) {
+                    c->awoken_ = true;
+                    eng.guard(c, "Awake", [&] { c->Awake(); });
+                }
+                if (c->enabled_ && activeInHierarchy_ && !c->onEnableCalled_) {
+                    c->onEnableCalled_ = true;
+                    eng.registerTicks(c);
+                    if (!c->started_) eng.queueStart(c);
+                    eng.guard(c, "OnEnable", [&] { c->OnEnable(); });
+                }
+            }
+        } else {
+            for (Component* c : comps) {
+                eng.stopRoutines(c);
+                if (c->onEnableCalled_) {
+                    c->onEnableCalled_ = false;
+                    eng.unregisterTicks(c);
+                    eng.guard(c, "OnDisable", [&] { c->OnDisable(); });
+                }
+            }
+        }
+    }
+    std::vector<GameObject*> kids = transform_.children_;
+    for (GameObject* k : kids) k->refreshActive(activeInHierarchy_);
+}
+
+Component* GameObject::addComponent(const ComponentType& type) {
+    std::unique_ptr<Component> c = type.create();
+    c->owner_ = this;
+    c->type_ = &type;
+    Component* raw = c.get();
+    components_.push_back(std::move(c));
+    if (activeInHierarchy_) {
+        Engine& eng = Engine::get();
+        raw->awoken_ = true;
+        eng.guard(raw, "Awake", [&] { raw->Awake(); });
+        if (raw->enabled_ && activeInHierarchy_ && !raw->onEnableCalled_) {
+            raw->onEnableCalled_ = true;
+            eng.registerTicks(raw);
+            eng.queueStart(raw);
+            eng.guard(raw, "OnEnable", [&] { raw->OnEnable(); });
+        }
+    }
+    return raw;
+}
+
+Component* GameObject::getComponentByTypeName(std::string_view typeName) const {
+    for (const auto& c : components_)
+        if (c->type().name == typeName) return c.get();
+    return nullptr;
+}
+
+void GameObject::forEachComponent(std::vector<Component*>& out, bool children, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_) out.push_back(c.get());
+    if (children)
+        for (GameObject* k : transform_.children_) k->forEachComponent(out, true, includeInactive);
+}
+
+void GameObject::sendMessage(std::string_view name, const Value& arg, bool requireReceiver) {
+    int received = 0;
+    if (activeInHierarchy_) {
+        std::vector<Ref<Component>> comps;
+        for (auto& c : components_) comps.emplace_back(c.get());
+        for (auto& r : comps) {
+            Component* c = r.get();
+            if (!c) continue;
+            const Handler* h = c->type().handler(name);
+            if (!h) continue;
+            ++received;
+            bool ok = true;
+            Engine::get().guard(c, "SendMessage", [&] { ok = (*h)(c, arg); });
+            if (!ok)
+                logf("SendMessage ", name, ": argument ", arg.describe(), " does not fit ", c->type().name, ".", name,
+                     " on '", path(), "'");
+        }
+    }
+    if (requireReceiver && received == 0) logf("SendMessage ", name, " has no receiver! (object '", path(), "')");
+}
+
+void GameObject::broadcastMessage(std::string_view name, const Value& arg, bool requireReceiver) {
+    std::vector<Ref<GameObject>> targets;
+    visit([&](GameObject* g) { targets.emplace_back(g); }, false);
+    int before = 0;
+    bool anyReceiver = false;
+    for (auto& t : targets) {
+        GameObject* g = t.get();
+        if (!g) continue;
+        for (auto& c : g->components_)
+            if (c->type().handler(name)) anyReceiver = true;
+        g->sendMessage(name, arg, false);
+    }
+    (void)before;
+    if (requireReceiver && !anyReceiver) logf("BroadcastMessage ", name, " has no receiver! (object '", path(), "')");
+}
+
+namespace detail {
+void forEachActiveObject(const std::function<void(GameObject*)>& f) {
+    Engine::get().forEachRoot([&](GameObject* r) { r->visit([&](GameObject* g) { f(g); }, false); });
+}
+} // namespace detail
+
+GameObject* GameObject::find(std::string_view nameOrPath) {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        std::string_view p = nameOrPath;
+        if (!p.empty() && p.front() == '/') p.remove_prefix(1);
+        size_t slash = p.find('/');
+        std::string_view rootName = p.substr(0, slash);
+        std::string_view rest = slash == std::string_view::npos ? std::string_view() : p.substr(slash + 1);
+        GameObject* found = nullptr;
+        Engine::get().forEachRoot([&](GameObject* r) {
+            if (found || !r->activeInHierarchy() || r->name() != rootName) return;
+            GameObject* g = rest.empty() ? r : r->transform().find(rest);
+            if (g && g->activeInHierarchy()) found = g;
+        });
+        return found;
+    }
+    GameObject* found = nullptr;
+    detail::forEachActiveObject([&](GameObject* g) {
+        if (!found && g->name() == nameOrPath) found = g;
+    });
+    return found;
+}
+
+GameObject* GameObject::findWithTag(std::string_view tag) {
+    GameObject* found = nullptr;
+    detail::forEachActiveObject([&](GameObject* g) {
+        if (!found && g->tag() == tag) found = g;
+    });
+    return found;
+}
+
+std::vector<GameObject*> GameObject::findGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    detail::forEachActiveObject([&](GameObject* g) {
+        if (g->tag() == tag) out.push_back(g);
+    });
+    return out;
+}
+
+// ---------------------------------------------------------------- Component
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->name(); }
+const std::string& Component::tag() const { return owner_->tag(); }
+bool Component::compareTag(std::string_view t) const { return owner_->compareTag(t); }
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+void Component::setEnabled(bool e) {
+    if (enabled_ == e) return;
+    enabled_ = e;
+    if (!owner_ || !owner_->activeInHierarchy()) return;
+    Engine& eng = Engine::get();
+    if (e && !onEnableCalled_) {
+        onEnableCalled_ = true;
+        eng.registerTicks(this);
+        if (!started_) eng.queueStart(this);
+        eng.guard(this, "OnEnable", [&] { OnEnable(); });
+    } else if (!e && onEnableCalled_) {
+        onEnableCalled_ = false;
+        eng.unregisterTicks(this);
+        eng.guard(this, "OnDisable", [&] { OnDisable(); });
+    }
+}
+
+void Component::Invoke(std::string_view n, float delay) {
+    Engine::get().addTimer(this, std::string(n), Engine::get().time() + delay, 0);
+}
+void Component::InvokeRepeating(std::string_view n, float first, float period) {
+    Engine::get().addTimer(this, std::string(n), Engine::get().time() + first, period);
+}
+void Component::CancelInvoke(std::string_view n) { Engine::get().cancelTimers(this, n, false); }
+void Component::CancelInvoke() { Engine::get().cancelTimers(this, {}, true); }
+bool Component::IsInvoking(std::string_view n) const { return Engine::get().hasTimer(this, n, false); }
+bool Component::IsInvoking() const { return Engine::get().hasTimer(this, {}, true); }
+
+int Component::StartCoroutine(Routine routine) { return Engine::get().startRoutine(this, std::move(routine)); }
+void Component::StopCoroutine(int id) { Engine::get().stopRoutine(this, id); }
+void Component::StopAllCoroutines() { Engine::get().stopRoutines(this); }
+
+bool Component::callHandler(std::string_view n, const Value& arg) {
+    const Handler* h = type().handler(n);
+    if (!h) return false;
+    bool ok = true;
+    Engine::get().guard(this, n.data(), [&] { ok = (*h)(this, arg); });
+    if (!ok) logf("Call ", type().name, ".", n, ": argument ", arg.describe(), " does not fit (object '", owner_->path(), "')");
+    return true;
+}
+
+void destroy(GameObject* go, float delay) {
+    if (go) Engine::get().queueDestroy(go, delay);
+}
+void destroy(Component* c, float delay) {
+    if (c) Engine::get().queueDestroy(c, delay);
+}
+
+void dontDestroyOnLoad(GameObject* go) {
+    if (go) Engine::get().keepAcrossLoads(go);
+}
+
+} // namespace engine

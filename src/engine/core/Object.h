@@ -1,0 +1,264 @@
+#pragma once
+// Objects, transforms and components: the scene graph every game component lives in.
+//
+// Lifecycle, in the order the engine calls it (pinned by the LifecycleOrder test):
+//   Awake      once, when the object is first active in the hierarchy (also for disabled components)
+//   OnEnable   each time the component becomes enabled and its object active in the hierarchy
+//   Start      once, before the component's first FixedUpdate/Update, only while enabled; components
+//              that appear during a frame start at the beginning of the next frame
+//   FixedUpdate each physics step; Update each frame; LateUpdate after every Update of the frame
+//   OnDisable  each time enabled-and-active ends (also before OnDestroy)
+//   OnDestroy  once, when Destroy takes effect at the end of the frame (only if Awake ran)
+// Only components that override Update, FixedUpdate or LateUpdate are ticked.
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Value.h"
+
+#include <coroutine>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Component;
+class Collider;
+struct Collision;
+struct PointerEventData;
+class Routine;
+struct ComponentType;
+class Scene;
+
+/// @brief Placement of an object: local position, rotation and scale under its parent.
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+
+    GameObject* gameObject() const { return owner_; }
+    Transform* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    GameObject* child(int i) const;
+    /// @brief Topmost ancestor (itself for a root).
+    Transform* root() const;
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    /// @brief Descendant by relative path ("a/b/c"), inactive ones included; nullptr if none.
+    GameObject* find(std::string_view path) const;
+
+    /// @brief Reparents; with worldPositionStays the world placement is kept. nullptr makes it a scene root.
+    void setParent(GameObject* newParent, bool worldPositionStays = true);
+    void setParent(Transform* newParent, bool worldPositionStays = true);
+
+    Vec3 localPosition{0.0f};
+    Quat localRotation{1, 0, 0, 0};
+    Vec3 localScale{1.0f};
+
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    Quat rotation() const;
+    void setRotation(Quat world);
+    Vec3 eulerAngles() const { return math::toEuler(rotation()); }
+    void setEulerAngles(Vec3 degrees) { setRotation(math::fromEuler(degrees)); }
+    Vec3 localEulerAngles() const { return math::toEuler(localRotation); }
+    void setLocalEulerAngles(Vec3 degrees) { localRotation = math::fromEuler(degrees); }
+    Vec3 lossyScale() const;
+    Vec3 forward() const { return rotation() * math::kForward; }
+    Vec3 up() const { return rotation() * math::kUp; }
+    Vec3 right() const { return rotation() * math::kRight; }
+    glm::mat4 localToWorld() const;
+    glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+    void translate(Vec3 delta) { setPosition(position() + delta); }
+    void rotate(Vec3 eulerDegrees);
+    /// @brief Turns +Z toward the target point.
+    void lookAt(Vec3 target, Vec3 up = math::kUp);
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend struct SceneIOAccess;
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<GameObject*> children_; // owned by the GameObject tree
+};
+
+/// @brief A scene object: name, tag, active flag, transform, components and children.
+class GameObject : public Trackable {
+public:
+    /// @brief Makes a new active object as a root of the active scene (or under parent).
+    static GameObject* create(std::string name, GameObject* parent = nullptr);
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool compareTag(std::string_view t) const { return tag_ == t; }
+    int layer = 0;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    GameObject* parent() const;
+    GameObject* root();
+    /// @brief Slash-separated names from the scene root ("Canvas/Panel/Button").
+    std::string path() const;
+    /// @brief The scene it belongs to (nullptr for templates).
+    Scene* scene() const;
+    bool isTemplate() const;
+
+    // Components.
+    template <typename T> T* addComponent();
+    Component* addComponent(const ComponentType& type);
+    template <typename T> T* getComponent() const;
+    template <typename T> std::vector<T*> getComponents() const;
+    /// @brief Self first, then descendants depth-first; active objects only unless includeInactive.
+    template <typename T> T* getComponentInChildren(bool includeInactive = false) const;
+    template <typename T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    template <typename T> T* getComponentInParent() const;
+    Component* getComponentByTypeName(std::string_view typeName) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// @brief Calls the handler `name` on every component of this object (if it is active).
+    /// @param requireReceiver log a line when no component handles it
+    void sendMessage(std::string_view name, const Value& arg = {}, bool requireReceiver = true);
+    /// @brief sendMessage on this object and every active descendant, depth-first.
+    void broadcastMessage(std::string_view name, const Value& arg = {}, bool requireReceiver = true);
+
+    // Global lookups, in hierarchy order (active scene roots in order, depth-first, then the
+    // objects that survive scene loads).
+    /// @brief First active object of that name; a name with "/" is a path from a scene root.
+    static GameObject* find(std::string_view nameOrPath);
+    static GameObject* findWithTag(std::string_view tag);
+    static std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag);
+    template <typename T> static T* findObjectOfType();
+    template <typename T> static std::vector<T*> findObjectsOfType();
+
+    /// @brief Internal: visits the subtree depth-first, self first.
+    template <typename F> void visit(F&& f, bool includeInactive = true);
+
+private:
+    friend class Transform;
+    friend class Component;
+    friend class Engine;
+    friend class SceneIO;
+    friend class Scene;
+    friend struct SceneIOAccess;
+    GameObject(std::string name);
+    void addChildOwned(std::unique_ptr<GameObject> child, int index = -1);
+    std::unique_ptr<GameObject> detach();
+    void refreshActive(bool parentActive);
+    void forEachComponent(std::vector<Component*>& out, bool children, bool includeInactive) const;
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool awoken_ = false;
+    bool destroyQueued_ = false;
+    Scene* scene_ = nullptr; // set on roots and inherited through parent
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<GameObject>> ownedChildren_;
+};
+
+/// @brief Base of every component. Game components override the lifecycle callbacks they need.
+class Component : public Trackable {
+public:
+    Component() = default;
+    ~Component() override;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject* gameObject() const { return owner_; }
+    Transform& transform() const;
+    const std::string& name() const;
+    const ComponentType& type() const { return *type_; }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    bool isActiveAndEnabled() const;
+    const std::string& tag() const;
+    bool compareTag(std::string_view t) const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider* other) { (void)other; }
+    virtual void OnTriggerStay(Collider* other) { (void)other; }
+    virtual void OnTriggerExit(Collider* other) { (void)other; }
+    virtual void OnCollisionEnter(const Collision& collision) { (void)collision; }
+    /// @brief A press on this object's world collider (or a click on it), found by the camera ray.
+    virtual void OnMouseDown() {}
+    virtual void OnMouseUp() {}
+
+    template <typename T> T* getComponent() const { return owner_->getComponent<T>(); }
+    template <typename T> T* getComponentInChildren(bool includeInactive = false) const {
+        return owner_->getComponentInChildren<T>(includeInactive);
+    }
+
+    // Timers by name, in scaled game time. They call the handler registered under that name.
+    void Invoke(std::string_view name, float delay);
+    /// @brief First call after `first` seconds, then every `period` seconds, keeping the remainder.
+    void InvokeRepeating(std::string_view name, float first, float period);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view name) const;
+    bool IsInvoking() const;
+
+    /// @brief Starts a routine; it runs at once up to its first wait. Returns an id for StopCoroutine.
+    int StartCoroutine(Routine routine);
+    void StopCoroutine(int id);
+    void StopAllCoroutines();
+
+    void SendMessage(std::string_view name, const Value& arg = {}, bool requireReceiver = true) {
+        owner_->sendMessage(name, arg, requireReceiver);
+    }
+    void BroadcastMessage(std::string_view name, const Value& arg = {}, bool requireReceiver = true) {
+        owner_->broadcastMessage(name, arg, requireReceiver);
+    }
+    /// @brief Calls this component's own handler `name`; false if it has none.
+    bool callHandler(std::string_view name, const Value& arg = {});
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class SceneIO;
+    friend struct ComponentType;
+    friend struct SceneIOAccess;
+    GameObject* owner_ = nullptr;
+    const ComponentType* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool onEnableCalled_ = false; // OnEnable ran without a matching OnDisable
+    bool destroyQueued_ = false;
+    int tickSlot_[3] = {-1, -1, -1};
+};
+
+/// @brief Destroys an object (with its children) or a component at the end of the frame.
+void destroy(GameObject* go, float delay = 0.0f);
+void destroy(Component* c, float delay = 0.0f);
+/// @brief Deep copy of a template or object: root renamed with "(Clone)", inner references remapped.
+GameObject* instantiate(const GameObject* original, GameObject* parent = nullptr, bool worldPositionStays = false);
+GameObject* instantiate(const GameObject* original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+/// @brief Keeps a root object alive across scene loads.
+void dontDestroyOnLoad(GameObject* go);
+
+} // namespace engine
+
+#include "engine/core/Object.inl"

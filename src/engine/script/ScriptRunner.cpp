@@ -1,0 +1,225 @@
+#include "engine/script/ScriptRunner.h"
+
+#include "engine/DataFolder.h"
+#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneIO.h"
+#include "engine/store/KeyValueStore.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+std::map<std::string, ScriptRunner::Command>& commands() {
+    static std::map<std::string, ScriptRunner::Command> m;
+    return m;
+}
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+bool parseInt(const std::string& s, int& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size();
+}
+
+void needArgs(const ScriptRunner::Line& l, size_t n, const char* usage) {
+    if (l.args.size() < n) throw ScriptError(std::string("usage: ") + usage);
+}
+
+void registerBuiltins() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    ScriptRunner::registerCommand("wait", [](ScriptRunner& r, const ScriptRunner::Line& l) {
+        needArgs(l, 1, "wait SECONDS");
+        double s;
+        if (!parseDouble(l.args[0], s) || s < 0) throw ScriptError("not a number of seconds: " + l.args[0]);
+        r.waitSeconds(s);
+    });
+    ScriptRunner::registerCommand("frames", [](ScriptRunner& r, const ScriptRunner::Line& l) {
+        needArgs(l, 1, "frames N");
+        int n;
+        if (!parseInt(l.args[0], n) || n < 0) throw ScriptError("not a frame count: " + l.args[0]);
+        r.waitFrames(n);
+    });
+    ScriptRunner::registerCommand("send", [](ScriptRunner&, const ScriptRunner::Line& l) {
+        needArgs(l, 2, "send PATH MESSAGE [ARG]");
+        GameObject* target = ScriptRunner::resolve(l.args[0]);
+        const std::string& msg = l.args[1];
+        Value arg;
+        if (l.args.size() > 2) {
+            // The argument is everything after the message name.
+            size_t at = l.rest.find(msg, l.args[0].size());
+            std::string text = trim(l.rest.substr(at + msg.size()));
+            int i;
+            double d;
+            if (parseInt(text, i)) arg = Value(i);
+            else if (parseDouble(text, d)) arg = Value(static_cast<float>(d));
+            else if (text.size() > 1 && text[0] == '@') arg = Value(ScriptRunner::resolve(text.substr(1)));
+            else arg = Value(text);
+        }
+        bool handled = false;
+        for (auto& c : target->components())
+            if (c->type().handler(msg)) handled = true;
+        if (!handled) throw ScriptError("no component of '" + target->path() + "' handles " + msg);
+        target->sendMessage(msg, arg, true);
+    });
+    ScriptRunner::registerCommand("load", [](ScriptRunner& r, const ScriptRunner::Line& l) {
+        needArgs(l, 1, "load SCENE");
+        Engine& e = Engine::get();
+        e.clearLoadFailed();
+        int idx;
+        if (parseInt(l.args[0], idx)) e.loadScene(idx);
+        else e.loadScene(l.rest);
+        if (e.loadFailed()) throw ScriptError("scene " + l.rest + " cannot be loaded");
+        r.waitUntil([] { return !Engine::get().sceneLoadPending(); });
+    });
+    ScriptRunner::registerCommand("dump", [](ScriptRunner&, const ScriptRunner::Line& l) {
+        needArgs(l, 1, "dump FILE");
+        std::ofstream out(l.rest);
+        if (!out) throw ScriptError("cannot write " + l.rest);
+        out << SceneIO::dump().dump(1) << "\n";
+        if (!out) throw ScriptError("cannot write " + l.rest);
+    });
+    ScriptRunner::registerCommand("quit", [](ScriptRunner&, const ScriptRunner::Line&) { Engine::get().requestQuit(); });
+}
+
+} // namespace
+
+void ScriptRunner::registerCommand(const std::string& name, Command c) { commands()[name] = std::move(c); }
+
+bool ScriptRunner::loadFile(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) {
+        logf("Script ", file, ": cannot be read");
+        failed_ = true;
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    loadText(ss.str(), file);
+    return true;
+}
+
+void ScriptRunner::loadText(const std::string& text, const std::string& label) {
+    registerBuiltins();
+    label_ = label;
+    lines_.clear();
+    next_ = 0;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        std::string t = trim(raw);
+        if (t.empty() || t[0] == '#') continue;
+        Line l;
+        l.number = number;
+        std::istringstream words(t);
+        words >> l.command;
+        std::string w;
+        while (words >> w) l.args.push_back(w);
+        l.rest = trim(t.substr(l.command.size()));
+        lines_.push_back(std::move(l));
+    }
+}
+
+void ScriptRunner::waitSeconds(double s) { waitUntilTime_ = Engine::get().time() + s; }
+void ScriptRunner::waitFrames(long long n) { waitUntilFrame_ = Engine::get().frameCount() + n; }
+void ScriptRunner::waitUntil(std::function<bool()> pred) { waitPred_ = std::move(pred); }
+
+bool ScriptRunner::waiting() const {
+    Engine& e = Engine::get();
+    if (waitUntilTime_ >= 0 && e.time() < waitUntilTime_ - 1e-9) return true;
+    if (waitUntilFrame_ >= 0 && e.frameCount() < waitUntilFrame_) return true;
+    if (waitPred_ && !waitPred_()) return true;
+    return false;
+}
+
+void ScriptRunner::poll() {
+    if (failed_) return;
+    while (!waiting() && next_ < lines_.size()) {
+        waitUntilTime_ = -1;
+        waitUntilFrame_ = -1;
+        waitPred_ = nullptr;
+        const Line& l = lines_[next_++];
+        auto it = commands().find(l.command);
+        try {
+            if (it == commands().end()) throw ScriptError("unknown command \"" + l.command + "\"");
+            it->second(*this, l);
+        } catch (const std::exception& e) {
+            logf("Script ", label_, ":", l.number, ": ", l.command, " ", l.rest, ": ", e.what());
+            failed_ = true;
+            return;
+        }
+        if (Engine::get().quitRequested()) return;
+    }
+}
+
+GameObject* ScriptRunner::tryResolve(const std::string& path) {
+    if (path.rfind("tag:", 0) == 0) {
+        std::string tag = path.substr(4);
+        int k = 0;
+        if (size_t hash = tag.rfind('#'); hash != std::string::npos) {
+            if (!parseInt(tag.substr(hash + 1), k) || k < 0) return nullptr;
+            tag = tag.substr(0, hash);
+        }
+        auto all = GameObject::findGameObjectsWithTag(tag);
+        return k < static_cast<int>(all.size()) ? all[static_cast<size_t>(k)] : nullptr;
+    }
+    return GameObject::find(path);
+}
+
+GameObject* ScriptRunner::resolve(const std::string& path) {
+    GameObject* g = tryResolve(path);
+    if (!g) throw ScriptError("no active object matches " + path);
+    return g;
+}
+
+bool startGame(const RunOptions& o) {
+    if (!o.dataDir.empty()) DataFolder::set(o.dataDir);
+    KeyValueStore::instance(); // opens (or recovers) the store before any scene reads it
+    Engine& e = Engine::get();
+    bool ok = o.scene.empty() ? e.loadSceneNow(0) : e.loadSceneNow(o.scene);
+    if (!ok) log("Start: the first scene could not be loaded");
+    return ok;
+}
+
+int runHeadless(const RunOptions& o) {
+    Engine& e = Engine::get();
+    e.headless = true;
+    if (!startGame(o)) return 1;
+    ScriptRunner runner;
+    bool haveScript = !o.script.empty();
+    if (haveScript && !runner.loadFile(o.script)) return 1;
+    const double dt = 1.0 / 60.0;
+    while (true) {
+        if (haveScript) {
+            runner.poll();
+            if (runner.failed()) return 1;
+        }
+        if (e.quitRequested()) break;
+        if (haveScript && o.quitAfterScript && runner.finished()) break;
+        if (o.seconds >= 0 && e.unscaledTime() >= o.seconds - 1e-9) break;
+        if (e.loadFailed()) return 1;
+        e.frame(dt);
+    }
+    return e.loadFailed() ? 1 : 0;
+}
+
+} // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// Scripted sessions: one command a line, "#" starts a comment. Tests, benchmarks and bug reports
+// replay a session with them. The format is stable; subsystems add commands with registerCommand.
+//
+//   wait SECONDS            game (scaled) time
+//   frames N
+//   send PATH MESSAGE [ARG] ARG: int, float, @PATH (an object), or the rest of the line as a string
+//   load SCENE              build-list name or index; the next line runs once it has loaded
+//   dump FILE               the whole state as JSON
+//   quit
+// PATH: a slash path from a scene root, a bare object name (first active match), or tag:TAG / tag:TAG#K.
+#include "engine/core/Object.h"
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class ScriptRunner {
+public:
+    struct Line {
+        int number = 0;
+        std::string command;
+        std::vector<std::string> args; // whitespace-separated words after the command
+        std::string rest;              // everything after the command, trimmed
+    };
+    /// @brief Runs a command; throws ScriptError when it cannot be carried out.
+    using Command = std::function<void(ScriptRunner&, const Line&)>;
+    static void registerCommand(const std::string& name, Command c);
+
+    /// @brief Reads the script; false (and a log line) if it cannot be read.
+    bool loadFile(const std::string& file);
+    void loadText(const std::string& text, const std::string& label = "script");
+
+    /// @brief Runs commands until one waits or the script ends. Call once per frame.
+    void poll();
+    bool finished() const { return next_ >= lines_.size() && !waiting(); }
+    bool failed() const { return failed_; }
+
+    // For commands.
+    void waitSeconds(double s);
+    void waitFrames(long long n);
+    /// @brief Holds the next line until the predicate is true (checked each frame).
+    void waitUntil(std::function<bool()> pred);
+    /// @brief Finds the object a PATH names, or throws ScriptError.
+    static GameObject* resolve(const std::string& path);
+    static GameObject* tryResolve(const std::string& path);
+    const std::string& label() const { return label_; }
+
+private:
+    bool waiting() const;
+    std::vector<Line> lines_;
+    size_t next_ = 0;
+    std::string label_;
+    bool failed_ = false;
+    double waitUntilTime_ = -1;
+    long long waitUntilFrame_ = -1;
+    std::function<bool()> waitPred_;
+};
+
+/// @brief What the command line asked for.
+struct RunOptions {
+    bool headless = false;
+    std::string scene;        // empty: build index 0
+    std::string dataDir;      // empty: the default data folder
+    double seconds = -1;      // stop after this much game time; < 0: no limit
+    std::string script;
+    bool quitAfterScript = false;
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool mute = false;
+};
+
+/// @brief Prepares data folder, store and first scene; shared by both front ends. False on failure.
+bool startGame(const RunOptions& o);
+/// @brief The headless loop: virtual clock at 60 frames per game second, as fast as the CPU allows.
+int runHeadless(const RunOptions& o);
+
+} // namespace engine
