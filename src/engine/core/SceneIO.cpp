@@ -105,6 +105,7 @@ Vec3 readVec3(const Json& j, const char* what) {
 
 std::unique_ptr<GameObject> cloneTree(const GameObject* src, CloneContext& ctx,
                                       std::vector<std::pair<Component*, const Component*>>& pairs);
+std::unique_ptr<GameObject> cloneWithFields(const GameObject* src);
 
 struct Builder {
     FileContext& ctx;
@@ -155,9 +156,7 @@ struct Builder {
                 std::string tp = j["template"].get<std::string>();
                 GameObject* t = Resources::loadTemplate(tp);
                 if (!t) throw DataError("template '" + tp + "' is missing or damaged");
-                CloneContext cc;
-                std::vector<std::pair<Component*, const Component*>> pairs;
-                go = cloneTree(t, cc, pairs);
+                go = cloneWithFields(t);
                 if (name.empty()) objPath = parentPath.empty() ? go->name() : parentPath + "/" + go->name();
             } else {
                 if (!j.contains("name") || !j["name"].is_string()) throw DataError("an object needs a \"name\"");
