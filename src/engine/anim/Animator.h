@@ -60,26 +60,32 @@ public:
     /// @brief Internal (animation step): advances by dt scaled seconds.
     void advance(float dt);
 
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
     static void declare(TypeBuilder<Animator>& t);
 
 private:
-    bool ensureController() const;
-    int param(std::string_view name, const char* what) const;
-    int paramByHash(int hash, const char* what) const;
-    void restart();
-    void enter(int state, double elapsed);
+    // Named handlers, so scene bindings and scripts can drive an animator by name.
+    void setTriggerHandler(std::string name) { SetTrigger(name); }
+    void resetTriggerHandler(std::string name) { ResetTrigger(name); }
+    void playHandler(std::string state) { Play(state); }
+    bool bind() const;
+    int param(std::string_view name, AnimatorController::ParamKind kind, const char* what) const;
+    int paramByHash(int hash, AnimatorController::ParamKind kind, const char* what) const;
+    void restart() const;
+    void enter(int state, double elapsed) const;
     bool tryTransitions();
     bool conditionsHold(const AnimatorController::Transition& t) const;
 
-    std::shared_ptr<AnimatorController> bound_; // controller the state below belongs to
-    std::vector<char> values_;                  // per parameter: bool value or trigger set
-    int state_ = -1;
-    double elapsed_ = 0;
-    bool entered_ = false; // events at time 0 of the state are still due
+    // The state machine follows `controller`; it is (re)built lazily when that changes, also from
+    // const queries.
+    mutable std::shared_ptr<AnimatorController> bound_;
+    mutable std::vector<char> values_; // per parameter: the bool, or whether the trigger is set
+    mutable int state_ = -1;
+    mutable double elapsed_ = 0;
+    mutable bool entered_ = false; // the state was just entered: events at its start are still due
+    mutable unsigned entries_ = 0; // counts state entries, so events stop when a handler changes state
     bool needsRestart_ = false;
     bool registered_ = false;
 };

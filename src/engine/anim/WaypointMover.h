@@ -32,8 +32,8 @@ public:
     /// @brief Starts over: puts the object on the first point and walks on from there.
     void reset();
     bool finished() const { return finished_; }
-    /// @brief Index (into points()) of the point it walks toward.
-    int targetIndex() const { return target_; }
+    /// @brief Index (into points()) of the point it walks toward, or stopped on once finished; -1 without points.
+    int targetIndex() const;
     /// @brief The live points of the path, in order.
     std::vector<GameObject*> points() const;
 

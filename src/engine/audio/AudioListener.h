@@ -18,6 +18,7 @@ public:
     /// @brief The enabled listener whose position the backend hears from (the latest enabled one).
     static AudioListener* current();
 
+    ~AudioListener() override;
     void OnEnable() override;
     void OnDisable() override;
 };

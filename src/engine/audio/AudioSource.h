@@ -59,13 +59,19 @@ public:
 
 private:
     void dropStaleVoices() const;
+    void dropReplacedClip() const;
     void stopAll();
     float gain() const;
+    void push(VoiceId v, float scale) const;
 
     // The backend's state is what the game observes, so const queries may tidy these.
     mutable VoiceId voice_ = 0;
     mutable std::shared_ptr<const AudioClip> voiceClip_;
-    mutable std::vector<VoiceId> oneShots_;
+    struct OneShot {
+        VoiceId voice;
+        float scale;
+    };
+    mutable std::vector<OneShot> oneShots_;
     mutable uint64_t generation_ = 0;
 };
 
