@@ -1,0 +1,18 @@
+#pragma once
+// Replacing a file so that a crash, a kill or a full disk in the middle of a save never leaves a torn or
+// empty file behind and never loses the previous content.
+#include <filesystem>
+#include <string_view>
+
+namespace Ardent::RailKit {
+
+/// Suffix of the scratch file a save writes before it takes the place of the real one. Names ending in it
+/// belong to the store itself: they are never listed and never accepted as a file name.
+inline constexpr std::string_view kScratchSuffix = ".~tmp";
+
+/// Writes `bytes` as the whole new content of `target`: first into a scratch file next to it, flushed to the
+/// disk, then renamed over the old file in one step. Throws std::filesystem::filesystem_error when any step
+/// fails; the old file is then untouched and the scratch file removed.
+void replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+} // namespace Ardent::RailKit
