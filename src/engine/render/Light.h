@@ -1,0 +1,29 @@
+#pragma once
+// Lights: a directional sun (shines along its object's +Z) or a point light at its object.
+#include "engine/core/Object.h"
+#include "engine/render/RenderTypes.h"
+
+#include <vector>
+
+namespace engine {
+
+enum class LightType { Directional, Point };
+SY_NAMED_ENUM(LightType, "Directional", "Point");
+
+class Light : public Component {
+public:
+    LightType type = LightType::Directional;
+    float intensity = 1.0f;
+    Color color{1, 1, 1, 1};
+    /// @brief Reach of a point light in world units.
+    float range = 10.0f;
+
+    /// @brief Enabled lights on active objects, in the order they were enabled.
+    static std::vector<Light*> all();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    static void declare(TypeBuilder<Light>& t);
+};
+
+} // namespace engine

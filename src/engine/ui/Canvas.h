@@ -1,0 +1,77 @@
+#pragma once
+// Canvases: roots of the UI. A root canvas covers the screen; its children are laid out in reference
+// pixels and scaled to the screen:
+//   ScaleWithScreenSize (default): scale = 2 ^ lerp(log2(screenW / refW), log2(screenH / refH), match)
+//     with reference resolution 1920 x 1080 and match ("matchWidthOrHeight") 0.5 by default: 0 follows
+//     the width, 1 the height, 0.5 the geometric mean of the two ratios. At 1280 x 720 the scale is 2/3.
+//   ConstantPixelSize: scale = "scaleFactor" (1: one unit = one pixel).
+// The canvas's local space is W/scale x H/scale units with the pivot in the middle: the canvas's object
+// sits at the screen centre with that scale.
+//
+// Render modes: ScreenSpaceOverlay draws over everything after all cameras; ScreenSpaceCamera is laid
+// out the same way but drawn in the pass of "worldCamera" (after its 3D content), so overlay canvases
+// cover camera canvases. Among canvases of the same kind "sortingOrder" decides (higher on top), then
+// hierarchy order. A canvas inside another canvas is part of its parent's drawing.
+#include "engine/core/Object.h"
+#include "engine/render/RenderTypes.h"
+
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Canvas;
+class Graphic;
+
+enum class CanvasRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+SY_NAMED_ENUM(CanvasRenderMode, "ScreenSpaceOverlay", "ScreenSpaceCamera");
+enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+SY_NAMED_ENUM(CanvasScaleMode, "ConstantPixelSize", "ScaleWithScreenSize");
+
+/// @brief One element to draw, back to front. Everything the UI renderer needs.
+struct UIDrawItem {
+    /// @brief An Image, RawImage or Text (dynamic_cast to tell).
+    const Graphic* graphic = nullptr;
+    GameObject* object = nullptr;
+    const Canvas* canvas = nullptr;
+    /// @brief Screen pixels, origin top-left.
+    Rect rect;
+    /// @brief Only what lies inside this screen rectangle is drawn (the whole screen when nothing clips).
+    Rect clip;
+    /// @brief Final colour: the graphic's colour x its tint (button states) x the canvas groups' alpha.
+    Color color;
+    /// @brief It catches pointer rays at this place (raycastTarget, groups blocking, not clipped away).
+    bool catchesRays = false;
+};
+
+class Canvas : public Component {
+public:
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+    /// @brief Camera of a ScreenSpaceCamera canvas (none: drawn as an overlay).
+    Ref<Camera> worldCamera;
+    int sortingOrder = 0;
+    CanvasScaleMode uiScaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    Vec2 referenceResolution{1920.0f, 1080.0f};
+    float matchWidthOrHeight = 0.5f;
+    float scaleFactor = 1.0f;
+
+    /// @brief Screen pixels per canvas unit at the current screen size.
+    float scale() const;
+    /// @brief Size of the canvas in its own units (screen / scale).
+    Vec2 size() const;
+    /// @brief False for a canvas inside another canvas.
+    bool isRootCanvas() const;
+    /// @brief Places the canvas's object over the screen (position, scale) for the current screen size.
+    void layout() const;
+
+    /// @brief Root canvases on active objects, enabled, in drawing order (first drawn first).
+    static std::vector<Canvas*> rootCanvases();
+    /// @brief Every visible UI graphic of every root canvas, back to front, laid out for this moment.
+    static std::vector<UIDrawItem> drawList();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    static void declare(TypeBuilder<Canvas>& t);
+};
+
+} // namespace engine
