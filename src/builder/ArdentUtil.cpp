@@ -1,0 +1,5 @@
+#include "builder/ArdentUtil.h"
+
+namespace Ardent::RailKit {
+SY_COMPONENT(ArdentUtil);
+}

@@ -1,0 +1,5 @@
+#include "builder/DataOnTrackPrefab.h"
+
+namespace Ardent::RailKit {
+SY_COMPONENT(DataOnTrackPrefab);
+}

@@ -1,0 +1,5 @@
+#include "builder/RkOnCreateBaseController.h"
+
+namespace Ardent::RailKit {
+SY_COMPONENT(RkOnCreateBaseController);
+}
