@@ -47,7 +47,7 @@
 //   a state may list a transition to itself, which replays it.
 // - Transitions are instant (no blending).
 #include "engine/core/Fields.h"
-#include "engine/core/Value.h"
+#include "engine/core/Object.h" // Value needs GameObject complete
 
 #include <functional>
 #include <memory>
