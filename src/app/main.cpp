@@ -26,6 +26,8 @@ const char* kUsage =
     "  --fullscreen          start full screen\n"
     "  --windowed            start in a window (default)\n"
     "  --mute                no sound\n"
+    "  --sound-in-background keep the sound on while the window is in the background\n"
+    "  --bench-frames N      draw N frames as fast as possible, log the frame times and quit\n"
     "  --help                show this text\n"
     "  --version             show the version\n";
 
@@ -39,6 +41,11 @@ bool needValue(int i, int argc, const char* opt) {
 
 int main(int argc, char** argv) {
     engine::RunOptions o;
+#ifdef SWITCHYARD_HAS_PLATFORM
+    platform::DesktopOptions desktop;
+#endif
+    int benchFrames = 0;
+    bool soundInBackground = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -80,13 +87,31 @@ int main(int argc, char** argv) {
             o.fullscreen = false;
         } else if (a == "--mute") {
             o.mute = true;
+        } else if (a == "--sound-in-background") {
+            soundInBackground = true;
+        } else if (a == "--bench-frames") {
+            if (!needValue(i, argc, "--bench-frames")) return 2;
+            char* end = nullptr;
+            long n = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || n < 1 || n > 1000000) {
+                std::fprintf(stderr, "switchyard: --bench-frames needs a frame count\n");
+                return 2;
+            }
+            benchFrames = static_cast<int>(n);
         } else {
             std::fprintf(stderr, "switchyard: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
         }
     }
 #ifdef SWITCHYARD_HAS_PLATFORM
-    if (!o.headless) return platform::runWindowed(o);
+    desktop.benchFrames = benchFrames;
+    desktop.soundInBackground = soundInBackground;
+    if (!o.headless) return platform::runWindowed(o, desktop);
 #endif
+    if (benchFrames > 0) {
+        std::fprintf(stderr, "switchyard: --bench-frames needs the window\n");
+        return 2;
+    }
+    (void)soundInBackground;
     return engine::runHeadless(o);
 }

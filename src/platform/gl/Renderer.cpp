@@ -1,0 +1,663 @@
+#include "platform/gl/Renderer.h"
+
+#include "engine/Log.h"
+#include "engine/render/Render.h"
+#include "platform/Palette.h"
+#include "platform/gl/Shaders.h"
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+namespace platform::gl {
+
+using engine::Color;
+using engine::Vec3;
+
+namespace {
+
+glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+void setColor(float (&out)[4], Color c) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+bool layerVisible(const engine::GameObject* go, int cullingMask) {
+    int layer = std::clamp(go->layer, 0, 31);
+    return (cullingMask & (1 << layer)) != 0;
+}
+
+} // namespace
+
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    releaseTarget();
+    glDeleteVertexArrays(1, &quadVao_);
+    glDeleteBuffers(1, &quadVbo_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteTextures(1, &pictureTexture_);
+}
+
+bool Renderer::init(std::string& error) {
+    if (!lit_.build(shaders::kLitVertex, shaders::kLitFragment, error)) return false;
+    if (!quadProgram_.build(shaders::kQuadVertex, shaders::kQuadFragment, error)) return false;
+    if (!sky_.build(shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+    if (!text_.init(error)) return false;
+
+    litViewProj_ = lit_.uniform("uViewProj");
+    litLightDir_ = lit_.uniform("uLightDir");
+    litLightColor_ = lit_.uniform("uLightColor");
+    litAmbient_ = lit_.uniform("uAmbient");
+    litCameraPos_ = lit_.uniform("uCameraPos");
+    litFogColor_ = lit_.uniform("uFogColor");
+    litFogRange_ = lit_.uniform("uFogRange");
+    litUseTexture_ = lit_.uniform("uUseTexture");
+    litUnlit_ = lit_.uniform("uUnlit");
+    litPointCount_ = lit_.uniform("uPointCount");
+    litPointPos_ = lit_.uniform("uPointPos");
+    litPointColor_ = lit_.uniform("uPointColor");
+    quadViewProj_ = quadProgram_.uniform("uViewProj");
+    skyInverse_ = sky_.uniform("uInverseViewProj");
+    skyTop_ = sky_.uniform("uTop");
+    skyBottom_ = sky_.uniform("uBottom");
+    skyUseTexture_ = sky_.uniform("uUseTexture");
+    lit_.use();
+    glUniform1i(lit_.uniform("uTexture"), 0);
+    quadProgram_.use();
+    glUniform1i(quadProgram_.uniform("uTexture"), 0);
+    sky_.use();
+    glUniform1i(sky_.uniform("uTexture"), 0);
+
+    glGenVertexArrays(1, &quadVao_);
+    glBindVertexArray(quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+    auto field = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, field(offsetof(QuadVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, field(offsetof(QuadVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, field(offsetof(QuadVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, field(offsetof(QuadVertex, local)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, field(offsetof(QuadVertex, params)));
+    glBindVertexArray(0);
+    glGenVertexArrays(1, &emptyVao_);
+
+    glGenTextures(1, &pictureTexture_);
+    glBindTexture(GL_TEXTURE_2D, pictureTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return true;
+}
+
+// ---- frame target ----
+
+void Renderer::setMultisample(int samples) { wantSamples_ = samples; }
+
+void Renderer::releaseTarget() {
+    glDeleteFramebuffers(1, &target_.fbo);
+    glDeleteTextures(1, &target_.color);
+    glDeleteRenderbuffers(1, &target_.depth);
+    glDeleteFramebuffers(1, &target_.msFbo);
+    glDeleteRenderbuffers(1, &target_.msColor);
+    glDeleteRenderbuffers(1, &target_.msDepth);
+    target_ = {};
+}
+
+void Renderer::ensureTarget(int width, int height) {
+    int samples = wantSamples_;
+    if (samples > 0) {
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        samples = std::min(samples, static_cast<int>(maxSamples));
+        if (samples < 2) samples = 0;
+    }
+    if (target_.fbo && target_.width == width && target_.height == height && target_.samples == samples) return;
+    releaseTarget();
+    target_.width = width;
+    target_.height = height;
+    target_.samples = samples;
+    glGenFramebuffers(1, &target_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    glGenTextures(1, &target_.color);
+    glBindTexture(GL_TEXTURE_2D, target_.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_.color, 0);
+    glGenRenderbuffers(1, &target_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, target_.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target_.depth);
+    if (samples > 0) {
+        glGenFramebuffers(1, &target_.msFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_.msFbo);
+        glGenRenderbuffers(1, &target_.msColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, target_.msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.msColor);
+        glGenRenderbuffers(1, &target_.msDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, target_.msDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target_.msDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            engine::logf("Renderer: ", samples, "x multisampling is not available; drawing without it");
+            glDeleteFramebuffers(1, &target_.msFbo);
+            glDeleteRenderbuffers(1, &target_.msColor);
+            glDeleteRenderbuffers(1, &target_.msDepth);
+            target_.msFbo = target_.msColor = target_.msDepth = 0;
+            wantSamples_ = 0;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::bindDrawTarget() { glBindFramebuffer(GL_FRAMEBUFFER, target_.msFbo ? target_.msFbo : target_.fbo); }
+
+void Renderer::resolveTarget() {
+    if (target_.msFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.fbo);
+        glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, target_.width, target_.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    haveFrame_ = true;
+    frameWidth_ = target_.width;
+    frameHeight_ = target_.height;
+}
+
+void Renderer::present(int width, int height) {
+    if (!target_.fbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    if (width != target_.width || height != target_.height) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, std::min(width, target_.width),
+                      std::min(height, target_.height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::shared_ptr<engine::Texture2D> Renderer::captureFrame() {
+    if (!haveFrame_ || !target_.fbo) return nullptr;
+    int w = frameWidth_, h = frameHeight_;
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows start at the bottom; pictures at the top. A capture is opaque.
+    std::vector<uint8_t> flipped(rows.size());
+    const size_t stride = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&flipped[static_cast<size_t>(y) * stride], &rows[static_cast<size_t>(h - 1 - y) * stride], stride);
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    auto tex = engine::Texture2D::create(w, h);
+    tex->setPixels(flipped);
+    return tex;
+}
+
+// ---- the scene ----
+
+void Renderer::drawScene(int width, int height) {
+    stats_ = {};
+    ensureTarget(width, height);
+    bindDrawTarget();
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    Color empty = palette::kNoCamera;
+    glClearColor(empty.r, empty.g, empty.b, 1);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    std::vector<engine::UIDrawItem> ui = engine::Canvas::drawList();
+    std::vector<engine::Camera*> cameras = engine::Camera::allCameras();
+    for (engine::Camera* cam : cameras) drawCamera(*cam, width, height, ui);
+
+    // Overlay canvases, and camera canvases whose camera draws nothing, go over every camera.
+    std::vector<engine::UIDrawItem> overlay;
+    for (const auto& item : ui) {
+        const engine::Canvas* c = item.canvas;
+        bool inCameraPass = c && c->renderMode == engine::CanvasRenderMode::ScreenSpaceCamera && c->worldCamera &&
+                            std::find(cameras.begin(), cameras.end(), c->worldCamera.get()) != cameras.end();
+        if (!inCameraPass) overlay.push_back(item);
+    }
+    glViewport(0, 0, width, height);
+    drawUI(overlay, width, height);
+    resolveTarget();
+
+    text_.endFrame();
+    if (++framesSinceSweep_ >= 300) {
+        framesSinceSweep_ = 0;
+        cache_.sweep();
+    }
+}
+
+void Renderer::drawCamera(engine::Camera& cam, int width, int height, const std::vector<engine::UIDrawItem>& ui) {
+    engine::Rect r = cam.pixelRect();
+    int vx = static_cast<int>(std::lround(r.x));
+    int vw = static_cast<int>(std::lround(r.width));
+    int vh = static_cast<int>(std::lround(r.height));
+    int vy = height - static_cast<int>(std::lround(r.y)) - vh;
+    if (vw <= 0 || vh <= 0) return;
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glDepthMask(GL_TRUE);
+
+    glm::mat4 view = cam.worldToCameraMatrix();
+    glm::mat4 proj = cam.projectionMatrix();
+    glm::mat4 viewProj = proj * view;
+    switch (cam.clearFlags) {
+    case engine::CameraClearFlags::Skybox:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawSky(viewProj);
+        break;
+    case engine::CameraClearFlags::SolidColor:
+        glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case engine::CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case engine::CameraClearFlags::Nothing: break;
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    Vec3 camPos = cam.transform().position();
+    drawMeshes(viewProj, camPos, cam.farClipPlane, cam.cullingMask, false, view);
+    drawMeshes(viewProj, camPos, cam.farClipPlane, cam.cullingMask, true, view);
+    drawWorldQuads(cam, viewProj, view);
+
+    std::vector<engine::UIDrawItem> mine;
+    for (const auto& item : ui) {
+        const engine::Canvas* c = item.canvas;
+        if (c && c->renderMode == engine::CanvasRenderMode::ScreenSpaceCamera && c->worldCamera.get() == &cam)
+            mine.push_back(item);
+    }
+    if (!mine.empty()) {
+        glViewport(0, 0, width, height);
+        drawUI(mine, width, height);
+    }
+}
+
+void Renderer::drawSky(const glm::mat4& viewProj) {
+    std::shared_ptr<engine::Material> sky = engine::RenderSettings::skybox();
+    engine::Material fallback;
+    const engine::Material& m = sky ? *sky : fallback;
+    sky_.use();
+    glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    glUniform3fv(skyTop_, 1, glm::value_ptr(rgb(m.skyTop)));
+    glUniform3fv(skyBottom_, 1, glm::value_ptr(rgb(m.skyBottom)));
+    glUniform1i(skyUseTexture_, m.texture ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, cache_.texture(m.texture));
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::drawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPos, float farPlane, int cullingMask,
+                          bool transparentPass, const glm::mat4& view) {
+    struct Item {
+        const GpuMesh* mesh;
+        GLuint texture;
+        bool unlit;
+        float depth;
+        MeshInstance instance;
+    };
+    std::vector<Item> items;
+    for (engine::MeshRenderer* mr : engine::MeshRenderer::all()) {
+        engine::GameObject* go = mr->gameObject();
+        if (!layerVisible(go, cullingMask)) continue;
+        const engine::Material* mat = mr->material.get();
+        bool transparent = mat && mat->shader == engine::MaterialShader::Transparent;
+        Color color = mr->effectiveColor();
+        if (transparent != transparentPass) continue;
+        const GpuMesh* gm = cache_.mesh(mr->currentMesh());
+        if (!gm) continue;
+        Item it{};
+        it.mesh = gm;
+        it.texture = mat && mat->texture ? cache_.texture(mat->texture) : 0;
+        it.unlit = mat && (mat->shader == engine::MaterialShader::Unlit || mat->shader == engine::MaterialShader::Skybox);
+        glm::mat4 model = go->transform().localToWorld();
+        glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+        std::memcpy(it.instance.model, glm::value_ptr(model), sizeof it.instance.model);
+        for (int c = 0; c < 3; ++c) {
+            it.instance.normal[c * 4 + 0] = normal[c][0];
+            it.instance.normal[c * 4 + 1] = normal[c][1];
+            it.instance.normal[c * 4 + 2] = normal[c][2];
+            it.instance.normal[c * 4 + 3] = 0;
+        }
+        if (!transparent) color.a = 1;
+        setColor(it.instance.color, color);
+        if (transparentPass) it.depth = (view * model[3]).z;
+        items.push_back(it);
+    }
+    if (items.empty()) return;
+
+    if (transparentPass) {
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    } else {
+        // Group by mesh and texture so each group is one instanced draw.
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            return std::tie(a.mesh, a.texture, a.unlit) < std::tie(b.mesh, b.texture, b.unlit);
+        });
+    }
+    instances_.clear();
+    instances_.reserve(items.size());
+    for (const Item& it : items) instances_.push_back(it.instance);
+    glBindBuffer(GL_ARRAY_BUFFER, cache_.instanceBuffer());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)), instances_.data(),
+                 GL_STREAM_DRAW);
+
+    // Lights: the first directional light is the sun; up to four point lights add to it.
+    glm::vec3 sunDir = glm::normalize(glm::vec3(0.35f, -0.8f, 0.45f));
+    glm::vec3 sunColor(0.85f);
+    bool haveSun = false;
+    glm::vec4 pointPos[4];
+    glm::vec3 pointColor[4];
+    int points = 0;
+    for (engine::Light* l : engine::Light::all()) {
+        glm::vec3 c = rgb(l->color) * l->intensity;
+        if (l->type == engine::LightType::Directional && !haveSun) {
+            sunDir = glm::normalize(l->transform().forward());
+            sunColor = c;
+            haveSun = true;
+        } else if (l->type == engine::LightType::Point && points < 4) {
+            pointPos[points] = glm::vec4(l->transform().position(), l->range);
+            pointColor[points] = c;
+            ++points;
+        }
+    }
+    std::shared_ptr<engine::Material> sky = engine::RenderSettings::skybox();
+    Color fog = sky ? sky->skyBottom : engine::Material().skyBottom;
+
+    lit_.use();
+    glUniformMatrix4fv(litViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(litLightDir_, 1, glm::value_ptr(sunDir));
+    glUniform3fv(litLightColor_, 1, glm::value_ptr(sunColor));
+    glUniform3fv(litAmbient_, 1, glm::value_ptr(rgb(engine::RenderSettings::ambientLight())));
+    glUniform3fv(litCameraPos_, 1, glm::value_ptr(cameraPos));
+    glUniform3fv(litFogColor_, 1, glm::value_ptr(rgb(fog)));
+    glUniform2f(litFogRange_, farPlane * 0.3f, farPlane);
+    glUniform1i(litPointCount_, points);
+    if (points > 0) {
+        glUniform4fv(litPointPos_, points, glm::value_ptr(pointPos[0]));
+        glUniform3fv(litPointColor_, points, glm::value_ptr(pointColor[0]));
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    if (transparentPass) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    size_t i = 0;
+    while (i < items.size()) {
+        size_t j = i + 1;
+        if (!transparentPass)
+            while (j < items.size() && items[j].mesh == items[i].mesh && items[j].texture == items[i].texture &&
+                   items[j].unlit == items[i].unlit)
+                ++j;
+        const Item& first = items[i];
+        glUniform1i(litUseTexture_, first.texture ? 1 : 0);
+        glUniform1i(litUnlit_, first.unlit ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, first.texture ? first.texture : cache_.white());
+        glBindVertexArray(first.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, cache_.instanceBuffer());
+        GpuCache::pointInstances(i);
+        glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(j - i));
+        ++stats_.drawCalls;
+        stats_.meshInstances += static_cast<int>(j - i);
+        i = j;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::drawWorldQuads(engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view) {
+    quadVertices_.clear();
+    quadBatches_.clear();
+    scissorOn_ = false;
+    const int mask = cam.cullingMask;
+    glm::vec3 camRight(view[0][0], view[1][0], view[2][0]);
+    glm::vec3 camUp(view[0][1], view[1][1], view[2][1]);
+    glm::vec3 camPos = cam.transform().position();
+
+    auto corner = [](QuadVertex& v, glm::vec3 p, float u, float t, Color c, float lx, float ly, float mode) {
+        v = {};
+        v.pos[0] = p.x;
+        v.pos[1] = p.y;
+        v.pos[2] = p.z;
+        v.uv[0] = u;
+        v.uv[1] = t;
+        setColor(v.color, c);
+        v.local[0] = lx;
+        v.local[1] = ly;
+        v.params[0] = mode;
+    };
+
+    // Sprites: by sorting order, then far to near.
+    struct SpriteItem {
+        engine::SpriteRenderer* sr;
+        float depth;
+    };
+    std::vector<SpriteItem> sprites;
+    for (engine::SpriteRenderer* sr : engine::SpriteRenderer::all()) {
+        if (!sr->sprite || !layerVisible(sr->gameObject(), mask)) continue;
+        sprites.push_back({sr, (view * glm::vec4(sr->transform().position(), 1.0f)).z});
+    }
+    std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteItem& a, const SpriteItem& b) {
+        if (a.sr->sortingOrder != b.sr->sortingOrder) return a.sr->sortingOrder < b.sr->sortingOrder;
+        return a.depth > b.depth;
+    });
+    for (const SpriteItem& s : sprites) {
+        const engine::Sprite& sp = *s.sr->sprite;
+        engine::Vec2 size = sp.worldSize();
+        if (size.x <= 0 || size.y <= 0) {
+            if (!sp.texture) continue;
+            size = {sp.texture->width() / sp.pixelsPerUnit, sp.texture->height() / sp.pixelsPerUnit};
+        }
+        float left = -sp.pivot.x * size.x, right = (1 - sp.pivot.x) * size.x;
+        float top = sp.pivot.y * size.y, bottom = -(1 - sp.pivot.y) * size.y;
+        glm::mat4 m = s.sr->transform().localToWorld();
+        auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0, 1)); };
+        float u0 = sp.uvRect.x, u1 = sp.uvRect.x + sp.uvRect.width;
+        float t0 = sp.uvRect.y, t1 = sp.uvRect.y + sp.uvRect.height;
+        if (s.sr->flipX) std::swap(u0, u1);
+        if (s.sr->flipY) std::swap(t0, t1);
+        QuadVertex q[4];
+        corner(q[0], at(left, top), u0, t0, s.sr->color, 0, 0, 0);
+        corner(q[1], at(right, top), u1, t0, s.sr->color, 0, 0, 0);
+        corner(q[2], at(right, bottom), u1, t1, s.sr->color, 0, 0, 0);
+        corner(q[3], at(left, bottom), u0, t1, s.sr->color, 0, 0, 0);
+        quad(q, cache_.texture(sp.texture));
+    }
+
+    // Particles: squares facing the camera.
+    for (engine::ParticleSystem* ps : engine::ParticleSystem::all()) {
+        if (!layerVisible(ps->gameObject(), mask) || ps->particles.empty()) continue;
+        GLuint tex = ps->texture ? cache_.texture(ps->texture) : cache_.white();
+        float mode = ps->texture ? 0.0f : 1.0f;
+        for (const engine::Particle& p : ps->particles) {
+            glm::vec3 r = camRight * (p.size * 0.5f), u = camUp * (p.size * 0.5f);
+            QuadVertex q[4];
+            corner(q[0], p.position - r + u, 0, 0, p.color, -1, 1, mode);
+            corner(q[1], p.position + r + u, 1, 0, p.color, 1, 1, mode);
+            corner(q[2], p.position + r - u, 1, 1, p.color, 1, -1, mode);
+            corner(q[3], p.position - r - u, 0, 1, p.color, -1, -1, mode);
+            quad(q, tex);
+        }
+    }
+
+    // Lines: a ribbon per segment, turned towards the camera.
+    for (engine::LineRenderer* lr : engine::LineRenderer::all()) {
+        if (!layerVisible(lr->gameObject(), mask)) continue;
+        std::vector<Vec3> pts = lr->worldPoints();
+        if (pts.size() < 2) continue;
+        if (lr->loop) pts.push_back(pts.front());
+        float half = lr->width * 0.5f;
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            glm::vec3 a = pts[i], b = pts[i + 1];
+            glm::vec3 along = b - a;
+            if (glm::length(along) < 1e-6f) continue;
+            glm::vec3 toCam = camPos - (a + b) * 0.5f;
+            glm::vec3 side = glm::cross(along, toCam);
+            if (glm::length(side) < 1e-6f) side = camRight;
+            side = glm::normalize(side) * half;
+            QuadVertex q[4];
+            corner(q[0], a - side, 0, 0, lr->color, 0, 0, 0);
+            corner(q[1], b - side, 1, 0, lr->color, 0, 0, 0);
+            corner(q[2], b + side, 1, 1, lr->color, 0, 0, 0);
+            corner(q[3], a + side, 0, 1, lr->color, 0, 0, 0);
+            quad(q, cache_.white());
+        }
+    }
+
+    if (quadVertices_.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    flushQuads(viewProj);
+    glDepthMask(GL_TRUE);
+}
+
+// ---- quad batch ----
+
+void Renderer::setScissor(const engine::Rect* clip, int width, int height) {
+    (void)width;
+    if (!clip) {
+        scissorOn_ = false;
+        return;
+    }
+    int x0 = static_cast<int>(std::floor(clip->x)), y0 = static_cast<int>(std::floor(clip->y));
+    int x1 = static_cast<int>(std::ceil(clip->xMax())), y1 = static_cast<int>(std::ceil(clip->yMax()));
+    scissorOn_ = true;
+    scissorBox_[0] = x0;
+    scissorBox_[1] = height - y1;
+    scissorBox_[2] = std::max(0, x1 - x0);
+    scissorBox_[3] = std::max(0, y1 - y0);
+}
+
+void Renderer::quad(const QuadVertex (&c)[4], GLuint texture) {
+    bool extend = !quadBatches_.empty() && quadBatches_.back().texture == texture &&
+                  quadBatches_.back().scissor == scissorOn_ &&
+                  (!scissorOn_ || std::equal(std::begin(scissorBox_), std::end(scissorBox_), quadBatches_.back().clip));
+    if (!extend) {
+        QuadBatch b{texture, quadVertices_.size(), 0, scissorOn_, {}};
+        std::copy(std::begin(scissorBox_), std::end(scissorBox_), b.clip);
+        quadBatches_.push_back(b);
+    }
+    for (int i : {0, 1, 2, 0, 2, 3}) quadVertices_.push_back(c[i]);
+    quadBatches_.back().count += 6;
+}
+
+void Renderer::flushQuads(const glm::mat4& viewProj) {
+    if (quadVertices_.empty()) return;
+    quadProgram_.use();
+    glUniformMatrix4fv(quadViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadVertices_.size() * sizeof(QuadVertex)),
+                 quadVertices_.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const QuadBatch& b : quadBatches_) {
+        if (b.scissor) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(b.clip[0], b.clip[1], b.clip[2], b.clip[3]);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    quadVertices_.clear();
+    quadBatches_.clear();
+}
+
+// ---- a full-screen picture ----
+
+void Renderer::drawPicture(const std::vector<uint8_t>& rgba, int pw, int ph, int width, int height) {
+    stats_ = {};
+    ensureTarget(width, height);
+    bindDrawTarget();
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    Color black = palette::kLetterbox;
+    glClearColor(black.r, black.g, black.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (pw > 0 && ph > 0 && rgba.size() >= static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4) {
+        glBindTexture(GL_TEXTURE_2D, pictureTexture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (pw != pictureWidth_ || ph != pictureHeight_) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pw, ph, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            pictureWidth_ = pw;
+            pictureHeight_ = ph;
+        } else {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        }
+        // As large as fits, keeping the clip's proportions; black bars fill the rest.
+        float scale = std::min(static_cast<float>(width) / static_cast<float>(pw), static_cast<float>(height) / static_cast<float>(ph));
+        float w = pw * scale, h = ph * scale;
+        float x = (width - w) * 0.5f, y = (height - h) * 0.5f;
+        Color white{1, 1, 1, 1};
+        QuadVertex q[4] = {};
+        auto set = [&](QuadVertex& v, float px, float py, float u, float t) {
+            v.pos[0] = px;
+            v.pos[1] = py;
+            v.uv[0] = u;
+            v.uv[1] = t;
+            setColor(v.color, white);
+        };
+        set(q[0], x, y, 0, 0);
+        set(q[1], x + w, y, 1, 0);
+        set(q[2], x + w, y + h, 1, 1);
+        set(q[3], x, y + h, 0, 1);
+        scissorOn_ = false;
+        quad(q, pictureTexture_);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        flushQuads(glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f));
+    }
+    resolveTarget();
+}
+
+} // namespace platform::gl

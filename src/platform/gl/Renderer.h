@@ -1,0 +1,127 @@
+#pragma once
+// The OpenGL 3.3 renderer: every camera in depth order with its clear flags (sky, meshes lit by the
+// sun, sprites, particles, lines, its camera canvases), then the overlay UI. A frame is drawn into an
+// off-screen target (multisampled when anti-aliasing is on) that is copied to the window; the target
+// keeps the last frame for screen captures.
+#include "engine/render/ScreenCapture.h"
+#include "engine/ui/Canvas.h"
+#include "platform/gl/GlProgram.h"
+#include "platform/gl/GpuCache.h"
+#include "platform/gl/TextCache.h"
+
+#include <glm/mat4x4.hpp>
+
+#include <memory>
+#include <unordered_map>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Camera;
+class InputField;
+} // namespace engine
+
+namespace platform::gl {
+
+class Renderer : public engine::ScreenCaptureBackend {
+public:
+    Renderer();
+    ~Renderer() override;
+
+    /// @brief Builds shaders and buffers; needs a current GL 3.3 core context. False with a reason.
+    bool init(std::string& error);
+
+    /// @brief Draws the scene as it stands into the frame target of width x height pixels.
+    void drawScene(int width, int height);
+    /// @brief Draws a picture full screen, letterboxed on black, into the frame target.
+    void drawPicture(const std::vector<uint8_t>& rgba, int pictureWidth, int pictureHeight, int width, int height);
+    /// @brief Copies the frame target to the window's back buffer.
+    void present(int width, int height);
+    /// @brief Multisample count of the frame target (0 = off; 2, 4 or 8).
+    void setMultisample(int samples);
+
+    /// @brief The last frame drawn, top row first.
+    std::shared_ptr<engine::Texture2D> captureFrame() override;
+
+    struct Stats {
+        int drawCalls = 0;
+        int meshInstances = 0;
+        int uiItems = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
+    /// @brief One textured, coloured vertex of the quad batch (world geometry and UI).
+    struct QuadVertex {
+        float pos[3];
+        float uv[2];
+        float color[4];
+        float local[2];
+        float params[4]; // x = mode (0 picture, 1 soft dot, 2 rounded box, 3 radial cut), yzw per mode
+    };
+
+private:
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        GLuint msFbo = 0, msColor = 0, msDepth = 0;
+        int width = 0, height = 0, samples = 0;
+    };
+    void ensureTarget(int width, int height);
+    void releaseTarget();
+    void bindDrawTarget();
+    void resolveTarget();
+
+    void drawCamera(engine::Camera& cam, int width, int height, const std::vector<engine::UIDrawItem>& ui);
+    void drawSky(const glm::mat4& viewProj);
+    void drawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPos, float farPlane, int cullingMask,
+                    bool transparentPass, const glm::mat4& view);
+    void drawWorldQuads(engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view);
+
+    // Quad batch.
+    void quad(const QuadVertex (&corners)[4], GLuint texture);
+    void flushQuads(const glm::mat4& viewProj);
+    /// @brief Clips the quads that follow to a screen rectangle (nullptr: no clipping).
+    void setScissor(const engine::Rect* clip, int width, int height);
+
+    // UI.
+    void drawUI(const std::vector<engine::UIDrawItem>& items, int width, int height);
+    void buildRoles();
+
+    Program lit_, quadProgram_, sky_;
+    GLint litViewProj_ = -1, litLightDir_ = -1, litLightColor_ = -1, litAmbient_ = -1, litCameraPos_ = -1,
+          litFogColor_ = -1, litFogRange_ = -1, litUseTexture_ = -1, litUnlit_ = -1, litPointCount_ = -1,
+          litPointPos_ = -1, litPointColor_ = -1, litAlpha_ = -1;
+    GLint quadViewProj_ = -1;
+    GLint skyInverse_ = -1, skyTop_ = -1, skyBottom_ = -1, skyUseTexture_ = -1;
+    GLuint quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0;
+    GLuint pictureTexture_ = 0;
+    int pictureWidth_ = 0, pictureHeight_ = 0;
+
+    struct QuadBatch {
+        GLuint texture;
+        size_t first, count;
+        bool scissor;
+        int clip[4]; // GL scissor box: x, y from the bottom, width, height
+    };
+    bool scissorOn_ = false;
+    int scissorBox_[4] = {0, 0, 0, 0};
+    std::vector<QuadVertex> quadVertices_;
+    std::vector<QuadBatch> quadBatches_;
+    std::vector<MeshInstance> instances_;
+
+    Target target_;
+    int wantSamples_ = 0;
+    int frameWidth_ = 0, frameHeight_ = 0;
+    bool haveFrame_ = false;
+    Stats stats_;
+    GpuCache cache_;
+    TextCache text_;
+    int framesSinceSweep_ = 0;
+
+    // What plain UI images stand for this frame (see Palette.h).
+    enum class Role { Panel, Button, Track, Fill, Handle, Field };
+    std::unordered_map<const engine::GameObject*, Role> roles_;
+    std::unordered_map<const engine::GameObject*, const engine::InputField*> fieldOfText_;
+    std::unordered_map<const engine::GameObject*, const engine::InputField*> fieldOfBox_;
+};
+
+} // namespace platform::gl

@@ -1,0 +1,151 @@
+// The desktop loop: SDL window and events, the OpenGL renderer, OpenAL sound, scripted sessions.
+#include "engine/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Render.h"
+#include "platform/DesktopApplication.h"
+#include "platform/Window.h"
+#include "platform/gl/Renderer.h"
+#include "platform/openal/OpenALAudio.h"
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Draws the frame in the engine's drawing phase, after LateUpdate.
+class DrawSystem : public engine::EngineSystem {
+public:
+    explicit DrawSystem(sdl::SdlWindow& w) : window_(w) {}
+    void onRender() override { window_.drawScene(); }
+
+private:
+    sdl::SdlWindow& window_;
+};
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1;
+    return v[std::min(i, v.size() - 1)];
+}
+
+} // namespace
+
+int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
+    sdl::SdlWindow window;
+    std::string error;
+    if (!window.open(o, error)) {
+        engine::logf("Window: ", error);
+        return 1;
+    }
+    OpenALAudio* audio = nullptr;
+    if (!o.mute) {
+        if (auto device = OpenALAudio::open()) {
+            audio = device.get();
+            engine::Audio::setBackend(std::move(device));
+        }
+    }
+    window.setAudio(audio, d.soundInBackground);
+    engine::Application::setBackend(std::make_unique<DesktopApplication>());
+    engine::ScreenCapture::setBackend(&window.renderer());
+    window.installClipPlayer();
+
+    engine::Engine& e = engine::Engine::get();
+    e.headless = false;
+    DrawSystem draw(window);
+    e.addSystem(&draw);
+
+    auto cleanup = [&](int code) {
+        e.removeSystem(&draw);
+        engine::ScreenCapture::setBackend(nullptr);
+        window.removeClipPlayer();
+        engine::Application::setBackend(nullptr);
+        e.reset();
+        if (audio) engine::Audio::setBackend(nullptr); // the device closes once the last voice is gone
+        return code;
+    };
+
+    if (!engine::startGame(o)) return cleanup(1);
+
+    engine::ScriptRunner runner;
+    bool haveScript = !o.script.empty();
+    engine::ScriptRunner::registerCommand("screenshot", [&window](engine::ScriptRunner&, const engine::ScriptRunner::Line& l) {
+        if (l.rest.empty()) throw engine::ScriptError("usage: screenshot FILE");
+        if (!window.hasFrame()) throw engine::ScriptError("nothing has been drawn yet (wait a frame first)");
+        std::error_code ec;
+        std::filesystem::path file = std::filesystem::absolute(l.rest, ec);
+        if (ec || !engine::ScreenCapture::captureToPNG(file.string()))
+            throw engine::ScriptError("cannot write the screen capture " + l.rest);
+    });
+    if (haveScript && !runner.loadFile(o.script)) return cleanup(1);
+
+    const bool bench = d.benchFrames > 0;
+    std::vector<double> frameTimes;
+    if (bench) frameTimes.reserve(static_cast<size_t>(d.benchFrames));
+    auto last = Clock::now();
+    bool first = true;
+    int code = 0;
+    while (true) {
+        auto start = Clock::now();
+        double dt = first ? 1.0 / 60.0 : std::chrono::duration<double>(start - last).count();
+        // A stall (a dragged window, a debugger) must not throw the game's clock far ahead.
+        dt = std::clamp(dt, 0.0005, 0.1);
+        last = start;
+        first = false;
+
+        if (!window.pollEvents()) break;
+        if (haveScript) {
+            runner.poll();
+            if (runner.failed()) {
+                code = 1;
+                break;
+            }
+        }
+        if (e.quitRequested()) break;
+        if (haveScript && o.quitAfterScript && runner.finished()) break;
+        if (o.seconds >= 0 && e.unscaledTime() >= o.seconds - 1e-9) break;
+        if (e.loadFailed()) {
+            code = 1;
+            break;
+        }
+        window.applySettings(bench);
+        e.frame(dt);
+        window.present();
+        if (bench) {
+            frameTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            if (static_cast<int>(frameTimes.size()) >= d.benchFrames) break;
+        } else {
+            window.waitForNextFrame(start);
+        }
+    }
+    if (bench && frameTimes.size() > 20) {
+        // The first frames compile shaders and upload every mesh, texture and text once.
+        frameTimes.erase(frameTimes.begin(), frameTimes.begin() + 10);
+    }
+    if (bench && !frameTimes.empty()) {
+        double sum = 0;
+        for (double t : frameTimes) sum += t;
+        engine::logf("Bench: ", frameTimes.size(), " frames at ", window.pixelWidth(), "x", window.pixelHeight(),
+                     ", median ", percentile(frameTimes, 0.5), " ms, 99th percentile ", percentile(frameTimes, 0.99),
+                     " ms, mean ", sum / static_cast<double>(frameTimes.size()), " ms, renderer ",
+                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    }
+    if (e.loadFailed()) code = 1;
+    return cleanup(code);
+}
+
+} // namespace platform

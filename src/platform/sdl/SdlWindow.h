@@ -1,0 +1,76 @@
+#pragma once
+// The game's window: SDL2 with an OpenGL 3.3 core context, its events fed to the engine's input.
+#include "engine/script/ScriptRunner.h"
+#include "platform/gl/Renderer.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+typedef void* SDL_GLContext;
+union SDL_Event;
+
+namespace platform {
+class OpenALAudio;
+}
+
+namespace platform::sdl {
+
+class SdlWindow {
+public:
+    SdlWindow();
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    /// @brief Opens the window and its GL context, builds the renderer and sets the engine's screen
+    /// size. False with a reason.
+    bool open(const engine::RunOptions& options, std::string& error);
+    void setAudio(OpenALAudio* audio, bool soundInBackground);
+
+    /// @brief Hands every pending event to the engine. False when the player closed the window.
+    bool pollEvents();
+    /// @brief Follows the graphics settings (swap interval, multisampling); bench runs never wait.
+    void applySettings(bool bench);
+    void drawScene();
+    /// @brief Shows the frame drawn.
+    void present();
+    /// @brief Sleeps out the rest of the frame when nothing else holds the loop to 60 per second.
+    void waitForNextFrame(std::chrono::steady_clock::time_point frameStart);
+
+    /// @brief Plays a clip file full screen, letterboxed on black, at its own frame rate; blocks until it
+    /// ends or a click or touch cancels it. False (one log line) if it cannot be played.
+    bool playClip(const std::string& file);
+    void installClipPlayer();
+    void removeClipPlayer();
+
+    gl::Renderer& renderer() { return *renderer_; }
+    bool hasFrame() const { return drawn_; }
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+
+private:
+    void updateSize();
+    void handle(const SDL_Event& ev, bool& quit, bool& cancelClip);
+    engine::Vec2 toPixels(int x, int y) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<gl::Renderer> renderer_;
+    OpenALAudio* audio_ = nullptr;
+    bool soundInBackground_ = false;
+    int pixelWidth_ = 0, pixelHeight_ = 0;
+    int pointWidth_ = 0, pointHeight_ = 0;
+    int swapInterval_ = -100; // what was asked last
+    bool swapSynced_ = false;  // the driver accepted a synced interval
+    int samples_ = -1;
+    int refreshRate_ = 60;
+    long long finger_ = -1;    // the one finger that acts as the pointer
+    bool drawn_ = false;
+    bool sdlStarted_ = false;
+    struct ClipPlayer;
+    std::unique_ptr<ClipPlayer> clipPlayer_;
+};
+
+} // namespace platform::sdl
