@@ -9,6 +9,8 @@
 namespace engine {
 
 Value::Value(Component* v) : data(Ref<Component>(v)) {}
+Value::Value(GameObject* v) : data(Ref<GameObject>(v)) {}
+Value::Value(Ref<GameObject> v) : data(std::move(v)) {}
 
 std::string Value::describe() const {
     struct V {

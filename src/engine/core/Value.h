@@ -24,8 +24,8 @@ struct Value {
     Value(double v) : data(static_cast<float>(v)) {}
     Value(const char* v) : data(std::string(v)) {}
     Value(std::string v) : data(std::move(v)) {}
-    Value(GameObject* v) : data(Ref<GameObject>(v)) {}
-    Value(Ref<GameObject> v) : data(std::move(v)) {}
+    Value(GameObject* v);
+    Value(Ref<GameObject> v);
     Value(Component* v);
     /// @brief Wraps a record (any other copyable type).
     template <typename R> static Value record(R r) {
