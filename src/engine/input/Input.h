@@ -75,7 +75,10 @@ public:
     static Key keyFromName(std::string_view name);
     static const char* keyName(Key k);
 
-    /// @brief Forgets held keys, the pointer and the queue (the engine does it when it is reset).
+    /// @brief Forgets held keys, this frame's edges and the pointer; queued events stay (the engine does
+    /// it when a scene unloads and when it is reset).
+    static void clearState();
+    /// @brief clearState() and drops the queue too.
     static void reset();
 
     // For the event system.

@@ -69,9 +69,9 @@ public:
     void simulate(float dt);
 
     /// @brief Particle systems on active objects that are enabled, in the order they were enabled.
+    /// A system plays when it becomes enabled if playOnAwake (each time), and stops and clears when disabled.
     static std::vector<ParticleSystem*> all();
 
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     static void declare(TypeBuilder<ParticleSystem>& t);

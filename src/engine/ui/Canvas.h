@@ -40,6 +40,8 @@ struct UIDrawItem {
     Rect clip;
     /// @brief Final colour: the graphic's colour x its tint (button states) x the canvas groups' alpha.
     Color color;
+    /// @brief False for a Mask's own graphic with showMaskGraphic off: not drawn, but it still catches rays.
+    bool visible = true;
     /// @brief It catches pointer rays at this place (raycastTarget, groups blocking, not clipped away).
     bool catchesRays = false;
 };

@@ -9,13 +9,16 @@
 // From that element an event bubbles up to the nearest object (itself or an ancestor) with a
 // component that handles it; every handling component of that object gets it.
 //
-//   down       OnPointerDown (the handling object becomes pointerPress; if none handles down, the
-//              nearest click handler does); the nearest drag handler becomes pointerDrag
-//   move       after the pointer moved dragThreshold pixels from the press (at once for sliders and
-//              scroll bars): OnBeginDrag, then OnDrag on each move, to pointerDrag
-//   up         OnPointerUp to pointerPress; OnPointerClick to pointerPress if the element under the
-//              pointer bubbles to the same click handler and no drag began; if a drag began:
-//              OnDrop to the drop handler above the element under the pointer, then OnEndDrag
+//   down       OnPointerDown; the object that handles it becomes pointerPress
+//   move       once the pointer is dragThreshold pixels from the press (at once when pointerPress is a
+//              slider or scroll bar): OnBeginDrag bubbling from the pressed element; the object that
+//              handles it (or, if none does, the first OnDrag) becomes pointerDrag; then OnDrag on
+//              each move, to pointerDrag
+//   up         OnPointerUp to pointerPress (bubbling from the pressed element if nothing took the
+//              down); if no drag began: OnPointerClick bubbling from the lowest common ancestor of the
+//              pressed element and the element under the pointer (so press and release must both be
+//              on the clicked object); if a drag began: OnDrop bubbling from the element under the
+//              pointer, then OnEndDrag to pointerDrag
 //   enter/exit when the element under the pointer changes: OnPointerExit to the objects left and
 //              OnPointerEnter to the objects entered (each object of the chain up to the common
 //              ancestor that handles it)
@@ -82,9 +85,6 @@ protected:
     static void passEvent();
 };
 
-/// @brief Which event a dispatch is.
-enum class PointerEventType { Down, Up, Click, Enter, Exit, BeginDrag, Drag, EndDrag, Drop, Scroll };
-
 class EventSystem {
 public:
     /// @brief Pixels the pointer must move from the press before a drag begins.
@@ -97,10 +97,8 @@ public:
     /// @brief What a press at the point would reach in the world (no UI considered): the object of the
     /// first collider hit through the cameras, the camera, and the hit distance. nullptr if nothing.
     static GameObject* raycastWorld(Vec2 pixel, Camera** camera = nullptr);
-    /// @brief The object that would handle `type` for the element: itself or the nearest ancestor.
-    static GameObject* handlerFor(GameObject* element, PointerEventType type);
-    /// @brief True if some component of the object handles the event.
-    static bool handles(GameObject* go, PointerEventType type);
+    /// @brief True if the object or an ancestor has an enabled component that takes pointer events.
+    static bool reactsToPointer(const GameObject* go);
 
     /// @brief Object with the keyboard focus (an InputField being edited), nullptr if none.
     static GameObject* currentSelected();

@@ -5,12 +5,12 @@
 #include "engine/core/Object.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 
 #include <vector>
 
 namespace engine {
 
-class Graphic;
 
 enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
 enum class SelectableTransition { None, ColorTint };

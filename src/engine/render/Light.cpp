@@ -1,0 +1,23 @@
+#include "engine/render/Light.h"
+
+#include "engine/render/HierarchyOrder.h"
+
+namespace engine {
+namespace {
+detail::EnabledList<Light>& lights() {
+    static auto* list = new detail::EnabledList<Light>();
+    return *list;
+}
+} // namespace
+
+SY_COMPONENT(Light);
+
+void Light::declare(TypeBuilder<Light>& t) {
+    t.field("type", &Light::type).field("intensity", &Light::intensity).field("color", &Light::color).field("range", &Light::range);
+}
+
+void Light::OnEnable() { lights().add(this); }
+void Light::OnDisable() { lights().remove(this); }
+std::vector<Light*> Light::all() { return lights().items(); }
+
+} // namespace engine
