@@ -402,12 +402,15 @@ def switch_piece(t):
         box("lampStraight", [0, 3.3, 0], [0.55, 0.55, 0.55], C["lampGreen"]),
         obj("lampTurn", [0, 3.3, 0], scale=[0.55, 0.55, 0.55], comps=[mesh("box", C["lampYellow"])], active=False),
     ])
-    canvas = obj("switchCanvas", [cx + ix * 12.0, 6.0, cz + iz * 12.0], comps=[comp("Canvas")], children=[
+    # Screen canvases only: a button per switch would pile up on screen, so the builder's pieces keep
+    # theirs hidden (useManualSwitching false) and throw the points from the station panel; the button
+    # is still there because throwing the points changes its picture.
+    canvas = obj("switchCanvas", comps=[comp("Canvas", enabled=False)], children=[
         obj("ButtonSwitch", comps=[
-            comp("RectTransform", sizeDelta=[120, 120]),
+            comp("RectTransform", anchorMin=[1, 0], anchorMax=[1, 0], pivot=[1, 0], sizeDelta=[120, 120]),
             comp("Image", sprite=asset("RailAndRoadImages/SwitchButton/switchGoAhead")),
-            comp("Button", onClick=[{"target": ref("switchPoints"), "method": "goyRailSwitchButton",
-                                     "argument": ref("switchPoints/switchCanvas/ButtonSwitch")}]),
+            comp("Button", onClick=[{"target": ref("switchPoints"), "operation": "goyRailSwitchButton",
+                                     "passSelf": True}]),
         ]),
     ])
     points = obj("switchPoints", [0, 0, 0], comps=[
