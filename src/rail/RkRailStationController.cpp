@@ -1,0 +1,5 @@
+#include "rail/RkRailStationController.h"
+
+namespace Ardent::RailKit {
+SY_COMPONENT(RkRailStationController);
+}

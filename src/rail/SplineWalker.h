@@ -1,0 +1,101 @@
+#pragma once
+// Moves one rail vehicle, a locomotive or a wagon, node by node along the paths of the rail blocks.
+#include "engine/Engine.h"
+#include "rail/NearestNodeIndex.h"
+#include "rail/RkRotateRailSwitch.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Gameplay_Script_Handler;
+
+namespace Ardent::RailKit {
+
+class pathNodes;
+class RkTrainSoundController;
+class RkRailBarriersController;
+
+class SplineWalker : public engine::Component {
+public:
+    // Messages to the scene controller (the object tagged "GameController").
+    static constexpr const char* kMsgTrainChangeRailBlock = "gotTrainChangeRailBlock";
+    static constexpr const char* kMsgUpdateSwitchRotation = "updateSwitchRotaion";
+    static constexpr const char* kTagGameController = "GameController";
+    static constexpr const char* kTagTrainVagon = "trainVagon";
+    // Timers of the station stop and of the end-block braking.
+    static constexpr const char* kTimerStationController = "stationController";
+    static constexpr const char* kTimerRestartFromStation = "restartFromStation";
+    static constexpr const char* kTimerStopTrainOnBlockBarrier = "stopTrainOnBlockBarrier";
+    /// @brief Look-ahead reach: another train nearer than this stops the locomotive.
+    static constexpr float kLookAhead = 30.0f;
+    /// @brief Station and end blocks first bring the train to this speed, then brake from it.
+    static constexpr float kBrakeFromSpeed = 10.0f;
+
+    float trainYValue = 3.78f;
+    bool canMove = false;
+    bool useRkPath = true;
+    std::int32_t currentWayPoint = 1;
+    std::int32_t currentPathNode = 0;
+    std::vector<engine::Ref<pathNodes>> _pathNodes;
+    float speed = 4.0f;
+    engine::Ref<engine::GameObject> targetWayPoint;
+    bool isLocomotor = false;
+    bool isLastVagon = false;
+    bool locomotorHasVagons = false;
+    float trainTimeToStopAtStation = 20.0f;
+    engine::Ref<Gameplay_Script_Handler> _gsh;
+    std::vector<engine::Ref<engine::GameObject>> allLocomotorVagonsList;
+    engine::Ref<engine::GameObject> theLocomotor;
+    std::vector<engine::Ref<engine::GameObject>> allNodes;
+    std::vector<engine::Ref<engine::GameObject>> allRailBlock;
+    engine::Ref<RkTrainSoundController> soundController;
+    bool m_updateStationPanel = false;
+    engine::Ref<pathNodes> tmpPN;
+    bool use_Raycast = false;
+    std::vector<engine::Ref<engine::GameObject>> additionalCameras;
+    engine::Ref<RkRailBarriersController> tmpBarrierController;
+
+private:
+    float oldSpeed = 0.0f;
+
+public:
+    engine::Ref<engine::GameObject> newPathNodeGO;
+
+private:
+    engine::Ref<engine::GameObject> _gameController;
+
+public:
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+
+    /// @brief True when the squared length of a - b is below 0.0005.
+    static bool V3Equal(engine::Vec3 a, engine::Vec3 b);
+    /// @brief Chooses the next path at the end of the current one; completes within the step that starts it.
+    engine::Routine setNewNode();
+
+    static void declare(engine::TypeBuilder<SplineWalker>& t);
+
+private:
+    void _move();
+    void OnColliding();
+    void OnNotColliding();
+    void checkForNodesOrder(pathNodes* pathNodesRoot);
+    engine::GameObject* getClosestNodeFromLastBNode(engine::GameObject* _node);
+    void updateStationPanel(const std::string& blockName);
+    void stationController();
+    void restartFromStation();
+    void stopTrainOnBlockBarrier();
+
+    void chooseNextPath();
+    void locomotiveArrives(pathNodes* p, engine::GameObject* blockRoot);
+    void buildPathTable(bool setIdx);
+    void sendSwitchMessage(RkRotateRailSwitch::SwitchState state, RkRotateRailSwitch* sw);
+    engine::GameObject* gameController();
+    SplineWalker* locomotiveWalker() const;
+
+    NearestNodeIndex nodeIndex_;
+};
+
+} // namespace Ardent::RailKit
