@@ -1,0 +1,184 @@
+#pragma once
+// Internal: the Bullet world behind Collider, Rigidbody and Physics. Only src/engine/physics includes this.
+#include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::detail {
+
+struct ColliderEntry;
+struct BodyEntry;
+
+/// @brief World placement of a transform, computed in one walk up the hierarchy.
+struct WorldPose {
+    glm::mat4 matrix{1.0f};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1.0f};
+};
+WorldPose worldPoseOf(const Transform& t);
+
+/// @brief What every Bullet object points back to.
+struct Proxy {
+    enum class Kind : uint8_t { Static, Kinematic, Dynamic };
+    Kind kind = Kind::Static;
+    bool trigger = false;
+    bool hasShapes = true;
+    ColliderEntry* collider = nullptr; // a collider with an object of its own
+    BodyEntry* body = nullptr;         // the Rigidbody it belongs to (a dynamic body's compound: itself)
+};
+
+struct ColliderEntry {
+    enum class Mode : uint8_t { None, Standalone, CompoundChild };
+    Collider* component = nullptr;
+    uint64_t serial = 0;
+    size_t index = 0; // in PhysicsWorld::colliders_
+    BodyEntry* attached = nullptr;
+    Mode mode = Mode::None;
+    bool trigger = false;
+    ColliderShape shape;
+    Vec3 origin{0.0f};          // world centre and rotation the pose was made from (standalone)
+    Quat rotation{1, 0, 0, 0};
+    btTransform pose = btTransform::getIdentity();  // world pose of the shape's centre (standalone)
+    btTransform local = btTransform::getIdentity(); // pose in its dynamic body's frame (compound child)
+    std::unique_ptr<btCollisionShape> btShape;
+    std::unique_ptr<btRigidBody> object; // standalone only
+    Proxy proxy;
+
+    /// @brief World pose of the shape's centre, wherever the collider lives.
+    btTransform worldPose() const;
+};
+
+struct BodyEntry {
+    Rigidbody* component = nullptr;
+    uint64_t serial = 0;
+    size_t index = 0;  // in PhysicsWorld::bodies_
+    bool primary = true; // the first Rigidbody of its object; a second one simulates nothing
+    bool kinematic = false;
+    bool configured = false;
+    WorldPose pose; // of its object, taken at the last refresh
+
+    // Kinematic: velocity from the movement over the last step.
+    Vec3 lastPosition{0.0f};
+    bool hasLastPosition = false;
+    Vec3 kinematicVelocity{0.0f};
+
+    // Dynamic.
+    std::vector<ColliderEntry*> children; // ordered by serial
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder; // a body with no solid collider still falls
+    std::unique_ptr<btRigidBody> body;
+    Proxy proxy;
+    Vec3 writtenPosition{0.0f};
+    Quat writtenRotation{1, 0, 0, 0};
+    bool written = false;
+    float appliedMass = -1.0f, appliedDrag = -1.0f;
+    bool appliedGravity = false;
+    Vec3 appliedGravityVector{0.0f};
+    Vec3 pendingForce{0.0f}, pendingAcceleration{0.0f};
+    Vec3 velocityBeforeStep{0.0f};
+
+    float effectiveMass() const;
+};
+
+/// @brief The one physics world, its engine hooks, and the overlap and contact books.
+class PhysicsWorld : public EngineSystem {
+public:
+    static PhysicsWorld& get();
+
+    void add(Collider* c);
+    void remove(Collider* c);
+    void add(Rigidbody* rb);
+    void remove(Rigidbody* rb);
+    BodyEntry* findAttached(const Collider* c) const;
+
+    // Rigidbody state.
+    Vec3 velocity(const Rigidbody& rb) const;
+    void setVelocity(Rigidbody& rb, Vec3 v);
+    void addForce(Rigidbody& rb, Vec3 f, ForceMode mode);
+
+    // Queries.
+    bool raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, RaycastHit* nearest,
+                 std::vector<RaycastHit>* all);
+    void setGravity(Vec3 g);
+    Vec3 gravity() const { return gravity_; }
+    void syncNow();
+
+    // EngineSystem.
+    void onFixedStep(float dt) override;
+    void onSceneUnloaded() override;
+
+    size_t colliderCount() const { return colliders_.size(); }
+
+private:
+    PhysicsWorld();
+
+    struct PairKey {
+        uint64_t a, b; // serials, a < b
+        bool trigger;
+        auto operator<=>(const PairKey&) const = default;
+    };
+    struct Pair {
+        Ref<Collider> a, b; // a has the lower serial
+        uint64_t serialA = 0, serialB = 0;
+        Vec3 point{0.0f};
+        float depth = 0.0f;
+        Vec3 velocityA{0.0f}, velocityB{0.0f};
+    };
+    struct Event {
+        enum class Kind { TriggerExit, TriggerEnter, TriggerStay, CollisionEnter } kind;
+        PairKey key;
+        Pair pair;
+    };
+    struct SyncKey {
+        long long frame = -1;
+        uint64_t steps = 0, version = 0;
+        bool operator==(const SyncKey&) const = default;
+    };
+
+    void refresh();
+    void prepareQuery();
+    SyncKey currentKey() const { return {Engine::get().frameCount(), steps_, version_}; }
+    void refreshBodyKind(BodyEntry& b);
+    void refreshCollider(ColliderEntry& c);
+    /// @brief Follows a transform moved by code, then applySettings.
+    void refreshDynamic(BodyEntry& b);
+    /// @brief Mass, drag and gravity of a dynamic body as its component says.
+    void applySettings(BodyEntry& b);
+    void detach(ColliderEntry& c);
+    void makeStandalone(ColliderEntry& c);
+    void rebuildCompound(BodyEntry& b);
+    void destroyDynamic(BodyEntry& b);
+    void addObject(btRigidBody* body);
+    void gatherContacts(std::map<PairKey, Pair>& triggers, std::map<PairKey, Pair>& contacts);
+    void dispatch(const std::vector<Event>& events);
+    bool stillCurrent(const Event& e) const;
+    void forgetPairsOf(uint64_t serial);
+    Vec3 velocityOf(const ColliderEntry& c) const;
+    ColliderEntry* resolve(const btCollisionObject* o, int childIndex) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+    std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+    std::vector<std::unique_ptr<BodyEntry>> bodies_;
+    std::unordered_map<const GameObject*, BodyEntry*> bodyByObject_;
+    std::map<PairKey, Pair> triggerPairs_, contactPairs_;
+    Vec3 gravity_{0.0f, -9.81f, 0.0f};
+    uint64_t nextSerial_ = 1;
+    uint64_t steps_ = 0, version_ = 0;
+    SyncKey synced_;
+    int dynamicCount_ = 0;
+};
+
+} // namespace engine::detail
