@@ -1,0 +1,20 @@
+#pragma once
+// The picture of a layout for the list of saved layouts: the grid's cells drawn small, each filled
+// cell with its part's picture, the empty ones as plain ground.
+#include "engine/Engine.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class Texture2D;
+}
+
+namespace Ardent::RailKit::GridThumbnail {
+
+/// @brief Draws the cells "base(i)" under the grid root; rows and columns come from the cells' own
+/// positions, so any regular arrangement works. Cells showing the empty picture are drawn as ground.
+/// @param cellPixels side of one cell in the picture
+std::shared_ptr<engine::Texture2D> draw(engine::GameObject* gridRoot, const std::string& emptySpriteName, int cellPixels = 24);
+
+} // namespace Ardent::RailKit::GridThumbnail

@@ -1,0 +1,903 @@
+#!/usr/bin/python3
+"""Generates the scenes of the main menu, the rail-layout builder and the two layout players, and the
+builder's UI templates and pictures.
+
+Run from anywhere:  python3 tools/gen_scenes.py      (standard library only)
+The output is committed; the game and the tests only read it.
+
+What it writes:
+  assets/scenes/MainMenu.json                              main screen with the entry to the builder menu
+  assets/scenes/createTrackScenePlayMode.json              the builder
+  assets/scenes/CreateGameUsingCreatedTrackAndChoice.json  player with a choice of built-in layouts
+  assets/scenes/CreateGameUsingCreatedTrack.json           player of the featured built-in layout
+  assets/resources/BuilderUI/                              list items, the "tap" template and clips,
+                                                           the base track, panel animations, pictures
+
+Geometry:
+  * The grid is 14 columns by 10 rows; cell index = row * 14 + column, row 0 along the north edge,
+    column 0 along the west edge (as the track pieces and the built-in layouts have it).
+  * 3D: base_i stands at the centre of its 40-unit cell, north is +z, the layout centred on the origin.
+  * 2D: the grid cells ("base(i)") are 128-pixel pictures (1.28 units) in the XY plane of the object
+    "baseStationController", far above the 3D layout (y = GRID_Y) where no follow camera reaches; an
+    orthographic camera looks at them along +z. Picture top = north, so the grid reads like a map.
+"""
+
+import json
+import math
+import os
+import shutil
+import struct
+import zlib
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+SCENES = os.path.join(ROOT, "assets", "scenes")
+RES = os.path.join(ROOT, "assets", "resources")
+UI_DIR = os.path.join(RES, "BuilderUI")
+PARTS_DIR = os.path.join(RES, "RoadAndTrainPrefabs")
+PICTURES_DIR = os.path.join(RES, "RailAndRoadImages")
+
+COLS, ROWS = 14, 10
+CELL_3D = 40.0
+CELL_PICTURE = 1.28             # a 128-pixel picture at 100 pixels per unit
+CELL_SPACING = 1.30             # a thin seam between cells keeps the grid readable
+GRID_Y = 4000.0                 # the 2D grid hangs here, out of every follow camera's reach
+REF_W, REF_H = 1920, 1080
+
+# Where the builder's grid shows on the reference screen (pixels, origin top-left).
+GRID_SCREEN = (40, 166, 1148, 820)     # x, y, width, height
+
+# Colours of the builder's interface.
+COL = {
+    "bg": "#161d25", "bar": "#1f2933", "panel": "#25313e", "panelDark": "#1b242e", "button": "#36506a",
+    "buttonText": "#f1f4f7", "go": "#2e9d57", "danger": "#b7413e", "text": "#e8edf2", "muted": "#9aa8b6",
+    "message": "#ffd54a", "field": "#0f151b", "item": "#2b3947", "accent": "#4aa3df", "backdrop": "#000000a8",
+}
+
+SOUND_MANAGER_FALLBACK = {
+    "name": "SoundManager",
+    "components": [{"type": "SoundManager_Script", "fields": {
+        "mmSound": {"asset": "Sounds/menuMusic"}, "gpSound": {"asset": "Sounds/gameplayMusic"},
+        "buttonClick": {"asset": "Sounds/click"}, "levelFail": {"asset": "Sounds/levelFailed"},
+        "levelComplete": {"asset": "Sounds/levelComplete"}, "trainDoors": {"asset": "Sounds/doors"},
+        "explosion": {"asset": "Sounds/explosion"}, "trainBrake": {"asset": "Sounds/brake"}}}],
+    "children": [
+        {"name": "Music", "components": [{"type": "AudioSource", "fields": {"loop": True, "playOnAwake": False}}]},
+        {"name": "Unused"},
+        {"name": "Effects", "components": [{"type": "AudioSource", "fields": {"playOnAwake": False}}]},
+        {"name": "Jingle", "components": [{"type": "AudioSource", "fields": {"playOnAwake": False}}]},
+    ],
+}
+
+
+# ----------------------------------------------------------------------------------------------
+# PNG pictures, drawn with coverage sampling so edges are smooth
+# ----------------------------------------------------------------------------------------------
+
+def write_png(path, w, h, pixel):
+    """pixel(x, y) -> (r, g, b, a) in 0..255; rows from the top."""
+    raw = bytearray()
+    for y in range(h):
+        raw.append(0)
+        for x in range(w):
+            raw.extend(bytes(pixel(x, y)))
+
+    def chunk(kind, data):
+        c = struct.pack(">I", len(data)) + kind + data
+        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def hex_rgba(h):
+    h = h.lstrip("#")
+    v = [int(h[i:i + 2], 16) for i in range(0, len(h), 2)]
+    return v + [255] if len(v) == 3 else v
+
+
+def draw(path, size, layers, samples=4):
+    """layers: list of (inside(x, y) -> bool over 0..1 coordinates, colour); later layers on top."""
+    cols = [hex_rgba(c) for _, c in layers]
+
+    def pixel(px, py):
+        acc = [0.0, 0.0, 0.0, 0.0]
+        for sy in range(samples):
+            for sx in range(samples):
+                u = (px + (sx + 0.5) / samples) / size
+                v = (py + (sy + 0.5) / samples) / size
+                c = None
+                for (inside, _), col in zip(layers, cols):
+                    if inside(u, v):
+                        c = col
+                if c is None:
+                    continue
+                a = c[3] / 255.0
+                for i in range(3):
+                    acc[i] += c[i] * a
+                acc[3] += a
+        n = samples * samples
+        if acc[3] <= 0:
+            return (0, 0, 0, 0)
+        return (int(acc[0] / acc[3]), int(acc[1] / acc[3]), int(acc[2] / acc[3]), int(255 * acc[3] / n))
+
+    write_png(path, size, size, pixel)
+
+
+def rect(x0, y0, x1, y1):
+    return lambda u, v: x0 <= u <= x1 and y0 <= v <= y1
+
+
+def circle(cx, cy, r):
+    return lambda u, v: (u - cx) ** 2 + (v - cy) ** 2 <= r * r
+
+
+def ring(cx, cy, r0, r1):
+    return lambda u, v: r0 * r0 <= (u - cx) ** 2 + (v - cy) ** 2 <= r1 * r1
+
+
+def diamond(cx, cy, r):
+    return lambda u, v: abs(u - cx) + abs(v - cy) <= r
+
+
+def polygon(points):
+    def inside(u, v):
+        n, c = len(points), False
+        j = n - 1
+        for i in range(n):
+            xi, yi = points[i]
+            xj, yj = points[j]
+            if (yi > v) != (yj > v) and u < (xj - xi) * (v - yi) / (yj - yi) + xi:
+                c = not c
+            j = i
+        return c
+    return inside
+
+
+def grow(points, d):
+    """A polygon pushed out by d from its centre, for outlines."""
+    cx = sum(p[0] for p in points) / len(points)
+    cy = sum(p[1] for p in points) / len(points)
+    out = []
+    for x, y in points:
+        l = math.hypot(x - cx, y - cy) or 1
+        out.append((x + (x - cx) / l * d, y + (y - cy) / l * d))
+    return out
+
+
+def make_pictures():
+    pics = os.path.join(UI_DIR, "Pictures")
+    os.makedirs(pics, exist_ok=True)
+    # The empty cell: dark ground with a light frame, so the grid reads at a glance.
+    draw(os.path.join(UI_DIR, "basePlaneBordered.png"), 128, [
+        (rect(0, 0, 1, 1), "#8c9aa6"),
+        (rect(0.035, 0.035, 0.965, 0.965), "#2f3b46"),
+        (rect(0.47, 0.44, 0.53, 0.56), "#3b4854"),
+        (rect(0.44, 0.47, 0.56, 0.53), "#3b4854"),
+    ], samples=2)
+    # Train indicators: tinted red for the train being driven, yellow for the others; the shapes
+    # differ too (a solid diamond and a ring) so they read apart without colour.
+    draw(os.path.join(UI_DIR, "trainIndicatorFollowed.png"), 128, [
+        (diamond(0.5, 0.5, 0.40), "#202020"),
+        (diamond(0.5, 0.5, 0.33), "#ffffff"),
+        (diamond(0.5, 0.5, 0.12), "#202020"),
+    ])
+    draw(os.path.join(UI_DIR, "trainIndicatorOther.png"), 128, [
+        (ring(0.5, 0.5, 0.20, 0.40), "#202020"),
+        (ring(0.5, 0.5, 0.25, 0.35), "#ffffff"),
+    ])
+    # The switch arrow points up; the panel turns it to the direction the points are set.
+    arrow = [(0.5, 0.08), (0.86, 0.46), (0.63, 0.46), (0.63, 0.9), (0.37, 0.9), (0.37, 0.46), (0.14, 0.46)]
+    draw(os.path.join(UI_DIR, "switchArrow.png"), 128, [
+        (polygon(grow(arrow, 0.05)), "#101010"),
+        (polygon(arrow), "#35e0ff"),
+    ])
+    # Frame of a palette item: tinted green when selected (the frame and its light border turn green).
+    draw(os.path.join(pics, "paletteFrame.png"), 128, [
+        (rect(0, 0, 1, 1), "#dfe5ea"),
+        (rect(0.05, 0.05, 0.95, 0.95), "#5c6977"),
+    ], samples=2)
+
+
+# ----------------------------------------------------------------------------------------------
+# Scene objects
+# ----------------------------------------------------------------------------------------------
+
+def r(v, n=4):
+    return [round(float(x), n) + 0.0 for x in v]
+
+
+def obj(name, comps=None, children=None, pos=None, rot=None, scale=None, tag=None, active=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if pos is not None:
+        o["position"] = r(pos)
+    if rot is not None:
+        o["rotation"] = r(rot)
+    if scale is not None:
+        o["scale"] = r(scale)
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def comp(type_name, enabled=None, **fields):
+    c = {"type": type_name}
+    if enabled is not None:
+        c["enabled"] = enabled
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def ref(path):
+    return {"ref": path}
+
+
+def asset(path):
+    return {"asset": path}
+
+
+def binding(target, operation, argument=None, pass_self=False, pass_value=False):
+    b = {"target": ref(target), "operation": operation}
+    if argument is not None:
+        b["argument"] = argument
+    if pass_self:
+        b["passSelf"] = True
+    if pass_value:
+        b["passValue"] = True
+    return b
+
+
+# --- UI placement. The UI's y grows downwards; (0, 0) anchors are the parent's top-left corner.
+
+def rt_box(x, y, w, h, anchor=(0, 0), pivot=None):
+    """A fixed-size element placed from an anchor point of its parent: x, y are the offsets of its
+    pivot from that point (pivot defaults to the same corner as the anchor)."""
+    pivot = pivot if pivot is not None else anchor
+    return comp("RectTransform", anchorMin=list(anchor), anchorMax=list(anchor), pivot=list(pivot),
+                sizeDelta=[w, h], anchoredPosition=[x, y])
+
+
+def rt_stretch(left=0, top=0, right=0, bottom=0):
+    """Fills the parent, less the margins."""
+    return comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5],
+                sizeDelta=[-(left + right), -(top + bottom)], anchoredPosition=[(left - right) / 2, (top - bottom) / 2])
+
+
+def rt_top(h, y=0, left=0, right=0):
+    """Full width, pinned to the top edge."""
+    return comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 0], pivot=[0.5, 0],
+                sizeDelta=[-(left + right), h], anchoredPosition=[(left - right) / 2, y])
+
+
+def image(color, sprite=None, raycast=True, **extra):
+    f = {"color": color, "raycastTarget": raycast}
+    if sprite:
+        f["sprite"] = asset(sprite)
+    f.update(extra)
+    return comp("Image", **f)
+
+
+def text(t, size=28, color=None, align="MiddleCenter", style="Normal", raycast=False):
+    return comp("Text", text=t, fontSize=size, color=color or COL["text"], alignment=align, fontStyle=style,
+                raycastTarget=raycast)
+
+
+def label(name, t, rect_comp, size=28, color=None, align="MiddleCenter", style="Normal"):
+    return obj(name, [rect_comp, text(t, size, color, align, style)])
+
+
+def relay(function, target=None, autofind=False, include_children=False):
+    f = {"functionToCall": function}
+    if target:
+        f["toSendGameObject"] = ref(target)
+    if autofind:
+        f["wantAutoFind"] = True
+        f["toSendGameObjectTag"] = "GameController"
+    if include_children:
+        f["includeChildren"] = True
+    return comp("RkUIButtonMessageForUUI", **f)
+
+
+def button(name, caption, rect_comp, function="gotButtonClick", target="GameController", color=None,
+           size=28, autofind=False, extra=None, interactable=True, active=None):
+    """A push button whose click goes through the builder's button relay (with its tap sound)."""
+    comps = [rect_comp, image(color or COL["button"]),
+             comp("Button", interactable=interactable)]
+    if function:
+        comps.append(relay(function, None if autofind else target, autofind))
+    if extra:
+        comps.extend(extra)
+    return obj(name, comps, [label("Label", caption, rt_stretch(8, 4, 8, 4), size, COL["buttonText"])], active=active)
+
+
+def slider(name, rect_comp, lo, hi, value, controller="GameController"):
+    """A slider that moves the grid camera and, while the pointer is on it, keeps grid clicks off."""
+    path = name  # filled in by the caller through the handle reference
+    return obj(name, [
+        rect_comp, image("#0f151b"),
+        comp("Slider", minValue=lo, maxValue=hi, value=value, handleRect=ref("@HANDLE@"), fillRect=ref("@FILL@"),
+             onValueChanged=[binding(controller, "SliderCameraZoom", pass_self=True)]),
+        comp("EventTrigger",
+             pointerEnter=[binding(controller, "OnSliderCameraZoomSliderPointerEnter")],
+             pointerExit=[binding(controller, "OnSliderCameraZoomSliderPointerExit")]),
+    ], [
+        obj("Fill", [comp("RectTransform", anchorMin=[0, 0], anchorMax=[0.5, 1], pivot=[0, 0.5],
+                          sizeDelta=[0, -16], anchoredPosition=[0, 0]), image(COL["accent"], raycast=False)]),
+        obj("HandleArea", [rt_stretch(14, 0, 14, 0)], [
+            obj("Handle", [comp("RectTransform", anchorMin=[0.5, 0], anchorMax=[0.5, 1], pivot=[0.5, 0.5],
+                                sizeDelta=[28, 8], anchoredPosition=[0, 0]), image("#f1f4f7")]),
+        ]),
+    ])
+
+
+def fix_slider_refs(s, path):
+    for c in s["components"]:
+        if c["type"] == "Slider":
+            c["fields"]["handleRect"] = ref(path + "/HandleArea/Handle")
+            c["fields"]["fillRect"] = ref(path + "/Fill")
+    return s
+
+
+def canvas(name, children, sorting=0, comps=None, active=None):
+    return obj(name, [comp("Canvas", sortingOrder=sorting), comp("RectTransform")] + (comps or []), children,
+               active=active)
+
+
+def sliding_panel(name, rect_comp, body_children, controller, open_at_start=False, others=None, extra=None,
+                  body_color=None):
+    """A panel that slides in and out by its animation states; its "Body" child moves."""
+    comps = [rect_comp,
+             comp("Animator", controller=asset("BuilderUI/Anim/" + controller)),
+             comp("RkUIDragAndHide", useAnimations=True, openAtStart=open_at_start,
+                  tapClip=asset("Sounds/tap"), dragClip=asset("Sounds/drag"),
+                  othersPanelToHide=[ref(o) for o in (others or [])])]
+    comps += extra or []
+    body = obj("Body", [rt_stretch(), image(body_color or COL["panel"])], body_children)
+    return obj(name, comps, [body])
+
+
+def slide_controller(fname, offset, seconds=0.25):
+    """States of a sliding panel: closed (default, Body pushed out by offset), chatView (slides in),
+    chatViewClose (slides out). The state names are those RkUIDragAndHide plays by default."""
+    closed = [offset[0], offset[1], 0]
+    opened = [0, 0, 0]
+
+    def state(name, a, b, length):
+        return {"name": name, "length": length,
+                "tracks": [{"path": "Body", "property": "localPosition", "keys": [[0, a], [length, b]]}]}
+
+    doc = {"parameters": [], "defaultState": "closed",
+           "states": [state("closed", closed, closed, 0.01), state("chatView", closed, opened, seconds),
+                      state("chatViewClose", opened, closed, seconds)],
+           "transitions": []}
+    os.makedirs(os.path.join(UI_DIR, "Anim"), exist_ok=True)
+    with open(os.path.join(UI_DIR, "Anim", fname + ".anim.json"), "w") as f:
+        json.dump(doc, f, indent=1)
+
+
+def rt_box_c(x, y, w, h, anchor=(0, 0)):
+    """Like rt_box with the pivot in the middle: x, y are still the top-left corner's offsets from the
+    anchor (for an anchor on the right or bottom, negative offsets). Sliding panels use it, so that their
+    Body sits at local (0, 0) when open."""
+    return comp("RectTransform", anchorMin=list(anchor), anchorMax=list(anchor), pivot=[0.5, 0.5],
+                sizeDelta=[w, h], anchoredPosition=[x + w / 2, y + h / 2])
+
+
+# ----------------------------------------------------------------------------------------------
+# Grid, base track and 3D surroundings
+# ----------------------------------------------------------------------------------------------
+
+def cell_xy(i):
+    col, row = i % COLS, i // COLS
+    return (col - (COLS - 1) / 2) * CELL_SPACING, ((ROWS - 1) / 2 - row) * CELL_SPACING
+
+
+def grid_cell(i):
+    x, y = cell_xy(i)
+    return obj("base(%d)" % i, [
+        comp("SpriteRenderer", sprite=asset("BuilderUI/basePlaneBordered")),
+        comp("RkOnCreateBaseController"),
+        comp("OnMouseEventController", receiverMessageTag="GameController", functionToCall="gotClickOnTrackPartContainer"),
+        comp("BoxCollider2D", size=[CELL_PICTURE, CELL_PICTURE]),
+    ], [
+        obj("New Sprite", [comp("SpriteRenderer", enabled=False, sprite=asset("BuilderUI/trainIndicatorOther"),
+                                sortingOrder=2)], pos=[0, 0, -0.01], scale=[0.7, 0.7, 1]),
+        obj("New Sprite (1)", [comp("SpriteRenderer", enabled=False, sprite=asset("BuilderUI/switchArrow"),
+                                    sortingOrder=3)], pos=[0, 0, -0.02], scale=[0.55, 0.55, 1]),
+    ], pos=[x, y, 0], tag="trackBaseContainer")
+
+
+def grid_root(count, active=None):
+    return obj("baseStationController", children=[grid_cell(i) for i in range(count)], pos=[0, GRID_Y, 0], active=active)
+
+
+def grid_camera_placement():
+    """Orthographic size and position that show the grid in GRID_SCREEN on the reference screen."""
+    gx, gy, gw, gh = GRID_SCREEN
+    grid_h = ROWS * CELL_SPACING
+    ppu = gh / grid_h
+    size = REF_H / (2 * ppu)
+    # Grid centre on the screen against the screen centre, in world units.
+    dx = (gx + gw / 2 - REF_W / 2) / ppu
+    dy = (gy + gh / 2 - REF_H / 2) / ppu
+    return size, (-dx, GRID_Y + dy)
+
+
+def make_base_track():
+    """The 3D base track: base_0 ... base_139 at the centres of their cells, each with a ground tile."""
+    children = []
+    for i in range(COLS * ROWS):
+        col, row = i % COLS, i // COLS
+        x = (col - (COLS - 1) / 2) * CELL_3D
+        z = ((ROWS - 1) / 2 - row) * CELL_3D
+        shade = "#62894a" if (col + row) % 2 == 0 else "#5d8446"
+        children.append(obj("base_%d" % i, children=[
+            obj("tile", [comp("MeshRenderer", mesh="plane", color=shade)], pos=[0, -0.12, 0],
+                scale=[CELL_3D / 10 * 0.985, 1, CELL_3D / 10 * 0.985])], pos=[x, 0, z]))
+    doc = obj("CompleteRealBaseTrack", children=children)
+    with open(os.path.join(UI_DIR, "CompleteRealBaseTrack.json"), "w") as f:
+        json.dump(doc, f, indent=1)
+
+
+def world_objects():
+    """Ground, sun and the sound listener around the 3D layout."""
+    return [
+        obj("Ground", [comp("MeshRenderer", mesh="plane", color="#4f7a3a")], pos=[0, -0.2, 0], scale=[120, 1, 100]),
+        obj("Sun", [comp("Light", type="Directional", intensity=1.1, color="#fff4e0")], rot=[50, -30, 0]),
+        obj("AudioListener", [comp("AudioListener")]),
+    ]
+
+
+ENVIRONMENT = {"sky": {"top": "#4a7fc0", "bottom": "#dfe8f2"}, "ambient": "#6a6a70"}
+
+
+# ----------------------------------------------------------------------------------------------
+# Palette
+# ----------------------------------------------------------------------------------------------
+
+PART_ORDER = ["railStraight", "railCurve", "railSwich", "railCrossing", "railLevelCrossing", "railStation",
+              "railEnd", "rail_train", "roadStraight", "roadCurve", "roadCrossroads", "road_car"]
+DIRS = {"H": "E-W", "V": "N-S", "N": "N", "S": "S", "E": "E", "W": "W",
+        "NE": "N-E", "NW": "N-W", "SE": "S-E", "SW": "S-W"}
+
+
+def part_names():
+    """Every part that has both a block template and a picture, grouped by kind."""
+    names = []
+    for f in sorted(os.listdir(PARTS_DIR)):
+        if f.endswith(".json"):
+            n = f[:-5]
+            if os.path.exists(os.path.join(PICTURES_DIR, n + ".png")):
+                names.append(n)
+
+    def key(n):
+        for i, p in enumerate(PART_ORDER):
+            if n.startswith(p):
+                return (i, n)
+        return (len(PART_ORDER), n)
+    return sorted(names, key=key)
+
+
+def part_caption(n):
+    if n.startswith("rail_train@"):
+        _, wagons, heading = n.split("@")
+        return "Train +%s %s" % (wagons, heading)
+    if n.startswith("road_car"):
+        return "Car " + DIRS.get(n[len("road_car"):], "")
+    if n.startswith("railSwich_"):
+        return "Switch " + n.split("_")[1]
+    table = [("railStraight", "Rail"), ("railCurve", "Curve"), ("railLevelCrossing", "Level X"),
+             ("railCrossing", "Crossing"), ("railStation", "Station"), ("railEnd", "Buffer"),
+             ("roadStraight", "Road"), ("roadCurve", "Road curve"), ("roadCrossroads", "Crossroads")]
+    for prefix, word in table:
+        if n.startswith(prefix):
+            rest = n[len(prefix):]
+            return (word + " " + DIRS.get(rest, rest)).strip()
+    return n
+
+
+PALETTE_COLS = 5
+ITEM_W, ITEM_H, ITEM_GAP = 120, 150, 10
+
+
+def palette_items(controller="GameController"):
+    items = []
+    for k, n in enumerate(part_names()):
+        col, row = k % PALETTE_COLS, k // PALETTE_COLS
+        x = 12 + col * (ITEM_W + ITEM_GAP)
+        y = 10 + row * (ITEM_H + ITEM_GAP)
+        items.append(obj("TrackPart_" + n, [
+            rt_box(x, y, ITEM_W, ITEM_H),
+            image("#ffffff", "BuilderUI/Pictures/paletteFrame"),
+            comp("Button", transition="ColorTint"),
+            relay("gotClickOnTrackPartSelection", controller),
+        ], [
+            obj("propImage", [rt_box(10, 10, ITEM_W - 20, ITEM_W - 20),
+                              image("#ffffff", "RailAndRoadImages/" + n, raycast=False),
+                              comp("CanvasGroup")]),
+            label("Caption", part_caption(n), rt_box(2, ITEM_W - 6, ITEM_W - 4, ITEM_H - ITEM_W + 4), 17, COL["text"]),
+        ], tag="trackPartImageContainer"))
+    rows = (len(items) + PALETTE_COLS - 1) // PALETTE_COLS
+    return items, 10 + rows * (ITEM_H + ITEM_GAP)
+
+
+# ----------------------------------------------------------------------------------------------
+# Builder UI templates
+# ----------------------------------------------------------------------------------------------
+
+def make_templates():
+    item = obj("CreatedAssetDataItemCreateRunTime", [rt_box(0, 0, 500, 132), image(COL["item"])], [
+        obj("ImageTrackType", [rt_box(10, 10, 160, 112), comp("RawImage", enabled=False, color="#ffffff")]),
+        label("TextAssetName", "", rt_box(184, 8, 306, 54), 24, COL["text"], "MiddleLeft", "Bold"),
+        button("ButtonLoadAsset", "Load", rt_box(184, 70, 148, 52), "gotLoadAssetButtonClick", color=COL["go"],
+               autofind=True),
+        button("ButtonDeleteAsset", "Delete", rt_box(342, 70, 148, 52), "gotDeleteAssetButtonClick",
+               color=COL["danger"], autofind=True),
+    ])
+    nodata = obj("CreatedAssetsItemNodata", [rt_box(0, 0, 500, 132), image(COL["item"])], [
+        obj("ImageTrackType", [rt_box(10, 10, 112, 112), image("#3a4755", "BuilderUI/basePlaneBordered")]),
+        label("TextNoData", "No saved tracks yet.\nLay one out and press Save.", rt_box(136, 8, 356, 116), 22,
+              COL["muted"], "MiddleLeft"),
+    ])
+    play_item = obj("ToPlayTrackDataItem", [rt_box(0, 0, 760, 150), image(COL["item"])], [
+        obj("ImageTrackType", [rt_box(10, 10, 184, 130), comp("RawImage", color="#ffffff")]),
+        label("TextAssetName", "", rt_box(210, 10, 330, 130), 30, COL["text"], "MiddleLeft", "Bold"),
+        button("ButtonPlayTrack", "Play", rt_box(556, 40, 190, 70), "gotLoadAssetButtonClick", color=COL["go"],
+               size=32, autofind=True),
+    ])
+    tap = obj("tap", [comp("AudioSource", clip=asset("Sounds/tap"), playOnAwake=True, volume=0.8),
+                      comp("RkTapSound")])
+    for doc in (item, nodata, play_item, tap):
+        with open(os.path.join(UI_DIR, doc["name"] + ".json"), "w") as f:
+            json.dump(doc, f, indent=1)
+    # The clips that panels fall back to by their bare names.
+    for clip in ("tap", "drag"):
+        shutil.copyfile(os.path.join(RES, "Sounds", clip + ".ogg"), os.path.join(UI_DIR, clip + ".ogg"))
+
+
+# ----------------------------------------------------------------------------------------------
+# The builder scene
+# ----------------------------------------------------------------------------------------------
+
+def list_view(name, content_name, rect_comp):
+    """A scroll view whose content stacks the items added at run time."""
+    return obj(name, [rect_comp, image(COL["panelDark"]),
+                      comp("ScrollRect", content=ref("@CONTENT@"), viewport=ref("@VIEWPORT@"), horizontal=False)], [
+        obj("Viewport", [rt_stretch(4, 4, 4, 4), image("#ffffff", raycast=True), comp("Mask", showMaskGraphic=False)], [
+            obj(content_name, [rt_top(40), comp("RkVerticalListLayout", spacing=10, padding=8)]),
+        ]),
+    ])
+
+
+def fix_list_refs(view, path, content_name):
+    for c in view["components"]:
+        if c["type"] == "ScrollRect":
+            c["fields"]["content"] = ref(path + "/Viewport/" + content_name)
+            c["fields"]["viewport"] = ref(path + "/Viewport")
+    return view
+
+
+def pedal_panel(path_prefix):
+    return obj("PanelCarPedals", [rt_box(-430, -250, 410, 230, anchor=(1, 1), pivot=(0, 0))], [
+        label("TextDriveHint", "Arrow keys drive the car", rt_box(0, 0, 410, 40), 22, COL["text"]),
+        obj("ButtonCarBrake", [rt_box(0, 50, 190, 170), image(COL["danger"]), comp("Button"),
+                               comp("RkCarPedal", pedal=1)],
+            [label("Label", "Brake", rt_stretch(), 32, COL["buttonText"], style="Bold")]),
+        obj("ButtonCarGas", [rt_box(220, 50, 190, 170), image(COL["go"]), comp("Button"),
+                             comp("RkCarPedal", pedal=0)],
+            [label("Label", "Gas", rt_stretch(), 32, COL["buttonText"], style="Bold")]),
+    ], active=False)
+
+
+def running_bar(prefix_buttons=None):
+    """Camera, station panel and speed controls, with the legend of the station panel."""
+    y = 1000
+    kids = prefix_buttons or []
+    kids += [
+        button("ButtonChangeCamera", "Camera", rt_box(16, y, 170, 64)),
+        button("TrainSpeedDown", "Slower", rt_box(196, y, 140, 64), "gotClickOnTrainSpeed"),
+        button("TrainSpeedUp", "Faster", rt_box(346, y, 140, 64), "gotClickOnTrainSpeed"),
+        label("TextLegend", "Station panel: \u25c6 red = the train you drive, \u25cb yellow = other trains, "
+                            "arrows show the points",
+              rt_box(500, y, 690, 64), 19, COL["muted"], "MiddleLeft"),
+    ]
+    return kids
+
+
+def builder_scene():
+    cam_size, (cam_x, cam_y) = grid_camera_placement()
+    items, content_h = palette_items()
+    default_item = "GameController/CanvasBuilder/PanelTrackPartChoice/PaletteScroll/PaletteViewport/" \
+                   "PanelToDragSpritesList/TrackPart_railStraightH"
+
+    top = [
+        obj("TopBar", [rt_top(96), image(COL["bar"])]),
+        button("ButtonMainMenu", "\u25c0 Menu", rt_box(16, 16, 130, 64)),
+        button("ButtonReload", "Reload", rt_box(156, 16, 130, 64)),
+        button("ButtonCleanTrack", "Clear", rt_box(296, 16, 120, 64), color=COL["danger"]),
+        button("ButtonUndo", "Undo", rt_box(426, 16, 110, 64)),
+        button("ButtonRedo", "Redo", rt_box(546, 16, 110, 64)),
+        obj("InputFieldTrackName", [rt_box(676, 16, 330, 64), image(COL["field"]),
+                                    comp("InputField", textComponent=ref("@TEXT@"), placeholder=ref("@PLACEHOLDER@"),
+                                         characterLimit=24)], [
+            label("Placeholder", "Track name", rt_stretch(14, 0, 14, 0), 26, COL["muted"], "MiddleLeft", "Italic"),
+            label("Text", "", rt_stretch(14, 0, 14, 0), 26, COL["text"], "MiddleLeft"),
+        ]),
+        button("ButtonSaveRailTrack", "Save", rt_box(1016, 16, 120, 64)),
+        button("ButtonSavedTracks", "My tracks", rt_box(1146, 16, 170, 64), "gotButtonController",
+               target="GameController/CanvasBuilder/PanelCreatedTracks"),
+        button("ButtonSettings", "View", rt_box(1326, 16, 120, 64), "gotButtonController",
+               target="CanvasViewSettings/PanelSettings"),
+        button("ButtonViewStationController", "Station panel", rt_box(1456, 16, 230, 64), interactable=False),
+        button("ButtonCreateTrack", "Build \u25b6", rt_box(1704, 16, 200, 64), color=COL["go"], size=30),
+        label("TextMessageOnGameSettings", "", rt_box(40, 104, 1148, 56), 34, COL["message"], style="Bold"),
+    ]
+    for o in top:
+        if o["name"] == "InputFieldTrackName":
+            for c in o["components"]:
+                if c["type"] == "InputField":
+                    p = "GameController/CanvasBuilder/InputFieldTrackName/"
+                    c["fields"]["textComponent"] = ref(p + "Text")
+                    c["fields"]["placeholder"] = ref(p + "Placeholder")
+
+    palette_path = "GameController/CanvasBuilder/PanelTrackPartChoice/PaletteScroll"
+    palette = obj("PanelTrackPartChoice", [rt_box(-704, 112, 688, 952, anchor=(1, 0), pivot=(0, 0)), image(COL["panel"])], [
+        label("TextPaletteTitle", "Track pieces \u2013 pick one, then click cells", rt_box(0, 8, 688, 44), 24,
+              COL["text"], style="Bold"),
+        obj("PaletteScroll", [rt_box(0, 56, 688, 760), image(COL["panelDark"]),
+                              comp("ScrollRect", content=ref(palette_path + "/PaletteViewport/PanelToDragSpritesList"),
+                                   viewport=ref(palette_path + "/PaletteViewport"), horizontal=False)], [
+            obj("PaletteViewport", [rt_stretch(), image("#ffffff"), comp("Mask", showMaskGraphic=False)], [
+                obj("PanelToDragSpritesList", [rt_top(content_h)], items),
+            ]),
+        ]),
+        label("TextEditHint", "Click a filled cell to clear it.  Ctrl+Z / Ctrl+Y: undo / redo.", rt_box(0, 822, 688, 40),
+              19, COL["muted"]),
+        button("ButtonPlayTrack", "PLAY \u25b6", rt_box(14, 870, 660, 70), color=COL["go"], size=36),
+    ])
+
+    list_path = "GameController/CanvasBuilder/PanelCreatedTracks/Body/ScrollViewCreatedDataView"
+    created = sliding_panel("PanelCreatedTracks", rt_box_c(40, 166, 540, 820), [
+        label("TextCreatedTitle", "My tracks", rt_box(0, 6, 540, 50), 30, COL["text"], style="Bold"),
+        fix_list_refs(list_view("ScrollViewCreatedDataView", "ContentCreatedassetDataRoot", rt_box(10, 60, 520, 690)),
+                      list_path, "ContentCreatedassetDataRoot"),
+        button("ButtonCloseCreatedTracks", "Close", rt_box(370, 758, 160, 52), "gotButtonController",
+               target="GameController/CanvasBuilder/PanelCreatedTracks"),
+    ], "panelSlideLeft")
+
+    bottom_bar = [obj("BottomBar", [rt_box(0, 990, 1200, 90), image(COL["bar"])])] + running_bar()
+    for o in bottom_bar:
+        if o["name"] == "ButtonChangeCamera":
+            for c in o["components"]:
+                if c["type"] == "Button":
+                    c["fields"]["interactable"] = False
+
+    builder_canvas = canvas("CanvasBuilder", top + [palette, created] + bottom_bar + [pedal_panel("")])
+
+    settings_path = "CanvasViewSettings/PanelSettings/Body/"
+    sliders = []
+    rows = [("SliderCameraZoom", "Zoom", 4.0, 14.0, cam_size),
+            ("SliderCameraZoomMoveDX", "Left / right", cam_x - 10, cam_x + 10, cam_x),
+            ("SliderCameraZoomMoveUPDOWN", "Up / down", cam_y - 7, cam_y + 7, cam_y)]
+    for k, (name, caption, lo, hi, v) in enumerate(rows):
+        y = 64 + k * 76
+        sliders.append(label("Label" + name, caption, rt_box(20, y, 180, 56), 24, COL["text"], "MiddleLeft"))
+        sliders.append(fix_slider_refs(slider(name, rt_box(210, y + 8, 440, 40), round(lo, 3), round(hi, 3), round(v, 3)),
+                                       settings_path + name))
+    settings = sliding_panel("PanelSettings", rt_box_c(300, 660, 680, 320), [
+        label("TextSettingsTitle", "Grid view (clicks on the grid wait while this is open)", rt_box(0, 8, 680, 44), 22,
+              COL["text"], style="Bold"),
+    ] + sliders + [
+        button("ButtonCloseSettings", "Close", rt_box(500, 268, 160, 44), "gotButtonController",
+               target="CanvasViewSettings/PanelSettings", size=24),
+    ], "panelSlideDown")
+    settings_canvas = canvas("CanvasViewSettings", [settings], sorting=1)
+
+    dialog_canvas = canvas("CanvasDialogs", [
+        obj("PanelConfirmDeleteTrack", [rt_stretch(), image(COL["backdrop"])], [
+            obj("Dialog", [rt_box(-360, -150, 720, 300, anchor=(0.5, 0.5), pivot=(0, 0)), image(COL["panel"])], [
+                label("TextConfirmDeleteTrack", "Delete the track?", rt_box(20, 20, 680, 150), 32, COL["text"]),
+                button("ButtonCancelDeleteTrack", "Keep it", rt_box(60, 200, 260, 72)),
+                button("ButtonConfirmDeleteTrack", "Delete", rt_box(400, 200, 260, 72), color=COL["danger"]),
+            ]),
+        ], active=False),
+    ], sorting=10)
+
+    controller = comp("RkTrainGameController",
+                      carPrefab=asset("Vehicles/roadCar"), trainPrefab=asset("Vehicles/trainLocomotor"),
+                      vagonPrefab=asset("Vehicles/trainVagon"), MainCameraTrainPrefab=asset("Vehicles/MainCameraTrain"),
+                      cameraSettings=ref("CameraGrid"), CompleteRealBaseTrack=asset("BuilderUI/CompleteRealBaseTrack"),
+                      baseStationController=ref("baseStationController"),
+                      defaultCurrentSelectedTrackPartImage=ref(default_item),
+                      defaultSpriteOnTrackContainer=asset("BuilderUI/basePlaneBordered"),
+                      updateStationPanel=True)
+    objects = [
+        obj("GameController", [controller], [builder_canvas], tag="GameController"),
+        settings_canvas,
+        dialog_canvas,
+        obj("CameraGrid", [comp("Camera", orthographic=True, orthographicSize=round(cam_size, 4), nearClipPlane=0.1,
+                                farClipPlane=60, depth=1, clearFlags="SolidColor", backgroundColor=COL["bg"])],
+            pos=[cam_x, cam_y, -20], tag="MainCamera"),
+        grid_root(COLS * ROWS),
+    ] + world_objects()
+    return {"name": "createTrackScenePlayMode", "environment": ENVIRONMENT, "objects": objects}
+
+
+# ----------------------------------------------------------------------------------------------
+# The two players
+# ----------------------------------------------------------------------------------------------
+
+MINIMAP_RECT = [0.64, 0.63, 0.34, 0.34]   # x, y, width, height of the screen, from the bottom-left
+
+
+def station_panel_camera():
+    aspect = (MINIMAP_RECT[2] * REF_W) / (MINIMAP_RECT[3] * REF_H)
+    half_h = max(ROWS * CELL_SPACING / 2, COLS * CELL_SPACING / 2 / aspect) + 0.4
+    return obj("CameraStationPanel", [comp("Camera", orthographic=True, orthographicSize=round(half_h, 4),
+                                           nearClipPlane=0.1, farClipPlane=60, depth=2, clearFlags="SolidColor",
+                                           backgroundColor=COL["bg"], rect=MINIMAP_RECT)],
+               pos=[0, GRID_Y, -20])
+
+
+def game_canvas(active):
+    kids = [
+        obj("TopBar", [rt_box(0, 0, 760, 96), image(COL["bar"] + "e0")]),
+        button("ButtonMainmenu", "\u25c0 Menu", rt_box(16, 16, 150, 64)),
+        button("ButtonStationPanel", "Station panel", rt_box(176, 16, 240, 64)),
+        label("TextStationPanelHint", "Click a switch tile on the panel to throw it", rt_box(426, 16, 330, 64), 19,
+              COL["text"], "MiddleLeft"),
+        obj("BottomBar", [rt_box(0, 990, 1200, 90), image(COL["bar"] + "e0")]),
+    ] + running_bar() + [pedal_panel("")]
+    return canvas("GameCanvas", kids, active=active)
+
+
+def player_controller(type_name, **extra):
+    fields = dict(carPrefab=asset("Vehicles/roadCar"), trainPrefab=asset("Vehicles/trainLocomotor"),
+                  vagonPrefab=asset("Vehicles/trainVagon"), MainCameraTrainPrefab=asset("Vehicles/MainCameraTrain"),
+                  CompleteRealBaseTrack=asset("BuilderUI/CompleteRealBaseTrack"),
+                  baseStationController=ref("baseStationController"), updateStationPanel=True,
+                  tracksDataContainer=asset("TrackContainers/BuiltInTracks"), CameraStationPanel=ref("CameraStationPanel"))
+    fields.update(extra)
+    return comp(type_name, **fields)
+
+
+def choice_scene():
+    list_path = "CanvasTrackChoice/ScrollViewTrackChoice"
+    choice = canvas("CanvasTrackChoice", [
+        obj("Background", [rt_stretch(), image(COL["bg"])]),
+        label("TextChoiceTitle", "Choose a layout to play", rt_box(0, 40, 1920, 90, anchor=(0, 0)), 56, COL["text"],
+              style="Bold"),
+        fix_list_refs(list_view("ScrollViewTrackChoice", "ContentCreatedassetDataRoot",
+                                rt_box(-400, 160, 800, 860, anchor=(0.5, 0), pivot=(0, 0))),
+                      list_path, "ContentCreatedassetDataRoot"),
+        button("ButtonMainmenu", "\u25c0 Menu", rt_box(16, 16, 150, 64)),
+    ])
+    objects = [
+        obj("GameController", [player_controller("DemoGameControllerWithChoice",
+                                                 ToPlayTrackDataItemPrefab=asset("BuilderUI/ToPlayTrackDataItem"),
+                                                 CanvasTrackChoice=ref("CanvasTrackChoice"),
+                                                 GameCanvas=ref("GameCanvas"))], tag="GameController"),
+        choice,
+        game_canvas(active=False),
+        obj("CameraBackdrop", [comp("Camera", depth=-10, clearFlags="SolidColor", backgroundColor=COL["bg"])]),
+        station_panel_camera(),
+        grid_root(COLS * ROWS, active=False),
+    ] + world_objects()
+    return {"name": "CreateGameUsingCreatedTrackAndChoice", "environment": ENVIRONMENT, "objects": objects}
+
+
+def fixed_scene():
+    objects = [
+        obj("GameController", [player_controller("DemoGameController", trackIdxToUseInGame=0,
+                                                 removeTrackContainerTiles=True)], tag="GameController"),
+        game_canvas(active=True),
+        station_panel_camera(),
+        grid_root(130),
+    ] + world_objects()
+    return {"name": "CreateGameUsingCreatedTrack", "environment": ENVIRONMENT, "objects": objects}
+
+
+# ----------------------------------------------------------------------------------------------
+# Main menu
+# ----------------------------------------------------------------------------------------------
+
+PREVIEW = [["railCurveSE", "railStraightH", "rail_train@1@E", "railStraightH", "railCurveSW"],
+           ["railStraightV", None, None, None, "railStraightV"],
+           ["railCurveNE", "railStraightH", "railStationH", "railStraightH", "railCurveNW"]]
+
+
+def main_menu_scene():
+    menu_path = "MainMenuCanvas/PanelBuilderMenu"
+    cell = 120
+    preview_cells = []
+    for row, parts in enumerate(PREVIEW):
+        for col, part in enumerate(parts):
+            pic = ("RailAndRoadImages/" + part) if part else "BuilderUI/basePlaneBordered"
+            preview_cells.append(obj("PreviewCell_%d_%d" % (row, col),
+                                     [rt_box(40 + col * (cell + 4), 40 + row * (cell + 4), cell, cell),
+                                      image("#ffffff", pic, raycast=False)]))
+    preview = obj("TrackEditorPreview", [rt_box(180, 340, 700, 640), image(COL["panel"])], preview_cells + [
+        label("TextPreview", "Lay rails, points, stations and roads on a 14 \u00d7 10 grid, save the layout, then "
+                             "watch your trains run it in 3D and throw the points from the station panel.",
+              rt_box(30, 440, 640, 180), 26, COL["text"]),
+    ], active=False)
+
+    def menu_button(name, caption, y, color=None):
+        return button(name, caption, rt_box(40, y, 680, 100), target=menu_path, color=color, size=32)
+
+    builder_menu = sliding_panel("PanelBuilderMenu", rt_box_c(-800, 130, 760, 820, anchor=(1, 0)), [
+        label("TextBuilderMenuTitle", "Track Builder", rt_box(0, 20, 760, 70), 48, COL["text"], style="Bold"),
+        menu_button("ButtonCreatePlayMode", "Build your own layout", 120, COL["go"]),
+        menu_button("ButtonPlayGameChooseTheTrack", "Play a layout of your choice", 240),
+        menu_button("ButtonPlayGameManualSetTheTrack ", "Play the featured layout", 360),
+        menu_button("ButtonViewCreateTrackEditor", "What is the builder?", 480),
+        button("ButtonCloseBuilderMenu", "Close", rt_box(520, 720, 200, 70), "gotButtonController", target=menu_path),
+    ], "panelSlideRight", extra=[comp("MainMenuController", trackEditorImage=ref("MainMenuCanvas/TrackEditorPreview"))])
+
+    menu_canvas = canvas("MainMenuCanvas", [
+        obj("Background", [rt_stretch(), image("#14202c")]),
+        obj("PanelMainScreen", [rt_stretch()], [
+            # The left column; the builder menu slides in on the right.
+            label("TextTitle", "SWITCHYARD", rt_box(0, 110, 1060, 150), 120, "#f4d35e", style="Bold"),
+            label("TextSubtitle", "Trains, points and the layouts you build", rt_box(0, 260, 1060, 60), 34, COL["text"]),
+            button("ButtonOpenTrackBuilder", "Track Builder \u25b6", rt_box(230, 420, 600, 120),
+                   "gotButtonController", target=menu_path, color=COL["go"], size=44),
+        ]),
+        preview,
+        builder_menu,
+    ])
+    sound = load_sound_manager()
+    objects = [
+        sound,
+        obj("Main Camera", [comp("Camera", clearFlags="SolidColor", backgroundColor="#14202c"), comp("AudioListener")],
+            tag="MainCamera"),
+        menu_canvas,
+    ]
+    return {"name": "MainMenu", "objects": objects}
+
+
+def load_sound_manager():
+    """The sound manager of the menu scene as it stands in the current file (its owner may have tuned
+    it), or the standard one."""
+    path = os.path.join(SCENES, "MainMenu.json")
+    try:
+        with open(path) as f:
+            for o in json.load(f).get("objects", []):
+                if o.get("name") == "SoundManager":
+                    return o
+    except (OSError, ValueError):
+        pass
+    return SOUND_MANAGER_FALLBACK
+
+
+def write_scene(doc):
+    with open(os.path.join(SCENES, doc["name"] + ".json"), "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    os.makedirs(UI_DIR, exist_ok=True)
+    os.makedirs(SCENES, exist_ok=True)
+    make_pictures()
+    make_base_track()
+    make_templates()
+    slide_controller("panelSlideLeft", (-620, 0))
+    slide_controller("panelSlideRight", (820, 0))
+    slide_controller("panelSlideDown", (0, 420))
+    write_scene(main_menu_scene())
+    write_scene(builder_scene())
+    write_scene(choice_scene())
+    write_scene(fixed_scene())
+
+
+if __name__ == "__main__":
+    main()
