@@ -63,7 +63,8 @@ void Application::setQualityLevel(int level, bool applyExpensiveChanges) {
 int Application::qualityLevel() { return QualitySettings::level(); }
 void Application::setVSyncCount(int count) { QualitySettings::setVSyncCount(count); }
 int Application::vSyncCount() { return QualitySettings::vSyncCount(); }
-void Application::setAntiAliasing(int samples) { QualitySettings::setAntiAliasing(samples); }
+// The menu's "high" asks for 1 sample, meaning "on": it gets the smallest real multisample count.
+void Application::setAntiAliasing(int samples) { QualitySettings::setAntiAliasing(multisampleCount(samples)); }
 int Application::antiAliasing() { return QualitySettings::antiAliasing(); }
 
 void Application::setBackend(std::unique_ptr<ApplicationBackend> backend) {
