@@ -11,7 +11,7 @@ What it writes (all under assets/resources/):
   Anim/barrier.anim.json             level-crossing barrier: Up / Lowering / Down / Raising
   Anim/switchPoints.anim.json        switch points: Straight / ToTurn / Turn / ToStraight
   Vehicles/                          locomotive, wagon, road car, follow camera
-  BuiltInTracks/                     the layouts that ship with the game and their thumbnails
+  TrackContainers/BuiltInTracks.tracks.json and thumbnails/   the layouts that ship with the game
 
 Geometry every piece shares:
   * A cell is CELL (40) world units square, centred on the block root; a block stands at the
@@ -46,7 +46,6 @@ PREFABS = os.path.join(RES, "RoadAndTrainPrefabs")
 IMAGES = os.path.join(RES, "RailAndRoadImages")
 ANIM = os.path.join(RES, "Anim")
 VEHICLES = os.path.join(RES, "Vehicles")
-BUILTIN = os.path.join(RES, "BuiltInTracks")
 
 CELL = 40.0
 HALF = CELL / 2
@@ -1074,8 +1073,17 @@ def main():
 
 
 def write_builtin(tracks):
+    """The built-in container: each layout's lines, name and thumbnail (a PNG beside the container)."""
+    folder = os.path.join(RES, "TrackContainers")
+    thumbs = os.path.join(folder, "thumbnails")
+    clean(thumbs, ".png")
+    entries = []
     for name, lines, thumb in tracks:
-        save_png(thumb, os.path.join("/tmp/gen_pieces_preview", name.replace(" ", "_") + ".png"))
+        rel = "thumbnails/%s.png" % name.replace(" ", "")
+        save_png(thumb, os.path.join(folder, rel))
+        entries.append({"trackname": name, "lines": lines, "thumbnail": rel})
+    write_json(os.path.join(folder, "BuiltInTracks.tracks.json"), {
+        "format": "switchyard-track-container", "version": 1, "activeTrackToPlay": 0, "tracks": entries})
 
 
 if __name__ == "__main__":
