@@ -6,7 +6,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -105,9 +109,28 @@ struct OpenALAudio::Impl {
     }
 };
 
+namespace {
+// Sound libraries print pages of complaints on machines with no sound card (servers, CI, Xvfb);
+// the game says it once, in its own words.
+ALCdevice* openDeviceQuietly() {
+    std::fflush(stderr);
+    int saved = dup(2);
+    int null = ::open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) dup2(null, 2);
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (saved >= 0 && null >= 0) {
+        std::fflush(stderr);
+        dup2(saved, 2);
+    }
+    if (null >= 0) close(null);
+    if (saved >= 0) close(saved);
+    return device;
+}
+} // namespace
+
 std::unique_ptr<OpenALAudio> OpenALAudio::open() {
     auto impl = std::make_unique<Impl>();
-    impl->device = alcOpenDevice(nullptr);
+    impl->device = openDeviceQuietly();
     if (!impl->device) {
         engine::log("Audio: no sound device; playing silently");
         return nullptr;
