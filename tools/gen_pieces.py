@@ -964,8 +964,8 @@ LAYOUTS = [
         ". v  .   .   .   .   .   .   .   .   .   .   v   .",
         ". v  .   .   .   .   .   .   .   .   .   .   v   .",
         ". v  .   .   .   .   .   .   .   .   .   .   v   .",
-        ". NE h   tE3 h   s3  h   h   s3  h   h   h   NW  .",
-        ". .  .   .   .   NE  stH eE  NE  h   stH eE  .   .",
+        ". NE h   tE3 h   s3  h   h   h   s3  h   h   NW  .",
+        ". .  .   .   .   NE  stH h   eE  NE  stH h   eE  .",
     ]),
     ("Level Crossing", [
         ". .  .   .   .   .   rSE rh  rh  rSW .   .   .   .",

@@ -5,6 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "rail/RkRailBarriersController.h"
+#include "rail/RkRotateRailSwitch.h"
 #include "rail/SplineWalker.h"
 #include "storage/RkTracksContainerScriptable.h"
 
@@ -18,6 +19,7 @@ namespace contenttest {
 namespace {
 
 using Ardent::RailKit::RkRailBarriersController;
+using Ardent::RailKit::RkRotateRailSwitch;
 using Ardent::RailKit::RkTracksContainerScriptable;
 using Ardent::RailKit::SplineWalker;
 
@@ -74,6 +76,50 @@ protected:
             blocks[c.index] = b;
         }
         return blocks;
+    }
+
+    /// @brief A layout with its vehicles where the train and car parts want them, not yet active.
+    struct Layout {
+        std::map<int, GameObject*> blocks;
+        std::vector<GameObject*> locos, wagons;
+        GameObject* car = nullptr;
+        /// @brief As the players do: the car, the wagons, then their locomotives; then the paths levelled.
+        void activate() {
+            if (car) car->setActive(true);
+            for (GameObject* w : wagons) w->setActive(true);
+            for (GameObject* l : locos) l->setActive(true);
+            for (auto& [i, b] : blocks)
+                for (pathNodes* p : b->getComponentsInChildren<pathNodes>()) p->setYValue();
+        }
+    };
+    static Layout play(const std::vector<std::string>& lines) {
+        Layout l;
+        l.blocks = build(lines);
+        for (const std::string& line : lines) {
+            Cell c = parseLine(line);
+            GameObject* b = l.blocks[c.index];
+            if (!b) continue;
+            if (GameObject* at = b->transform().find("trainLocomotorPos")) {
+                GameObject* loco = engine::instantiate(engine::Resources::loadTemplate("Vehicles/trainLocomotor"),
+                                                       at->transform().position(), at->transform().rotation());
+                loco->setName("trainLocomotor_" + std::to_string(c.index));
+                loco->getComponent<SplineWalker>()->speed = 20.0f;
+                l.locos.push_back(loco);
+                const int count = c.piece[c.piece.find('@') + 1] - '0';
+                for (int w = 0; w < count; ++w) {
+                    GameObject* place = b->transform().find("trainVagon_" + std::to_string(w));
+                    GameObject* wagon = engine::instantiate(engine::Resources::loadTemplate("Vehicles/trainVagon"),
+                                                            place->transform().position(), place->transform().rotation());
+                    wagon->getComponent<SplineWalker>()->theLocomotor = loco;
+                    wagon->getComponent<SplineWalker>()->isLastVagon = w == count - 1;
+                    l.wagons.push_back(wagon);
+                }
+            }
+            if (GameObject* at = b->transform().find("Car"))
+                l.car = engine::instantiate(engine::Resources::loadTemplate("Vehicles/roadCar"),
+                                            at->transform().position(), at->transform().rotation());
+        }
+        return l;
     }
 };
 
@@ -165,60 +211,27 @@ TEST_F(BuiltInTracks, TrainsKeepRunningOnEveryLayout) {
         SCOPED_TRACE(t.trackname);
         engine::Engine::get().reset();
         engine::Resources::clearCache();
-        std::map<int, GameObject*> blocks = build(t.TracksData);
-
-        // Vehicles where the train and car parts want them; wagons become active before their locomotive.
-        std::vector<GameObject*> locos, wagons;
-        GameObject* car = nullptr;
-        for (auto& [i, b] : blocks) {
-            if (GameObject* at = b->transform().find("trainLocomotorPos")) {
-                GameObject* lt = engine::Resources::loadTemplate("Vehicles/trainLocomotor");
-                GameObject* loco = engine::instantiate(lt, at->transform().position(), at->transform().rotation());
-                loco->setName("trainLocomotor_" + std::to_string(i));
-                loco->getComponent<SplineWalker>()->speed = 20.0f;
-                locos.push_back(loco);
-                std::string name;
-                for (const std::string& line : t.TracksData)
-                    if (parseLine(line).index == i) name = parseLine(line).piece;
-                size_t a = name.find('@');
-                int count = name[a + 1] - '0';
-                for (int w = 0; w < count; ++w) {
-                    GameObject* wt = engine::Resources::loadTemplate("Vehicles/trainVagon");
-                    GameObject* place = b->transform().find("trainVagon_" + std::to_string(w));
-                    GameObject* wagon = engine::instantiate(wt, place->transform().position(), place->transform().rotation());
-                    wagon->getComponent<SplineWalker>()->theLocomotor = loco;
-                    wagon->getComponent<SplineWalker>()->isLastVagon = w == count - 1;
-                    wagons.push_back(wagon);
-                }
-            }
-            if (GameObject* at = b->transform().find("Car")) {
-                car = engine::instantiate(engine::Resources::loadTemplate("Vehicles/roadCar"), at->transform().position(),
-                                          at->transform().rotation());
-            }
-        }
-        ASSERT_TRUE(!locos.empty() || car);
+        Layout l = play(t.TracksData);
+        ASSERT_TRUE(!l.locos.empty() || l.car);
         engine::LogCapture log;
-        if (car) car->setActive(true);
-        for (GameObject* w : wagons) w->setActive(true);
-        for (GameObject* l : locos) l->setActive(true);
-        for (auto& [i, b] : blocks)
-            for (pathNodes* p : b->getComponentsInChildren<pathNodes>()) p->setYValue();
+        l.activate();
 
         // Which block each path belongs to, by the index the first locomotive gave it.
         std::map<int, int> blockOfPath;
-        for (auto& [i, b] : blocks)
+        for (auto& [i, b] : l.blocks)
             for (pathNodes* p : b->getComponentsInChildren<pathNodes>()) blockOfPath[p->idx] = i;
         std::map<GameObject*, std::set<int>> visited;
         bool barriersDown = false;
         for (int step = 0; step < static_cast<int>(120.0 / kStep); ++step) {
             engine::Engine::get().frame(kStep);
-            for (GameObject* l : locos) visited[l].insert(blockOfPath[l->getComponent<SplineWalker>()->currentPathNode]);
-            for (auto& [i, b] : blocks)
+            for (GameObject* loco : l.locos)
+                visited[loco].insert(blockOfPath[loco->getComponent<SplineWalker>()->currentPathNode]);
+            for (auto& [i, b] : l.blocks)
                 if (auto* bc = b->getComponent<RkRailBarriersController>())
                     barriersDown |= bc->barrierState == RkRailBarriersController::BarrierState::isDown;
         }
-        for (GameObject* l : locos) EXPECT_GE(visited[l].size(), 20u) << l->name() << " stopped going round";
-        for (auto& [i, b] : blocks)
+        for (GameObject* loco : l.locos) EXPECT_GE(visited[loco].size(), 20u) << loco->name() << " stopped going round";
+        for (auto& [i, b] : l.blocks)
             if (b->getComponent<RkRailBarriersController>()) {
                 EXPECT_TRUE(barriersDown) << "no train ever lowered the barriers";
                 break;
@@ -226,6 +239,42 @@ TEST_F(BuiltInTracks, TrainsKeepRunningOnEveryLayout) {
         EXPECT_FALSE(log.contains("Exception")) << "a component failed while the layout ran";
         EXPECT_FALSE(log.contains("out of range")) << "a walker lost its way";
     }
+}
+
+TEST_F(BuiltInTracks, TurnedPointsLeadTheYardTrainIntoASidingWhereItStops) {
+    auto tracks = container();
+    ASSERT_NE(tracks, nullptr);
+    const RkTracksContainerScriptable::TracksDataContainer* yard = nullptr;
+    for (const auto& t : tracks->tracksDataList)
+        if (t.trackname == "Yard") yard = &t;
+    ASSERT_NE(yard, nullptr);
+    Layout l = play(yard->TracksData);
+    ASSERT_EQ(l.locos.size(), 1u);
+    // At the speed it brakes from: a train still speeding up after its station stop would drive on
+    // through the end block's braking.
+    l.locos.front()->getComponent<SplineWalker>()->speed = SplineWalker::kBrakeFromSpeed;
+    int switches = 0;
+    for (auto& [i, b] : l.blocks)
+        if (auto* sw = b->getComponentInChildren<RkRotateRailSwitch>()) {
+            sw->switchState = RkRotateRailSwitch::SwitchState::GoTurn;
+            ++switches;
+        }
+    ASSERT_GE(switches, 2);
+    l.activate();
+    auto* w = l.locos.front()->getComponent<SplineWalker>();
+    bool stoppedAtStation = false;
+    pathNodes* restingOn = nullptr;
+    for (int step = 0; step < static_cast<int>(120.0 / kStep) && !restingOn; ++step) {
+        engine::Engine::get().frame(kStep);
+        pathNodes* on = w->_pathNodes.at(static_cast<size_t>(w->currentPathNode)).get();
+        if (w->speed == 0.0f && on->isRailStation) stoppedAtStation = true;
+        if (w->speed == 0.0f && on->isRailEndBlock) restingOn = on;
+    }
+    EXPECT_TRUE(stoppedAtStation) << "the siding's station stop";
+    ASSERT_NE(restingOn, nullptr) << "the train never came to rest at a buffer stop";
+    Vec3 before = l.locos.front()->transform().position();
+    engine::Engine::get().runFor(3.0, kStep);
+    EXPECT_LT(glm::length(l.locos.front()->transform().position() - before), 0.01f);
 }
 
 } // namespace
