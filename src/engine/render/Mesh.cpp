@@ -69,9 +69,11 @@ std::shared_ptr<Mesh> makeSphere(int rings, int segments) {
     }
     auto idx = [&](int r, int s) { return static_cast<uint32_t>(r * (segments + 1) + s); };
     for (int r = 0; r < rings; ++r)
-        for (int s = 0; s < segments; ++s)
-            m->triangles.insert(m->triangles.end(), {idx(r, s), idx(r, s + 1), idx(r + 1, s + 1), idx(r, s),
-                                                     idx(r + 1, s + 1), idx(r + 1, s)});
+        for (int s = 0; s < segments; ++s) {
+            // At the poles one triangle of each quad would have no area: leave it out.
+            if (r > 0) m->triangles.insert(m->triangles.end(), {idx(r, s), idx(r, s + 1), idx(r + 1, s + 1)});
+            if (r < rings - 1) m->triangles.insert(m->triangles.end(), {idx(r, s), idx(r + 1, s + 1), idx(r + 1, s)});
+        }
     return m;
 }
 
