@@ -1,0 +1,66 @@
+#include "builder/LayoutBuild.h"
+
+#include "builder/BuilderNames.h"
+#include "rail/pathNodes.h"
+
+namespace Ardent::RailKit::LayoutBuild {
+
+engine::GameObject* instantiateBlock(const std::string& spriteName) {
+    engine::GameObject* t = engine::Resources::loadTemplate(BuilderNames::kBlockTemplateFolder + spriteName);
+    if (!t) {
+        engine::logf("Track: no block template for the part ", spriteName, "; its cell is left out");
+        return nullptr;
+    }
+    return engine::instantiate(t);
+}
+
+std::optional<float> switchArrowTurn(const std::string& typeField) {
+    if (typeField == "0(Clone)") return -180.0f;
+    if (typeField == "1(Clone)") return 90.0f;
+    if (typeField == "2(Clone)") return 0.0f;
+    if (typeField == "3(Clone)") return -90.0f;
+    return std::nullopt;
+}
+
+int wagonCount(const std::string& blockName) {
+    std::string f = NameFields::field(blockName, '@', 1);
+    if (f == "1") return 1;
+    if (f == "2") return 2;
+    if (f == "3") return 3;
+    return 0;
+}
+
+void placeTrain(engine::GameObject* block, int x, int wagons, engine::GameObject* trainPrefab,
+                engine::GameObject* vagonPrefab, BuildState& st) {
+    if (!block || !trainPrefab) return;
+    engine::GameObject* at = block->transform().find(kLocomotorPos);
+    engine::Transform& lt = at ? at->transform() : block->transform();
+    engine::GameObject* loco = engine::instantiate(trainPrefab, lt.position(), lt.rotation());
+    loco->setName(kLocomotorPrefix + std::to_string(x));
+    st.trains.emplace_back(loco);
+    if (!vagonPrefab) return;
+    engine::GameObject* starts[3];
+    for (int i = 0; i < 3; ++i) starts[i] = block->transform().find(kWagonPos[i]);
+    SplineWalker* last = nullptr;
+    for (int i = 0; i < wagons; ++i) {
+        if (!starts[i]) {
+            engine::logf("Track: block of cell ", x, " has no ", kWagonPos[i], "; its train runs with ", i, " wagons");
+            break;
+        }
+        engine::GameObject* w = engine::instantiate(vagonPrefab, starts[i]->transform().position(), starts[i]->transform().rotation());
+        if (auto* walker = w->getComponent<SplineWalker>()) {
+            walker->theLocomotor = loco;
+            last = walker;
+        }
+        st.wagons.emplace_back(w);
+    }
+    if (last) last->isLastVagon = true;
+}
+
+void levelPaths(const BuildState& st) {
+    for (const auto& b : st.trackPartsList)
+        if (engine::GameObject* g = b.get())
+            for (pathNodes* p : g->getComponentsInChildren<pathNodes>()) p->setYValue();
+}
+
+} // namespace Ardent::RailKit::LayoutBuild
