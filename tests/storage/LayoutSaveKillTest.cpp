@@ -4,6 +4,7 @@
 
 #include "StorageFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <iostream>
@@ -40,10 +41,15 @@ TEST_F(LayoutSaveKillTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewLayoutWhole
     const std::string bytesA = bytesOf(a), bytesB = bytesOf(b);
     CommonStaticData::saveStringList(a, name);
 
+    // Kills are spread over about two whole save cycles (old, new, old, new), however fast this disk is.
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i) CommonStaticData::saveStringList(i % 2 ? a : b, name);
+    CommonStaticData::saveStringList(a, name);
+    auto perSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0) / 11;
     const int kRounds = 300;
     int sawOld = 0, sawNew = 0, torn = 0, scratchLeft = 0;
     std::mt19937 rng(20240611);
-    std::uniform_int_distribution<int> delayUs(0, 4000);
+    std::uniform_int_distribution<long> delayUs(0, std::max<long>(50, 4 * perSave.count()));
     for (int round = 0; round < kRounds; ++round) {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -83,14 +89,13 @@ TEST_F(LayoutSaveKillTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewLayoutWhole
         ASSERT_EQ(CreatedRoadsAPI::getSingleCreatedRoads(CreatedRoadsAPI::TrackTypeAPI::RailAndRoad),
                   std::vector<std::string>{name});
     }
-    std::cout << "kills: " << kRounds << ", old layout: " << sawOld << ", new layout: " << sawNew
+    std::cout << "one save: " << perSave.count() << " us, kills: " << kRounds << ", old layout: " << sawOld << ", new layout: " << sawNew
               << ", torn: " << torn << ", scratch file left behind: " << scratchLeft << "\n";
     RecordProperty("kills", kRounds);
     RecordProperty("old", sawOld);
     RecordProperty("new", sawNew);
     RecordProperty("scratchLeft", scratchLeft);
     EXPECT_EQ(torn, 0);
-    // Both outcomes must actually have happened, or the kills never landed inside a save.
-    EXPECT_GT(sawOld, 0);
-    EXPECT_GT(sawNew, 0);
+    // Some kills must have cut a save short, or the test proved nothing.
+    EXPECT_GT(scratchLeft, 0);
 }
