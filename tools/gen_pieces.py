@@ -25,6 +25,9 @@ Geometry every piece shares:
   * The block root carries a box collider over the whole cell, its top below the rails, so a
     locomotive's downward ray finds the block it stands on and its forward look-ahead, cast at
     rail height, passes over the track.
+  * The cell is large because trains brake from speed 10 over fixed distances: about 25 units at
+    an end block (its path runs 34 units to the buffer) and about 34 at a station (40 units), so
+    both stops end inside their own block.
 
 Grid of the built-in layouts: 14 columns by 10 rows, cell index = row * 14 + column, row 0 along
 the north edge and column 0 along the west edge. They use rows 0 to 8 only, so the 130-tile player
