@@ -112,6 +112,22 @@ TEST_F(PhysicsRaycast, RayCastInAwakeSeesCollidersMadeEarlierInTheSameFrame) {
     EXPECT_NEAR(probe->distance, 0.5f, 1e-5f);
 }
 
+TEST_F(PhysicsRaycast, CopyOfAnInactiveTemplateCastsOnActivationAndHitsABlockPlacedThisFrame) {
+    GameObject* prefab = GameObject::create("trainPrefab");
+    prefab->setActive(false); // the builder keeps its vehicle templates inactive
+    prefab->addComponent<BoxCollider>()->size = Vec3(2, 3, 6);
+    prefab->addComponent<PhysicsAwakeProbe>();
+    Engine::get().frame(0.02);
+
+    box("railBlock_5", Vec3(40, -2, 40), Vec3(5.12f, 1, 5.12f));
+    GameObject* loco = instantiate(prefab, Vec3(40, 0, 40), math::fromEuler(Vec3(0, 90, 0)));
+    ASSERT_FALSE(loco->activeSelf());
+    loco->setActive(true);
+    auto* probe = loco->getComponent<PhysicsAwakeProbe>();
+    EXPECT_EQ(probe->found, "railBlock_5");
+    EXPECT_NEAR(probe->distance, 1.5f, 1e-4f);
+}
+
 TEST_F(PhysicsRaycast, RayHitsEachShapeOnItsSurfaceWithItsNormal) {
     struct Case {
         const char* what;

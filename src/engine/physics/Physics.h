@@ -72,7 +72,7 @@ public:
     /// @brief Every layer.
     static constexpr int kAllLayers = -1;
 
-    /// @brief Nearest collider along the ray.
+    /// @brief Nearest collider along the ray; on a miss, hit is reset.
     /// @param direction need not be unit length; a zero direction hits nothing
     /// @param maxDistance world units; infinity for an unlimited ray
     /// @param layerMask bit n set: objects of layer n are seen; -1 sees every layer

@@ -48,13 +48,13 @@ std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s) {
     return nullptr;
 }
 
-bool near(const btTransform& a, const btTransform& b) {
+bool samePose(const btTransform& a, const btTransform& b) {
     if ((a.getOrigin() - b.getOrigin()).length2() > 1e-10f) return false;
     return std::abs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-7f;
 }
 
-bool near(Vec3 a, Vec3 b) { return glm::dot(a - b, a - b) <= 1e-12f; }
-bool near(Quat a, Quat b) { return std::abs(glm::dot(a, b)) >= 1.0f - 1e-7f; }
+bool samePlace(Vec3 a, Vec3 b) { return glm::dot(a - b, a - b) <= 1e-12f; }
+bool sameTurn(Quat a, Quat b) { return std::abs(glm::dot(a, b)) >= 1.0f - 1e-7f; }
 
 /// Which broadphase pairs go on to the narrow phase: the pairing rules of the classic engines.
 struct PairFilter : btOverlapFilterCallback {
@@ -129,11 +129,6 @@ WorldPose worldPoseOf(const Transform& t) {
     p.rotation = p.rotation * t.localRotation;
     p.scale = p.scale * t.localScale;
     return p;
-}
-
-btTransform ColliderEntry::worldPose() const {
-    if (mode == Mode::CompoundChild && attached && attached->body) return attached->body->getWorldTransform() * local;
-    return pose;
 }
 
 float BodyEntry::effectiveMass() const { return std::max(component->mass, 1e-7f); }
@@ -414,7 +409,7 @@ void PhysicsWorld::refreshCollider(ColliderEntry& c) {
         btTransform bodyPose(toBt(glm::normalize(att->pose.rotation)), toBt(Vec3(att->pose.matrix[3])));
         btTransform local = bodyPose.inverse() * pose;
         c.pose = pose;
-        if (!(shape == c.shape) || !near(local, c.local)) {
+        if (!(shape == c.shape) || !samePose(local, c.local)) {
             auto old = std::move(c.btShape);
             c.shape = shape;
             c.btShape = makeShape(shape);
@@ -440,7 +435,7 @@ void PhysicsWorld::rebuildCompound(BodyEntry& b) {
 
 void PhysicsWorld::refreshDynamic(BodyEntry& b) {
     Vec3 pos(b.pose.matrix[3]);
-    if (!near(pos, b.writtenPosition) || !near(b.pose.rotation, b.writtenRotation)) {
+    if (!samePlace(pos, b.writtenPosition) || !sameTurn(b.pose.rotation, b.writtenRotation)) {
         // Moved by code: the body goes where the transform says.
         btTransform t(toBt(glm::normalize(b.pose.rotation)), toBt(pos));
         b.body->setWorldTransform(t);
@@ -676,6 +671,7 @@ void PhysicsWorld::setGravity(Vec3 g) {
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, RaycastHit* nearest,
                            std::vector<RaycastHit>* all) {
+    if (nearest) *nearest = RaycastHit{};
     float len = glm::length(direction);
     if (!(len > 0.0f) || !std::isfinite(len) || !(maxDistance >= 0.0f)) return false;
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return false;

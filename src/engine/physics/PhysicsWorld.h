@@ -50,9 +50,6 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btRigidBody> object; // standalone only
     Proxy proxy;
-
-    /// @brief World pose of the shape's centre, wherever the collider lives.
-    btTransform worldPose() const;
 };
 
 struct BodyEntry {
@@ -113,8 +110,6 @@ public:
     // EngineSystem.
     void onFixedStep(float dt) override;
     void onSceneUnloaded() override;
-
-    size_t colliderCount() const { return colliders_.size(); }
 
 private:
     PhysicsWorld();
