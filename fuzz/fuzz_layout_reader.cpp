@@ -32,7 +32,8 @@ fs::path g_outer, g_data;
 
 size_t countEntries(const fs::path& dir) {
     size_t n = 0;
-    for (auto it = fs::directory_iterator(dir); it != fs::directory_iterator(); ++it) ++n;
+    for (auto it = fs::directory_iterator(dir); it != fs::directory_iterator(); ++it)
+        ++n;
     return n;
 }
 
@@ -42,7 +43,8 @@ void readAsLayout(const std::string& text) {
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     try {
-        auto parts = CreatedRoadsAPI::getCompleteListOfTrackParts("fuzz", CreatedRoadsAPI::TrackTypeAPI::KartTrack);
+        auto parts =
+            CreatedRoadsAPI::getCompleteListOfTrackParts("fuzz", CreatedRoadsAPI::TrackTypeAPI::KartTrack);
         if (!parts) broken("an existing layout read as none", text);
         for (const auto& p : *parts)
             if (p.partName.find('#') != std::string::npos) broken("a part name holds '#'", text);
@@ -54,7 +56,8 @@ void readAsLayout(const std::string& text) {
         try {
             auto l = CreatedRoadsAPI::readLayoutLine(line, false);
             if (line.find('#') == std::string::npos) broken("a line without '#' was read", text);
-            if (line.find("(" + l.cellIndex + ")") == std::string::npos) broken("the index is not in ( )", text);
+            if (line.find("(" + l.cellIndex + ")") == std::string::npos)
+                broken("the index is not in ( )", text);
         } catch (const std::out_of_range&) {
         }
     }

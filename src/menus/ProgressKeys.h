@@ -15,7 +15,8 @@ struct IntKey {
     std::string_view name;
     int defaultValue;
     int get() const;
-    /// Read with a default of the caller's own (the main menu's watch-video check reads "unlockLevel" with 0).
+    /// Read with a default of the caller's own (the main menu's watch-video check reads "unlockLevel" with
+    /// 0).
     int get(int readerDefault) const;
     void set(int value) const;
 };

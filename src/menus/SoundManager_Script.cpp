@@ -93,7 +93,8 @@ void SoundManager_Script::otherSfx_Sounds(const std::shared_ptr<engine::AudioCli
     }
 }
 
-void SoundManager_Script::otherSfx_Sounds(const std::shared_ptr<engine::AudioClip>& clip, bool islooping, float volume) {
+void SoundManager_Script::otherSfx_Sounds(const std::shared_ptr<engine::AudioClip>& clip, bool islooping,
+                                          float volume) {
     otherSfx_Sounds(clip, islooping);
     if (engine::AudioSource* effects = channel(kEffectsChannel)) effects->volume = volume;
 }

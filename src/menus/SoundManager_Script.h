@@ -16,7 +16,7 @@ class AudioSource;
 } // namespace engine
 
 class SoundManager_Script : public engine::Component {
-public:
+  public:
     /// Child index of each channel's object; child 1 is not used.
     static constexpr int kMusicChannel = 0;
     static constexpr int kEffectsChannel = 2;
@@ -61,7 +61,7 @@ public:
 
     static void declare(engine::TypeBuilder<SoundManager_Script>& t);
 
-private:
+  private:
     void listenToSliders();
     std::vector<engine::Ref<engine::Slider>> heard_;
 };

@@ -36,5 +36,6 @@ void SplashVideo::Start() {
 
 // A touch skips the clip.
 void SplashVideo::Update() {
-    if (engine::VideoPlayer::isPlaying() && engine::Input::getMouseButtonDown(0)) engine::VideoPlayer::cancel();
+    if (engine::VideoPlayer::isPlaying() && engine::Input::getMouseButtonDown(0))
+        engine::VideoPlayer::cancel();
 }

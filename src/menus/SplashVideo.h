@@ -5,7 +5,7 @@
 #include <string>
 
 class SplashVideo : public engine::Component {
-public:
+  public:
     static constexpr const char* kClipFolder = "clips/";
     static constexpr const char* kAsterClip = "Aster.mp4";
     static constexpr const char* kBrumeClip = "Brume.mp4";

@@ -20,7 +20,9 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Vec2;
 
-double now() { return Engine::get().unscaledTime(); }
+double now() {
+    return Engine::get().unscaledTime();
+}
 
 const Color kAdColor{0.10f, 0.12f, 0.20f, 0.96f};
 const Color kBannerColor{0.95f, 0.80f, 0.25f, 1.0f};
@@ -28,7 +30,7 @@ const Color kDialogColor{0.15f, 0.15f, 0.15f, 0.94f};
 
 // The simulated network: its state, its clock and, in window mode, its overlays.
 class Network : public engine::EngineSystem {
-public:
+  public:
     AdsUtility::State s;
 
     void onLateUpdate(float) override { tick(); }
@@ -74,12 +76,16 @@ public:
         }
         showIf(banner_, s.bannerShown, "Banners", [this](GameObject* layer) { return makeBanner(layer); });
         if (bigBanner_ && bigBannerAt_ != s.bigBanner) drop(bigBanner_);
-        showIf(bigBanner_, s.bigBannerShown, "Banners", [this](GameObject* layer) { return makeBigBanner(layer); });
-        showIf(exitDialog_, s.exitDialogShown, "Dialogs", [this](GameObject* layer) { return makeExitDialog(layer); });
+        showIf(bigBanner_, s.bigBannerShown, "Banners",
+               [this](GameObject* layer) { return makeBigBanner(layer); });
+        showIf(exitDialog_, s.exitDialogShown, "Dialogs",
+               [this](GameObject* layer) { return makeExitDialog(layer); });
         showIf(interstitial_, s.interstitialShowing >= 0, "Ads",
                [this](GameObject* layer) { return makeInterstitial(layer); });
-        if (interstitial_) OverlayWidgets::setLabel(interstitial_->transform().find("Label"), interstitialText());
-        showIf(rewarded_, s.rewardedShowing, "Ads", [this](GameObject* layer) { return makeRewarded(layer); });
+        if (interstitial_)
+            OverlayWidgets::setLabel(interstitial_->transform().find("Label"), interstitialText());
+        showIf(rewarded_, s.rewardedShowing, "Ads",
+               [this](GameObject* layer) { return makeRewarded(layer); });
         if (rewarded_) OverlayWidgets::setLabel(rewarded_->transform().find("Label"), rewardedText());
         showIf(toast_, !s.toast.empty(), "Toasts", [this](GameObject* layer) { return makeToast(layer); });
         if (toast_) OverlayWidgets::setLabel(toast_.get(), s.toast);
@@ -90,7 +96,7 @@ public:
         banner_ = bigBanner_ = interstitial_ = rewarded_ = toast_ = exitDialog_ = nullptr;
     }
 
-private:
+  private:
     // Destroys at the end of the frame but forgets it now, so a new overlay can be made in the same frame.
     static void drop(Ref<GameObject>& go) {
         if (GameObject* g = go.get()) {
@@ -100,7 +106,8 @@ private:
         go.reset();
     }
 
-    template <typename Make> void showIf(Ref<GameObject>& overlay, bool wanted, const char* layer, Make make) {
+    template <typename Make>
+    void showIf(Ref<GameObject>& overlay, bool wanted, const char* layer, Make make) {
         if (!wanted) {
             drop(overlay);
             return;
@@ -126,32 +133,34 @@ private:
     }
 
     std::string interstitialText() const {
-        return "Interstitial ad\nplacement " + std::to_string(s.interstitialShowing) + "\n(stand-in for the ad network)";
+        return "Interstitial ad\nplacement " + std::to_string(s.interstitialShowing) +
+               "\n(stand-in for the ad network)";
     }
     std::string rewardedText() const {
         double left = std::max(0.0, s.rewardedEndsAt - now());
         char buf[96];
-        std::snprintf(buf, sizeof buf, "Rewarded video\nplacement %d\n%d s left", AdsUtility::kRewardedVideoPlacement,
-                      static_cast<int>(std::ceil(left)));
+        std::snprintf(buf, sizeof buf, "Rewarded video\nplacement %d\n%d s left",
+                      AdsUtility::kRewardedVideoPlacement, static_cast<int>(std::ceil(left)));
         return buf;
     }
 
     GameObject* makeBanner(GameObject* layer) {
-        GameObject* b = OverlayWidgets::makePanel(layer, "AdBanner", {0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0}, {640, 90},
-                                                  kBannerColor);
+        GameObject* b = OverlayWidgets::makePanel(layer, "AdBanner", {0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0},
+                                                  {640, 90}, kBannerColor);
         GameObject* label = OverlayWidgets::makeLabel(b, "Label", "Ad banner (placement 0)", 30);
         label->getComponent<engine::Text>()->color = Color{0.1f, 0.1f, 0.1f, 1};
-        OverlayWidgets::makeButton(b, "ButtonCloseAd", "X", {1, 0}, {-5, 5}, {40, 40}, [] { AdsUtility::closeBanner(); });
+        OverlayWidgets::makeButton(b, "ButtonCloseAd", "X", {1, 0}, {-5, 5}, {40, 40},
+                                   [] { AdsUtility::closeBanner(); });
         return b;
     }
 
     GameObject* makeBigBanner(GameObject* layer) {
         const float px = ServiceSettings::kDesktopDpi / 160.0f;
         const AdsUtility::BannerRect r = s.bigBanner;
-        GameObject* b = OverlayWidgets::makePanel(layer, "AdBigBanner", {0, 0}, {0, 0},
-                                                  {static_cast<float>(r.x) * px, static_cast<float>(r.y) * px},
-                                                  {static_cast<float>(r.width) * px, static_cast<float>(r.height) * px},
-                                                  kBannerColor);
+        GameObject* b = OverlayWidgets::makePanel(
+            layer, "AdBigBanner", {0, 0}, {0, 0},
+            {static_cast<float>(r.x) * px, static_cast<float>(r.y) * px},
+            {static_cast<float>(r.width) * px, static_cast<float>(r.height) * px}, kBannerColor);
         GameObject* label = OverlayWidgets::makeLabel(b, "Label", "Large banner ad", 36);
         label->getComponent<engine::Text>()->color = Color{0.1f, 0.1f, 0.1f, 1};
         bigBannerAt_ = r;
@@ -175,18 +184,18 @@ private:
     }
 
     GameObject* makeToast(GameObject* layer) {
-        GameObject* t = OverlayWidgets::makePanel(layer, "AdToast", {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -140}, {900, 70},
-                                                  Color{0.2f, 0.2f, 0.2f, 0.9f});
+        GameObject* t = OverlayWidgets::makePanel(layer, "AdToast", {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -140},
+                                                  {900, 70}, Color{0.2f, 0.2f, 0.2f, 0.9f});
         t->getComponent<engine::Image>()->raycastTarget = false;
         OverlayWidgets::makeLabel(t, "Label", s.toast, 30);
         return t;
     }
 
     GameObject* makeExitDialog(GameObject* layer) {
-        GameObject* p = OverlayWidgets::makePanel(layer, "ExitDialog", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 400},
-                                                  kDialogColor);
-        GameObject* text = OverlayWidgets::makePanel(p, "Question", {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 40}, {760, 180},
-                                                     Color{0, 0, 0, 0});
+        GameObject* p = OverlayWidgets::makePanel(layer, "ExitDialog", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                                                  {800, 400}, kDialogColor);
+        GameObject* text = OverlayWidgets::makePanel(p, "Question", {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 40},
+                                                     {760, 180}, Color{0, 0, 0, 0});
         OverlayWidgets::makeLabel(text, "Label", "Do you want to leave the game?", 40);
         OverlayWidgets::makeButton(p, "ButtonExitYes", "Yes", {0.3f, 0.75f}, {0, 0}, {220, 90},
                                    [] { AdsUtility::answerExitDialog(true); });
@@ -226,7 +235,8 @@ void AdsUtility::Event::unsubscribe(Token token) {
 void AdsUtility::Event::raise() {
     auto snapshot = listeners_;
     for (auto& [token, f] : snapshot) {
-        bool still = std::any_of(listeners_.begin(), listeners_.end(), [t = token](const auto& l) { return l.first == t; });
+        bool still = std::any_of(listeners_.begin(), listeners_.end(),
+                                 [t = token](const auto& l) { return l.first == t; });
         if (!still) continue;
         try {
             f();
@@ -260,13 +270,14 @@ void AdsUtility::hideBanner() {
     n.sync();
 }
 
-AdsUtility::BannerRect AdsUtility::bigBannerRect(BigBannerPosition position, int screenWidth, int screenHeight,
-                                                 float dpi) {
+AdsUtility::BannerRect AdsUtility::bigBannerRect(BigBannerPosition position, int screenWidth,
+                                                 int screenHeight, float dpi) {
     // Pixels first, as the screen gives them, then density-independent pixels for the network.
     const float scale = dpi / 160.0f;
     const int widthPx = screenWidth / 3;
     const float heightPx = static_cast<float>(screenHeight) * 0.5f;
-    const int xPx = position == BigBannerPosition::Left ? screenWidth / 20 : screenWidth - screenWidth / 20 - widthPx;
+    const int xPx =
+        position == BigBannerPosition::Left ? screenWidth / 20 : screenWidth - screenWidth / 20 - widthPx;
     const float yPx = static_cast<float>(screenHeight) / 2.0f - heightPx / 2.0f;
     BannerRect r;
     r.width = static_cast<int>(static_cast<float>(widthPx) / scale);
@@ -280,10 +291,11 @@ void AdsUtility::showBigBanner(BigBannerPosition position) {
     Network& n = network();
     n.s.bigBannerShown = true;
     n.s.bigBannerPosition = position;
-    n.s.bigBanner = bigBannerRect(position, engine::Screen::width(), engine::Screen::height(), ServiceSettings::kDesktopDpi);
+    n.s.bigBanner = bigBannerRect(position, engine::Screen::width(), engine::Screen::height(),
+                                  ServiceSettings::kDesktopDpi);
     const BannerRect& r = n.s.bigBanner;
-    engine::logf("Ads: large banner shown on the ", sideName(position), " at ", r.x, ",", r.y, ", ", r.width, "x",
-                 r.height);
+    engine::logf("Ads: large banner shown on the ", sideName(position), " at ", r.x, ",", r.y, ", ", r.width,
+                 "x", r.height);
     n.sync();
 }
 
@@ -335,8 +347,12 @@ void AdsUtility::showExitAd() {
     showAd(0);
 }
 
-std::string AdsUtility::RateUsURL() { return std::string(ServiceSettings::kRateUsURL); }
-std::string AdsUtility::MoreFunURL() { return std::string(ServiceSettings::kMoreFunURL); }
+std::string AdsUtility::RateUsURL() {
+    return std::string(ServiceSettings::kRateUsURL);
+}
+std::string AdsUtility::MoreFunURL() {
+    return std::string(ServiceSettings::kMoreFunURL);
+}
 
 const AdsUtility::State& AdsUtility::state() {
     Network& n = network();

@@ -12,7 +12,7 @@
 #include <vector>
 
 class AdsUtility {
-public:
+  public:
     enum class BigBannerPosition : std::int32_t { Left = 0, Right = 1 };
 
     static constexpr int kBannerPlacement = 0;
@@ -27,7 +27,7 @@ public:
 
     /// Listeners of an ad event. Components subscribe in OnEnable and unsubscribe in OnDisable.
     class Event {
-    public:
+      public:
         using Token = int;
         Token subscribe(std::function<void()> listener);
         void unsubscribe(Token token);
@@ -37,7 +37,7 @@ public:
         int listenerCount() const { return static_cast<int>(listeners_.size()); }
         void clear() { listeners_.clear(); }
 
-    private:
+      private:
         std::vector<std::pair<Token, std::function<void()>>> listeners_;
         Token next_ = 1;
     };
@@ -54,7 +54,8 @@ public:
     static void hideBigBanner();
     /// An interstitial; every third call shows placement 0 instead and starts counting again.
     static void showAd(int placement);
-    /// Shows the rewarded video if one is ready (and loads the next); otherwise loads one and says so in a toast.
+    /// Shows the rewarded video if one is ready (and loads the next); otherwise loads one and says so in a
+    /// toast.
     static void showRewardedVideo();
     /// Asks whether to leave the game, then an interstitial.
     static void showExitAd();

@@ -8,7 +8,7 @@
 #include "engine/Engine.h"
 
 class ConsentScript : public engine::Component {
-public:
+  public:
     static constexpr const char* kDialogName = "ConsentDialog";
     static constexpr const char* kAcceptButton = "ButtonConsentAccept";
     static constexpr const char* kDeclineButton = "ButtonConsentDecline";
@@ -23,7 +23,7 @@ public:
 
     static void declare(engine::TypeBuilder<ConsentScript>& t);
 
-private:
+  private:
     void answer(bool consent);
     engine::Ref<engine::GameObject> dialog_;
 };

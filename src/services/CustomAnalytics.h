@@ -5,7 +5,7 @@
 #include <string>
 
 class CustomAnalytics {
-public:
+  public:
     /// Blanks in the name become "_".
     static void logDesignEvent(const std::string& name);
 };

@@ -31,8 +31,8 @@ GameObject* makeCanvas(const std::string& name, int sortingOrder) {
     return go;
 }
 
-GameObject* makePanel(GameObject* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 position,
-                      Vec2 size, Color color) {
+GameObject* makePanel(GameObject* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax,
+                      Vec2 position, Vec2 size, Color color) {
     GameObject* go = GameObject::create(name, parent);
     place(go, anchorMin, anchorMax, position, size);
     go->addComponent<engine::Image>()->color = color;

@@ -14,7 +14,8 @@ engine::GameObject* makeCanvas(const std::string& name, int sortingOrder);
 /// A rectangle with a plain colour. Anchors are fractions of the parent, (0, 0) its top-left corner; with
 /// equal anchors `size` is the rectangle's size, otherwise it is added to the stretched size.
 engine::GameObject* makePanel(engine::GameObject* parent, const std::string& name, engine::Vec2 anchorMin,
-                              engine::Vec2 anchorMax, engine::Vec2 position, engine::Vec2 size, engine::Color color);
+                              engine::Vec2 anchorMax, engine::Vec2 position, engine::Vec2 size,
+                              engine::Color color);
 /// A panel over the whole parent.
 engine::GameObject* makeFullPanel(engine::GameObject* parent, const std::string& name, engine::Color color);
 /// Centred text filling the parent's rectangle; it lets pointer presses through.

@@ -40,7 +40,8 @@ std::string printable(std::string_view name) {
 // `givenName` is what the caller passed; pictures add ".png" to it, and both must be acceptable.
 void writeFile(const std::string& givenName, const std::string& fileName, std::string_view bytes) {
     if (!CommonStaticData::isAcceptedFileName(givenName) || !CommonStaticData::isAcceptedFileName(fileName)) {
-        engine::logf("CommonStaticData: refused the file name \"", printable(givenName), "\"; nothing written");
+        engine::logf("CommonStaticData: refused the file name \"", printable(givenName),
+                     "\"; nothing written");
         return;
     }
     replaceFileAtomically(CommonStaticData::filePath(fileName), bytes);
@@ -106,7 +107,9 @@ std::vector<std::string> CommonStaticData::getStringList(const std::string& file
     return splitLines(readFile(fileName));
 }
 
-std::string CommonStaticData::readOneLineFromFile(const std::string& fileName) { return readFile(fileName); }
+std::string CommonStaticData::readOneLineFromFile(const std::string& fileName) {
+    return readFile(fileName);
+}
 
 bool CommonStaticData::_fileExists(const std::string& fileName) {
     if (!isAcceptedFileName(fileName)) return false;
@@ -136,10 +139,12 @@ std::vector<std::string> CommonStaticData::getAllDirFiles() {
 }
 
 void CommonStaticData::saveTexure(const std::string& _name, const std::vector<std::uint8_t>& data) {
-    writeFile(_name, _name + ".png", std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    writeFile(_name, _name + ".png",
+              std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
-std::string CommonStaticData::getValueBetweenChar(char first, char second, const std::string& completeString) {
+std::string CommonStaticData::getValueBetweenChar(char first, char second,
+                                                  const std::string& completeString) {
     size_t a = completeString.find(first);
     size_t b = completeString.find(second);
     long long from = a == std::string::npos ? 0 : static_cast<long long>(a);

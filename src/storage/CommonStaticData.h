@@ -20,7 +20,7 @@ class Button;
 namespace Ardent::RailKit {
 
 class CommonStaticData {
-public:
+  public:
     /// Kept for the created-track players' data; the grids use their own cell counts.
     static constexpr int totaalNumberOfTrackParts = 120;
 

@@ -14,35 +14,50 @@ using Type = CreatedRoadsAPI::TrackTypeAPI;
 using CSD = CommonStaticData;
 
 bool isRoadOrRaceType(Type t) {
-    return t == Type::RedAndYellowRaceTrack || t == Type::SimpleCityRoad || t == Type::HQDRoad || t == Type::KartTrack;
+    return t == Type::RedAndYellowRaceTrack || t == Type::SimpleCityRoad || t == Type::HQDRoad ||
+           t == Type::KartTrack;
 }
 
 const char* carPrefix(Type t) {
     switch (t) {
-    case Type::RedAndYellowRaceTrack: return CreatedRoadsAPI::namePrefixCarStartingPointRaceTrak;
-    case Type::SimpleCityRoad: return CreatedRoadsAPI::namePrefixCarStartingPointSimpleCityRoad;
-    case Type::HQDRoad: return CreatedRoadsAPI::namePrefixCarStartingPointHQDRoad;
-    case Type::KartTrack: return CreatedRoadsAPI::namePrefixCarStartingPointKartTrack;
-    default: return nullptr;
+    case Type::RedAndYellowRaceTrack:
+        return CreatedRoadsAPI::namePrefixCarStartingPointRaceTrak;
+    case Type::SimpleCityRoad:
+        return CreatedRoadsAPI::namePrefixCarStartingPointSimpleCityRoad;
+    case Type::HQDRoad:
+        return CreatedRoadsAPI::namePrefixCarStartingPointHQDRoad;
+    case Type::KartTrack:
+        return CreatedRoadsAPI::namePrefixCarStartingPointKartTrack;
+    default:
+        return nullptr;
     }
 }
 
 const char* extraPrefix(Type t) {
     switch (t) {
-    case Type::RedAndYellowRaceTrack: return CreatedRoadsAPI::namePrefixExtraComponentOnRedAndYellowRaceTrack;
-    case Type::SimpleCityRoad: return CreatedRoadsAPI::namePrefixExtraComponentOnSimpleCityRoad;
-    case Type::HQDRoad: return CreatedRoadsAPI::namePrefixExtraComponentOnHQDRoad;
-    case Type::KartTrack: return CreatedRoadsAPI::namePrefixExtraComponentOnKartTrack;
-    default: return nullptr;
+    case Type::RedAndYellowRaceTrack:
+        return CreatedRoadsAPI::namePrefixExtraComponentOnRedAndYellowRaceTrack;
+    case Type::SimpleCityRoad:
+        return CreatedRoadsAPI::namePrefixExtraComponentOnSimpleCityRoad;
+    case Type::HQDRoad:
+        return CreatedRoadsAPI::namePrefixExtraComponentOnHQDRoad;
+    case Type::KartTrack:
+        return CreatedRoadsAPI::namePrefixExtraComponentOnKartTrack;
+    default:
+        return nullptr;
     }
 }
 
-const Type kLayoutTypes[] = {Type::RedAndYellowRaceTrack, Type::SimpleCityRoad, Type::HQDRoad, Type::KartTrack,
-                             Type::RailAndRoad};
+const Type kLayoutTypes[] = {Type::RedAndYellowRaceTrack, Type::SimpleCityRoad, Type::HQDRoad,
+                             Type::KartTrack, Type::RailAndRoad};
 
-std::string fileNameOf(const std::string& fullPath) { return std::filesystem::path(fullPath).filename().string(); }
+std::string fileNameOf(const std::string& fullPath) {
+    return std::filesystem::path(fullPath).filename().string();
+}
 
-bool contains(const std::string& s, std::string_view part) { return s.find(part) != std::string::npos; }
+bool contains(const std::string& s, std::string_view part) {
+    return s.find(part) != std::string::npos;
+}
 
 // The stored option keys of a file; none when there is no file.
 std::vector<std::string> optionLines(const std::string& fileName) {
@@ -67,36 +82,50 @@ void writeOptions(const std::string& fileName, const std::vector<std::string>& k
 
 std::string CreatedRoadsAPI::trackTypeName(TrackTypeAPI type) {
     switch (type) {
-    case Type::RedAndYellowRaceTrack: return "RedAndYellowRaceTrack";
-    case Type::SimpleCityRoad: return "SimpleCityRoad";
-    case Type::HQDRoad: return "HQDRoad";
-    case Type::KartTrack: return "KartTrack";
-    case Type::RailAndRoad: return "RailAndRoad";
-    case Type::Null: return "Null";
+    case Type::RedAndYellowRaceTrack:
+        return "RedAndYellowRaceTrack";
+    case Type::SimpleCityRoad:
+        return "SimpleCityRoad";
+    case Type::HQDRoad:
+        return "HQDRoad";
+    case Type::KartTrack:
+        return "KartTrack";
+    case Type::RailAndRoad:
+        return "RailAndRoad";
+    case Type::Null:
+        return "Null";
     }
     return std::to_string(static_cast<int>(type));
 }
 
 std::string CreatedRoadsAPI::layoutPrefix(TrackTypeAPI type) {
     switch (type) {
-    case Type::RedAndYellowRaceTrack: return namePrefixRaceTrack;
-    case Type::SimpleCityRoad: return namePrefixSimpleCityRoad;
-    case Type::HQDRoad: return namePrefixHQDRoad;
-    case Type::KartTrack: return namePrefixKartTrack;
-    case Type::RailAndRoad: return namePrefixRailAndRoad;
-    default: return "";
+    case Type::RedAndYellowRaceTrack:
+        return namePrefixRaceTrack;
+    case Type::SimpleCityRoad:
+        return namePrefixSimpleCityRoad;
+    case Type::HQDRoad:
+        return namePrefixHQDRoad;
+    case Type::KartTrack:
+        return namePrefixKartTrack;
+    case Type::RailAndRoad:
+        return namePrefixRailAndRoad;
+    default:
+        return "";
     }
 }
 
 std::string CreatedRoadsAPI::secondField(const std::string& name, char separator) {
     size_t a = name.find(separator);
     if (a == std::string::npos)
-        throw std::out_of_range("\"" + name + "\" has no second field at '" + std::string(1, separator) + "'");
+        throw std::out_of_range("\"" + name + "\" has no second field at '" + std::string(1, separator) +
+                                "'");
     size_t b = name.find(separator, a + 1);
     return name.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
 }
 
-CreatedRoadsAPI::LayoutLine CreatedRoadsAPI::readLayoutLine(const std::string& line, bool indexFromWholeLine) {
+CreatedRoadsAPI::LayoutLine CreatedRoadsAPI::readLayoutLine(const std::string& line,
+                                                            bool indexFromWholeLine) {
     LayoutLine out;
     out.partName = secondField(line, '#');
     std::string cut = indexFromWholeLine ? line : line.substr(0, line.find('#'));
@@ -159,8 +188,8 @@ std::vector<std::string> CreatedRoadsAPI::getSingleCreatedRoadsOnlyName(TrackTyp
 
 // ---------------------------------------------------------------- reading a layout
 
-std::optional<std::vector<std::string>> CreatedRoadsAPI::getCompleteListOfTrackPartsDirty(const std::string& trackName,
-                                                                                           TrackTypeAPI type) {
+std::optional<std::vector<std::string>>
+CreatedRoadsAPI::getCompleteListOfTrackPartsDirty(const std::string& trackName, TrackTypeAPI type) {
     if (!isRoadOrRaceType(type)) return std::nullopt;
     std::string file = layoutPrefix(type) + trackName;
     if (!CSD::_fileExists(file)) return std::nullopt;
@@ -209,7 +238,8 @@ std::string CreatedRoadsAPI::getCarStartingPointIdxUsingPrefixAndName(const std:
                                                                       TrackTypeAPI type) {
     std::string name = secondField(trackName, '_');
     std::string result = getCarStartingPointIdx(name, type);
-    engine::logf("----------------------------------->> : ", trackName, " : ", name, " : ", trackTypeName(type),
+    engine::logf("----------------------------------->> : ", trackName, " : ", name, " : ",
+                 trackTypeName(type),
                  " namePrefixCarStartingPointRaceTrak : redYellowCarPointIdx_ tmpRet : ", result);
     return result;
 }
@@ -223,7 +253,8 @@ void CreatedRoadsAPI::setCarStartingPoint(const std::string& trackPerfixAndName,
 
 // ---------------------------------------------------------------- extra scenery options
 
-CreatedRoadsAPI::ExtraComponentOnRaceTrack CreatedRoadsAPI::getExtraComponentValueOnRaceTrack(const std::string& trackName) {
+CreatedRoadsAPI::ExtraComponentOnRaceTrack
+CreatedRoadsAPI::getExtraComponentValueOnRaceTrack(const std::string& trackName) {
     auto lines = optionLines(namePrefixExtraComponentOnRedAndYellowRaceTrack + trackName);
     ExtraComponentOnRaceTrack r;
     r.WantFences = has(lines, "fences");
@@ -233,7 +264,8 @@ CreatedRoadsAPI::ExtraComponentOnRaceTrack CreatedRoadsAPI::getExtraComponentVal
     return r;
 }
 
-CreatedRoadsAPI::ExtraComponentOnHQDRoad CreatedRoadsAPI::getExtraComponentValueOnHQDRoad(const std::string& trackName) {
+CreatedRoadsAPI::ExtraComponentOnHQDRoad
+CreatedRoadsAPI::getExtraComponentValueOnHQDRoad(const std::string& trackName) {
     auto lines = optionLines(namePrefixExtraComponentOnHQDRoad + trackName);
     ExtraComponentOnHQDRoad r;
     r.WantLampsOnHQDTrack = has(lines, "HQDLamps");
@@ -242,7 +274,8 @@ CreatedRoadsAPI::ExtraComponentOnHQDRoad CreatedRoadsAPI::getExtraComponentValue
     return r;
 }
 
-CreatedRoadsAPI::ExtraComponentOnKartTrack CreatedRoadsAPI::getExtraComponentValueOnKartTrack(const std::string& trackName) {
+CreatedRoadsAPI::ExtraComponentOnKartTrack
+CreatedRoadsAPI::getExtraComponentValueOnKartTrack(const std::string& trackName) {
     auto lines = optionLines(namePrefixExtraComponentOnKartTrack + trackName);
     ExtraComponentOnKartTrack r;
     r.WantPropsOnKartTrack = has(lines, "WantPropsOnKartTrack");
@@ -251,7 +284,8 @@ CreatedRoadsAPI::ExtraComponentOnKartTrack CreatedRoadsAPI::getExtraComponentVal
     return r;
 }
 
-void CreatedRoadsAPI::saveExtraComponentOnRaceTrack(const ExtraComponentOnRaceTrack& data, const std::string& trackName) {
+void CreatedRoadsAPI::saveExtraComponentOnRaceTrack(const ExtraComponentOnRaceTrack& data,
+                                                    const std::string& trackName) {
     std::vector<std::string> keys;
     if (data.WantFences) keys.push_back("fences");
     if (data.WantLamp) keys.push_back("lamp");
@@ -260,12 +294,13 @@ void CreatedRoadsAPI::saveExtraComponentOnRaceTrack(const ExtraComponentOnRaceTr
     writeOptions(namePrefixExtraComponentOnRedAndYellowRaceTrack + trackName, keys);
 }
 
-void CreatedRoadsAPI::saveExtraComponentOnRaceTrack(const ExtraComponentOnRaceTrack& data, const std::string& trackName,
-                                                    bool usePrefixAndName) {
+void CreatedRoadsAPI::saveExtraComponentOnRaceTrack(const ExtraComponentOnRaceTrack& data,
+                                                    const std::string& trackName, bool usePrefixAndName) {
     saveExtraComponentOnRaceTrack(data, usePrefixAndName ? secondField(trackName, '_') : trackName);
 }
 
-void CreatedRoadsAPI::saveExtraComponentOnHQDRoad(const ExtraComponentOnHQDRoad& data, const std::string& trackName) {
+void CreatedRoadsAPI::saveExtraComponentOnHQDRoad(const ExtraComponentOnHQDRoad& data,
+                                                  const std::string& trackName) {
     std::vector<std::string> keys;
     if (data.WantLampsOnHQDTrack) keys.push_back("HQDLamps");
     if (data.WantPropsOnHQDTrack) keys.push_back("HQDProps");
@@ -273,8 +308,8 @@ void CreatedRoadsAPI::saveExtraComponentOnHQDRoad(const ExtraComponentOnHQDRoad&
     writeOptions(namePrefixExtraComponentOnHQDRoad + trackName, keys);
 }
 
-void CreatedRoadsAPI::saveExtraComponentOnHQDRoad(const ExtraComponentOnHQDRoad& data, const std::string& trackName,
-                                                  bool usePrefixAndName) {
+void CreatedRoadsAPI::saveExtraComponentOnHQDRoad(const ExtraComponentOnHQDRoad& data,
+                                                  const std::string& trackName, bool usePrefixAndName) {
     saveExtraComponentOnHQDRoad(data, usePrefixAndName ? secondField(trackName, '_') : trackName);
 }
 
@@ -288,13 +323,14 @@ std::vector<std::string> kartKeys(const CreatedRoadsAPI::ExtraComponentOnKartTra
 }
 } // namespace
 
-void CreatedRoadsAPI::saveExtraComponentOnKartTrack(const ExtraComponentOnKartTrack& data, const std::string& trackName) {
+void CreatedRoadsAPI::saveExtraComponentOnKartTrack(const ExtraComponentOnKartTrack& data,
+                                                    const std::string& trackName) {
     engine::logf("saveExtraComponentOnKartTrack ---->>> : ", trackName);
     writeOptions(namePrefixExtraComponentOnKartTrack + trackName, kartKeys(data));
 }
 
-void CreatedRoadsAPI::saveExtraComponentOnKartTrack(const ExtraComponentOnKartTrack& data, const std::string& trackName,
-                                                    bool usePrefixAndName) {
+void CreatedRoadsAPI::saveExtraComponentOnKartTrack(const ExtraComponentOnKartTrack& data,
+                                                    const std::string& trackName, bool usePrefixAndName) {
     if (!usePrefixAndName) {
         saveExtraComponentOnKartTrack(data, trackName);
         return;
@@ -310,8 +346,8 @@ std::string trackNameOf(const std::string& name) {
 }
 } // namespace
 
-void CreatedRoadsAPI::setExtraComponentOnTrackRace(bool& t_lightOnLamps, bool& t_lamps, bool& t_fences, bool& t_tires,
-                                                   const std::string& trackName) {
+void CreatedRoadsAPI::setExtraComponentOnTrackRace(bool& t_lightOnLamps, bool& t_lamps, bool& t_fences,
+                                                   bool& t_tires, const std::string& trackName) {
     t_lightOnLamps = t_lamps = t_fences = t_tires = false;
     auto lines = optionLines(namePrefixExtraComponentOnRedAndYellowRaceTrack + trackNameOf(trackName));
     t_fences = has(lines, "fences");

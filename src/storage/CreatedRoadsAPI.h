@@ -18,7 +18,7 @@ class Toggle;
 namespace Ardent::RailKit {
 
 class CreatedRoadsAPI {
-public:
+  public:
     enum class TrackTypeAPI : std::int32_t {
         RedAndYellowRaceTrack = 0,
         SimpleCityRoad = 1,
@@ -96,57 +96,66 @@ public:
     static std::vector<std::string> getSingleCreatedRoadsOnlyName(TrackTypeAPI trackType);
 
     // ---- reading a layout (race, city, HQD and kart types; others give none).
-    static std::optional<std::vector<std::string>> getCompleteListOfTrackPartsDirty(const std::string& trackName,
-                                                                                     TrackTypeAPI type);
-    /// Throws std::out_of_range at the first line outside the layout format, after logging its file and number.
+    static std::optional<std::vector<std::string>>
+    getCompleteListOfTrackPartsDirty(const std::string& trackName, TrackTypeAPI type);
+    /// Throws std::out_of_range at the first line outside the layout format, after logging its file and
+    /// number.
     static std::optional<std::vector<TrackPartData>> getCompleteListOfTrackParts(const std::string& trackName,
                                                                                  TrackTypeAPI type);
     /// Puts the pictures of the saved layout `fileName` onto the grid cells named prefix + "(" N ")". The
     /// palette holds objects with an image whose picture's texture is named like a part. A line outside the
     /// format stops the load there with std::out_of_range (and a log line with the file and line number);
     /// the lines before it stay applied. `charIdxSeparator` is not used: the index is always in "(" ")".
-    static void createTrackImagesFromFile(const std::string& fileName, const std::vector<engine::GameObject*>& toDragImgList,
-                                          const std::string& receiverSlotContainerNamePrefix, bool isDropReceiver,
-                                          char charIdxSeparator, bool isReceiverImage, TrackTypeAPI type);
+    static void createTrackImagesFromFile(const std::string& fileName,
+                                          const std::vector<engine::GameObject*>& toDragImgList,
+                                          const std::string& receiverSlotContainerNamePrefix,
+                                          bool isDropReceiver, char charIdxSeparator, bool isReceiverImage,
+                                          TrackTypeAPI type);
     /// The same for a palette given as pictures.
     static void createTrackImagesFromFile(const std::string& fileName,
                                           const std::vector<std::shared_ptr<engine::Sprite>>& toDragImgList,
-                                          const std::string& receiverSlotContainerNamePrefix, bool isDropReceiver,
-                                          char charIdxSeparator, bool isReceiverImage, TrackTypeAPI type);
+                                          const std::string& receiverSlotContainerNamePrefix,
+                                          bool isDropReceiver, char charIdxSeparator, bool isReceiverImage,
+                                          TrackTypeAPI type);
 
     // ---- car starting point (race, city, HQD and kart types).
     static std::string getCarStartingPointIdx(const std::string& trackName, TrackTypeAPI type);
-    static std::string getCarStartingPointIdxUsingPrefixAndName(const std::string& trackName, TrackTypeAPI type);
+    static std::string getCarStartingPointIdxUsingPrefixAndName(const std::string& trackName,
+                                                                TrackTypeAPI type);
     static void setCarStartingPoint(const std::string& trackPerfixAndName, int val, TrackTypeAPI type);
 
     // ---- extra scenery options.
     static ExtraComponentOnRaceTrack getExtraComponentValueOnRaceTrack(const std::string& trackName);
     static ExtraComponentOnHQDRoad getExtraComponentValueOnHQDRoad(const std::string& trackName);
     static ExtraComponentOnKartTrack getExtraComponentValueOnKartTrack(const std::string& trackName);
-    static void saveExtraComponentOnRaceTrack(const ExtraComponentOnRaceTrack& data, const std::string& trackName);
-    static void saveExtraComponentOnRaceTrack(const ExtraComponentOnRaceTrack& data, const std::string& trackName,
-                                              bool usePrefixAndName);
-    static void saveExtraComponentOnHQDRoad(const ExtraComponentOnHQDRoad& data, const std::string& trackName);
+    static void saveExtraComponentOnRaceTrack(const ExtraComponentOnRaceTrack& data,
+                                              const std::string& trackName);
+    static void saveExtraComponentOnRaceTrack(const ExtraComponentOnRaceTrack& data,
+                                              const std::string& trackName, bool usePrefixAndName);
+    static void saveExtraComponentOnHQDRoad(const ExtraComponentOnHQDRoad& data,
+                                            const std::string& trackName);
     static void saveExtraComponentOnHQDRoad(const ExtraComponentOnHQDRoad& data, const std::string& trackName,
                                             bool usePrefixAndName);
-    static void saveExtraComponentOnKartTrack(const ExtraComponentOnKartTrack& data, const std::string& trackName);
-    static void saveExtraComponentOnKartTrack(const ExtraComponentOnKartTrack& data, const std::string& trackName,
-                                              bool usePrefixAndName);
+    static void saveExtraComponentOnKartTrack(const ExtraComponentOnKartTrack& data,
+                                              const std::string& trackName);
+    static void saveExtraComponentOnKartTrack(const ExtraComponentOnKartTrack& data,
+                                              const std::string& trackName, bool usePrefixAndName);
     /// Switches on each toggle whose option is stored; with no option file every toggle goes off.
     static void setExtraComponentOnTrackRace(engine::Toggle* t_lightOnLamps, engine::Toggle* t_lamps,
                                              engine::Toggle* t_fences, engine::Toggle* t_tires,
                                              const std::string& trackName);
     static void setExtraComponentOnHQDRoad(engine::Toggle* t_lamps, engine::Toggle* t_props,
                                            engine::Toggle* t_trafficLights, const std::string& trackName);
-    static void setExtraComponentOnKartTrack(engine::Toggle* t_trees, engine::Toggle* t_props, engine::Toggle* t_rail,
-                                             const std::string& trackName);
+    static void setExtraComponentOnKartTrack(engine::Toggle* t_trees, engine::Toggle* t_props,
+                                             engine::Toggle* t_rail, const std::string& trackName);
     /// Output versions: every output false, then true for each stored option; `trackName` may be a full
     /// file name, whose second field at "_" is then the track name.
-    static void setExtraComponentOnTrackRace(bool& t_lightOnLamps, bool& t_lamps, bool& t_fences, bool& t_tires,
-                                             const std::string& trackName);
+    static void setExtraComponentOnTrackRace(bool& t_lightOnLamps, bool& t_lamps, bool& t_fences,
+                                             bool& t_tires, const std::string& trackName);
     static void setExtraComponentOnHQDRoad(bool& t_lamps, bool& t_props, bool& t_trafficLights,
                                            const std::string& trackName);
-    static void setExtraComponentOnKartTrack(bool& t_trees, bool& t_props, bool& t_rail, const std::string& trackName);
+    static void setExtraComponentOnKartTrack(bool& t_trees, bool& t_props, bool& t_rail,
+                                             const std::string& trackName);
 
     // ---- deleting and type lookup.
     static void deleteCompleteTracksFiles(TrackTypeAPI type, const std::string& trackName);

@@ -20,7 +20,8 @@ using Type = CreatedRoadsAPI::TrackTypeAPI;
 using engine::GameObject;
 
 [[noreturn]] void failAtLine(const std::string& file, int number, const std::string& why) {
-    std::string msg = "CreatedRoadsAPI: " + file + " line " + std::to_string(number) + " is not a layout line: " + why;
+    std::string msg =
+        "CreatedRoadsAPI: " + file + " line " + std::to_string(number) + " is not a layout line: " + why;
     engine::log(msg);
     throw std::out_of_range(msg);
 }
@@ -71,9 +72,11 @@ bool textureNamed(const std::shared_ptr<engine::Sprite>& s, const std::string& n
 
 } // namespace
 
-void CreatedRoadsAPI::createTrackImagesFromFile(const std::string& fileName, const std::vector<GameObject*>& toDragImgList,
-                                                const std::string& receiverSlotContainerNamePrefix, bool isDropReceiver,
-                                                char, bool isReceiverImage, TrackTypeAPI type) {
+void CreatedRoadsAPI::createTrackImagesFromFile(const std::string& fileName,
+                                                const std::vector<GameObject*>& toDragImgList,
+                                                const std::string& receiverSlotContainerNamePrefix,
+                                                bool isDropReceiver, char, bool isReceiverImage,
+                                                TrackTypeAPI type) {
     int number = 0;
     for (const std::string& line : CommonStaticData::getStringList(fileName)) {
         ++number;
@@ -85,8 +88,8 @@ void CreatedRoadsAPI::createTrackImagesFromFile(const std::string& fileName, con
             GameObject* cell = needCell(c, fileName, number, receiverSlotContainerNamePrefix);
             if (isReceiverImage) {
                 // A copy of the palette picture sits in the cell as if it had been dropped there.
-                GameObject* copy =
-                    engine::instantiate(item, item->transform().position(), item->transform().rotation(), cell);
+                GameObject* copy = engine::instantiate(item, item->transform().position(),
+                                                       item->transform().rotation(), cell);
                 copy->setName("propImage(" + c.index + ")");
                 copy->transform().localScale = engine::Vec3(1.0f);
                 if (isDropReceiver)
@@ -97,19 +100,23 @@ void CreatedRoadsAPI::createTrackImagesFromFile(const std::string& fileName, con
             if (auto* base = cell->getComponent<RkOnCreateBaseController>()) base->isEmpty = false;
             switch (type) {
             case Type::RedAndYellowRaceTrack:
-            case Type::KartTrack: fitCell(cell, 1.0f, 5.12f); break;
+            case Type::KartTrack:
+                fitCell(cell, 1.0f, 5.12f);
+                break;
             case Type::SimpleCityRoad:
-            case Type::HQDRoad: fitCell(cell, 2.0f, 2.56f); break;
-            default: break;
+            case Type::HQDRoad:
+                fitCell(cell, 2.0f, 2.56f);
+                break;
+            default:
+                break;
             }
         }
     }
 }
 
-void CreatedRoadsAPI::createTrackImagesFromFile(const std::string& fileName,
-                                                const std::vector<std::shared_ptr<engine::Sprite>>& toDragImgList,
-                                                const std::string& receiverSlotContainerNamePrefix, bool, char,
-                                                bool isReceiverImage, TrackTypeAPI type) {
+void CreatedRoadsAPI::createTrackImagesFromFile(
+    const std::string& fileName, const std::vector<std::shared_ptr<engine::Sprite>>& toDragImgList,
+    const std::string& receiverSlotContainerNamePrefix, bool, char, bool isReceiverImage, TrackTypeAPI type) {
     int number = 0;
     for (const std::string& line : CommonStaticData::getStringList(fileName)) {
         ++number;
@@ -130,7 +137,8 @@ void CreatedRoadsAPI::createTrackImagesFromFile(const std::string& fileName,
 // ---------------------------------------------------------------- toggles
 
 namespace {
-void switchOnStored(const std::string& fileName, std::initializer_list<std::pair<engine::Toggle*, const char*>> toggles) {
+void switchOnStored(const std::string& fileName,
+                    std::initializer_list<std::pair<engine::Toggle*, const char*>> toggles) {
     if (!CommonStaticData::_fileExists(fileName)) {
         for (auto& [t, key] : toggles)
             if (t) t->setIsOn(false);
@@ -145,12 +153,14 @@ void switchOnStored(const std::string& fileName, std::initializer_list<std::pair
 void CreatedRoadsAPI::setExtraComponentOnTrackRace(engine::Toggle* t_lightOnLamps, engine::Toggle* t_lamps,
                                                    engine::Toggle* t_fences, engine::Toggle* t_tires,
                                                    const std::string& trackName) {
-    switchOnStored(namePrefixExtraComponentOnRedAndYellowRaceTrack + trackName,
-                   {{t_fences, "fences"}, {t_lamps, "lamp"}, {t_lightOnLamps, "lightOnLamp"}, {t_tires, "tires"}});
+    switchOnStored(
+        namePrefixExtraComponentOnRedAndYellowRaceTrack + trackName,
+        {{t_fences, "fences"}, {t_lamps, "lamp"}, {t_lightOnLamps, "lightOnLamp"}, {t_tires, "tires"}});
 }
 
 void CreatedRoadsAPI::setExtraComponentOnHQDRoad(engine::Toggle* t_lamps, engine::Toggle* t_props,
-                                                 engine::Toggle* t_trafficLights, const std::string& trackName) {
+                                                 engine::Toggle* t_trafficLights,
+                                                 const std::string& trackName) {
     switchOnStored(namePrefixExtraComponentOnHQDRoad + trackName,
                    {{t_lamps, "HQDLamps"}, {t_props, "HQDProps"}, {t_trafficLights, "HQDTrafficLights"}});
 }
@@ -158,8 +168,8 @@ void CreatedRoadsAPI::setExtraComponentOnHQDRoad(engine::Toggle* t_lamps, engine
 void CreatedRoadsAPI::setExtraComponentOnKartTrack(engine::Toggle* t_trees, engine::Toggle* t_props,
                                                    engine::Toggle* t_rail, const std::string& trackName) {
     switchOnStored(namePrefixExtraComponentOnKartTrack + trackName, {{t_props, "WantPropsOnKartTrack"},
-                                                                      {t_rail, "WantRailOnKartTrack"},
-                                                                      {t_trees, "WantTreesOnKartTrack"}});
+                                                                     {t_rail, "WantRailOnKartTrack"},
+                                                                     {t_trees, "WantTreesOnKartTrack"}});
 }
 
 } // namespace Ardent::RailKit

@@ -17,8 +17,8 @@ void RkGetScreenShoot::declare(engine::TypeBuilder<RkGetScreenShoot>& t) {
 
 std::string RkGetScreenShoot::captureFileName() const {
     return std::string(kFilePrefix) + std::to_string(engine::Screen::width()) + "_" +
-           std::to_string(engine::Screen::height()) + "_" + suffix + "_" + levelName + "_" + std::to_string(progr) +
-           ".png";
+           std::to_string(engine::Screen::height()) + "_" + suffix + "_" + levelName + "_" +
+           std::to_string(progr) + ".png";
 }
 
 void RkGetScreenShoot::Start() {

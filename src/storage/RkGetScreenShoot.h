@@ -8,7 +8,7 @@
 namespace Ardent::RailKit {
 
 class RkGetScreenShoot : public engine::Component {
-public:
+  public:
     static constexpr const char* kFilePrefix = "_Screenshot_";
 
     std::string levelName = "level_1";

@@ -38,9 +38,9 @@ std::vector<std::uint8_t> readThumbnail(const std::filesystem::path& folder, con
 
 } // namespace
 
-std::shared_ptr<RkTracksContainerScriptable> RkTracksContainerScriptable::fromJson(const Json& doc,
-                                                                                   const std::filesystem::path& folder,
-                                                                                   const std::string& label) {
+std::shared_ptr<RkTracksContainerScriptable>
+RkTracksContainerScriptable::fromJson(const Json& doc, const std::filesystem::path& folder,
+                                      const std::string& label) {
     if (!doc.is_object()) throw DataError(label + ": a track container must be a JSON object");
     onlyKeys(doc, {"format", "version", "activeTrackToPlay", "tracks"}, label);
     if (!doc.contains("format") || doc["format"] != kFormat)
@@ -49,36 +49,43 @@ std::shared_ptr<RkTracksContainerScriptable> RkTracksContainerScriptable::fromJs
         throw DataError(label + ": \"version\" must be " + std::to_string(kVersion));
     auto c = std::make_shared<RkTracksContainerScriptable>();
     if (doc.contains("activeTrackToPlay")) {
-        if (!doc["activeTrackToPlay"].is_number_integer()) throw DataError(label + ": \"activeTrackToPlay\" must be an integer");
+        if (!doc["activeTrackToPlay"].is_number_integer())
+            throw DataError(label + ": \"activeTrackToPlay\" must be an integer");
         c->activeTrackToPlay = doc["activeTrackToPlay"].get<int>();
     }
-    if (!doc.contains("tracks") || !doc["tracks"].is_array()) throw DataError(label + ": needs a \"tracks\" array");
+    if (!doc.contains("tracks") || !doc["tracks"].is_array())
+        throw DataError(label + ": needs a \"tracks\" array");
     int index = 0;
     for (const Json& t : doc["tracks"]) {
         std::string where = label + ": track " + std::to_string(index++);
         if (!t.is_object()) throw DataError(where + ": must be an object");
         onlyKeys(t, {"trackname", "lines", "thumbnail"}, where);
-        if (!t.contains("trackname") || !t["trackname"].is_string()) throw DataError(where + ": needs a \"trackname\"");
+        if (!t.contains("trackname") || !t["trackname"].is_string())
+            throw DataError(where + ": needs a \"trackname\"");
         TracksDataContainer entry;
         entry.trackname = t["trackname"].get<std::string>();
         where += " (" + entry.trackname + ")";
-        if (!t.contains("lines") || !t["lines"].is_array()) throw DataError(where + ": needs a \"lines\" array");
+        if (!t.contains("lines") || !t["lines"].is_array())
+            throw DataError(where + ": needs a \"lines\" array");
         int number = 0;
         for (const Json& line : t["lines"]) {
             ++number;
-            if (!line.is_string()) throw DataError(where + ": line " + std::to_string(number) + " must be a string");
+            if (!line.is_string())
+                throw DataError(where + ": line " + std::to_string(number) + " must be a string");
             std::string text = line.get<std::string>();
             // The players cut these lines like a saved layout; a bad one would stop the build half-way.
             try {
                 CreatedRoadsAPI::readLayoutLine(text, false);
                 CreatedRoadsAPI::readLayoutLine(text, true);
             } catch (const std::out_of_range& e) {
-                throw DataError(where + ": line " + std::to_string(number) + " is not a layout line: " + e.what());
+                throw DataError(where + ": line " + std::to_string(number) +
+                                " is not a layout line: " + e.what());
             }
             entry.TracksData.push_back(std::move(text));
         }
         if (t.contains("thumbnail") && !t["thumbnail"].is_null()) {
-            if (!t["thumbnail"].is_string()) throw DataError(where + ": \"thumbnail\" must be a path or null");
+            if (!t["thumbnail"].is_string())
+                throw DataError(where + ": \"thumbnail\" must be a path or null");
             entry.bytes = readThumbnail(folder, t["thumbnail"].get<std::string>(), where);
         }
         c->tracksDataList.push_back(std::move(entry));
@@ -86,7 +93,8 @@ std::shared_ptr<RkTracksContainerScriptable> RkTracksContainerScriptable::fromJs
     return c;
 }
 
-std::shared_ptr<RkTracksContainerScriptable> RkTracksContainerScriptable::loadFile(const std::filesystem::path& file) {
+std::shared_ptr<RkTracksContainerScriptable>
+RkTracksContainerScriptable::loadFile(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) throw DataError(file.string() + ": cannot be read (missing?)");
     Json doc;
@@ -103,11 +111,11 @@ std::shared_ptr<RkTracksContainerScriptable> RkTracksContainerScriptable::loadFi
 
 namespace {
 [[maybe_unused]] const bool kRegistered = [] {
-    engine::Resources::registerLoader(typeid(RkTracksContainerScriptable), {RkTracksContainerScriptable::kExtension},
-                                      [](const std::filesystem::path& file, const std::string&) {
-                                          return std::static_pointer_cast<engine::Asset>(
-                                              RkTracksContainerScriptable::loadFile(file));
-                                      });
+    engine::Resources::registerLoader(
+        typeid(RkTracksContainerScriptable), {RkTracksContainerScriptable::kExtension},
+        [](const std::filesystem::path& file, const std::string&) {
+            return std::static_pointer_cast<engine::Asset>(RkTracksContainerScriptable::loadFile(file));
+        });
     return true;
 }();
 } // namespace

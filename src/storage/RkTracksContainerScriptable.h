@@ -4,7 +4,8 @@
 // and remember which one in the asset itself, so a choice made in one scene is still there when another
 // scene opens the same asset in the same run.
 //
-// A container is a resource file NAME.tracks.json (Resources::load<RkTracksContainerScriptable>("folder/NAME")):
+// A container is a resource file NAME.tracks.json
+// (Resources::load<RkTracksContainerScriptable>("folder/NAME")):
 //
 //   {
 //     "format": "switchyard-track-container",
@@ -31,7 +32,7 @@
 namespace Ardent::RailKit {
 
 class RkTracksContainerScriptable : public engine::Asset {
-public:
+  public:
     static constexpr const char* kExtension = ".tracks.json";
     static constexpr const char* kFormat = "switchyard-track-container";
     static constexpr int kVersion = 1;
@@ -51,8 +52,8 @@ public:
     /// Reads a container file; throws engine::DataError for a damaged one.
     static std::shared_ptr<RkTracksContainerScriptable> loadFile(const std::filesystem::path& file);
     /// Builds a container from its JSON; thumbnails are read relative to `folder`.
-    static std::shared_ptr<RkTracksContainerScriptable> fromJson(const engine::Json& doc, const std::filesystem::path& folder,
-                                                                 const std::string& label);
+    static std::shared_ptr<RkTracksContainerScriptable>
+    fromJson(const engine::Json& doc, const std::filesystem::path& folder, const std::string& label);
 };
 
 } // namespace Ardent::RailKit

@@ -12,11 +12,15 @@ namespace menus_test {
 
 namespace fs = std::filesystem;
 
-inline fs::path fixture(const std::string& name) { return fs::path(SWITCHYARD_TEST_DIR) / "menus" / "fixtures" / name; }
-inline fs::path testClip(const std::string& name) { return fs::path(SWITCHYARD_TEST_DIR) / "fixtures" / "clips" / name; }
+inline fs::path fixture(const std::string& name) {
+    return fs::path(SWITCHYARD_TEST_DIR) / "menus" / "fixtures" / name;
+}
+inline fs::path testClip(const std::string& name) {
+    return fs::path(SWITCHYARD_TEST_DIR) / "fixtures" / "clips" / name;
+}
 
 class MenusTest : public ::testing::Test {
-protected:
+  protected:
     fs::path data;
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "sy-menus-XXXXXX").string();

@@ -17,12 +17,17 @@ TEST_F(ProgressKeysTest, IntegerKeysReadTheirDefaultWhenAbsentAndWriteUnderTheir
         const char* name;
         int fresh;
     } cases[] = {
-        {ProgressKeys::Selected_level, "Selected_level", 1},   {ProgressKeys::unlockLevel, "unlockLevel", 1},
-        {ProgressKeys::Selected_Train, "Selected_Train", 0},   {ProgressKeys::unlockedTrain, "unlockedTrain", 0},
-        {ProgressKeys::kTotalCoins, "kTotalCoins", 0},         {ProgressKeys::comingFirstTime, "comingFirstTime", 0},
+        {ProgressKeys::Selected_level, "Selected_level", 1},
+        {ProgressKeys::unlockLevel, "unlockLevel", 1},
+        {ProgressKeys::Selected_Train, "Selected_Train", 0},
+        {ProgressKeys::unlockedTrain, "unlockedTrain", 0},
+        {ProgressKeys::kTotalCoins, "kTotalCoins", 0},
+        {ProgressKeys::comingFirstTime, "comingFirstTime", 0},
         {ProgressKeys::totalMillage_Train, "totalMillage_Train", 0},
-        {ProgressKeys::rateDialoug_show, "rateDialoug_show", 0}, {ProgressKeys::unlockIt, "unlockIt", 0},
-        {ProgressKeys::ChartBoastPart, "ChartBoastPart", 0},   {ProgressKeys::MM_Ad_Call, "MM_Ad_Call", 0},
+        {ProgressKeys::rateDialoug_show, "rateDialoug_show", 0},
+        {ProgressKeys::unlockIt, "unlockIt", 0},
+        {ProgressKeys::ChartBoastPart, "ChartBoastPart", 0},
+        {ProgressKeys::MM_Ad_Call, "MM_Ad_Call", 0},
         {ProgressKeys::ConsentAccepted, "ConsentAccepted", 0},
     };
     for (const Case& c : cases) {

@@ -13,12 +13,14 @@ using engine::GameObject;
 namespace {
 
 class SoundManagerTest : public MenusTest {
-protected:
+  protected:
     SoundManager_Script* sound() { return SoundManager_Script::_instance.get(); }
     AudioSource* music() { return sound()->channel(SoundManager_Script::kMusicChannel); }
     AudioSource* effects() { return sound()->channel(SoundManager_Script::kEffectsChannel); }
     AudioSource* jingle() { return sound()->channel(SoundManager_Script::kJingleChannel); }
-    std::shared_ptr<AudioClip> clip(const char* name) { return engine::Resources::load<AudioClip>(std::string("Sounds/") + name); }
+    std::shared_ptr<AudioClip> clip(const char* name) {
+        return engine::Resources::load<AudioClip>(std::string("Sounds/") + name);
+    }
     void loadSoundScene() {
         ASSERT_TRUE(Engine::get().loadSceneNow(fixture("SoundWithSliders.json").string()));
         ASSERT_NE(sound(), nullptr);

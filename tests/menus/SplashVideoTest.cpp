@@ -11,7 +11,7 @@ namespace {
 
 // Remembers what it was asked to play and finishes only when told.
 class RecordingVideo : public engine::VideoBackend {
-public:
+  public:
     std::vector<fs::path> played;
     std::function<void()> finished;
     void play(const fs::path& file, std::function<void()> f) override {
@@ -29,7 +29,7 @@ public:
 };
 
 class SplashVideoTest : public MenusTest {
-protected:
+  protected:
     RecordingVideo video;
     void useRecorder() { engine::VideoPlayer::setBackend(&video); }
     void TearDown() override {

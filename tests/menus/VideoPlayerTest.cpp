@@ -13,7 +13,8 @@ class VideoPlayerTest : public MenusTest {};
 
 std::string bigEndian(uint64_t v, int bytes) {
     std::string s;
-    for (int i = bytes - 1; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+    for (int i = bytes - 1; i >= 0; --i)
+        s += static_cast<char>((v >> (8 * i)) & 0xff);
     return s;
 }
 std::string box(const std::string& type, const std::string& payload) {

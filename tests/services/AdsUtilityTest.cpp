@@ -15,14 +15,14 @@ class AdsUtilityTest : public ServicesTest {};
 
 // Counts the rewarded videos it hears of while enabled, as the wallet and the menu do.
 class RewardListener : public engine::Component {
-public:
+  public:
     int rewards = 0;
     void OnEnable() override {
         token_ = AdsUtility::onRewardedVideoAdShownEvent.subscribe([this] { ++rewards; });
     }
     void OnDisable() override { AdsUtility::onRewardedVideoAdShownEvent.unsubscribe(token_); }
 
-private:
+  private:
     AdsUtility::Event::Token token_ = 0;
 };
 SY_COMPONENT(RewardListener);
@@ -46,13 +46,14 @@ TEST_F(AdsUtilityTest, TheLargeBannerTakesAThirdOfTheWidthAndHalfTheHeightBeside
     };
     for (const auto& c : cases) {
         auto r = AdsUtility::bigBannerRect(c.pos, c.w, c.h, c.dpi);
-        EXPECT_EQ(r, c.want) << c.w << "x" << c.h << " dpi " << c.dpi << " got " << r.x << "," << r.y << " " << r.width
-                             << "x" << r.height;
+        EXPECT_EQ(r, c.want) << c.w << "x" << c.h << " dpi " << c.dpi << " got " << r.x << "," << r.y << " "
+                             << r.width << "x" << r.height;
     }
 }
 
 TEST_F(AdsUtilityTest, EveryThirdInterstitialShowsPlacementZeroAndStartsCountingAgain) {
-    for (int p : {5, 3, 2, 5, 3, 2, 5}) AdsUtility::showAd(p);
+    for (int p : {5, 3, 2, 5, 3, 2, 5})
+        AdsUtility::showAd(p);
     EXPECT_EQ(ads().interstitialsShown, (std::vector<int>{5, 3, 0, 5, 3, 0, 5}));
     EXPECT_EQ(ads().interstitialCount, 1);
     AdsUtility::showExitAd();

@@ -10,7 +10,7 @@ using engine::GameObject;
 namespace {
 
 class ConsentScriptTest : public ServicesTest {
-protected:
+  protected:
     ConsentScript* start() {
         GameObject* go = GameObject::create("ConsentScript");
         auto* c = go->addComponent<ConsentScript>();
@@ -59,7 +59,8 @@ TEST_F(ConsentScriptTest, OnceAnsweredTheQuestionIsNotAskedAgain) {
 
 TEST_F(ConsentScriptTest, AnOpenQuestionStaysOverASceneChangeAndCanBeAnsweredByMessage) {
     start();
-    ASSERT_TRUE(engine::Engine::get().loadSceneNow(std::string(SWITCHYARD_TEST_DIR) + "/menus/fixtures/Next.json"));
+    ASSERT_TRUE(
+        engine::Engine::get().loadSceneNow(std::string(SWITCHYARD_TEST_DIR) + "/menus/fixtures/Next.json"));
     frame();
     GameObject* go = GameObject::find("ConsentScript");
     ASSERT_NE(go, nullptr);

@@ -11,13 +11,14 @@ using namespace services_test;
 namespace {
 
 class CustomAnalyticsTest : public ServicesTest {
-protected:
+  protected:
     fs::path file() { return data / std::string(ServiceSettings::kAnalyticsFile); }
     std::vector<engine::Json> events() {
         std::vector<engine::Json> out;
         std::ifstream in(file());
         std::string line;
-        while (std::getline(in, line)) out.push_back(engine::Json::parse(line));
+        while (std::getline(in, line))
+            out.push_back(engine::Json::parse(line));
         return out;
     }
 };
@@ -33,7 +34,8 @@ TEST_F(CustomAnalyticsTest, BlanksBecomeUnderscoresInTheLogAndInTheEventFile) {
                  {"  Rated from Main Menu ", "__Rated_from_Main_Menu_"},
                  {"quote\" and \\ slash", "quote\"_and_\\_slash"}};
     engine::LogCapture cap;
-    for (const auto& c : cases) CustomAnalytics::logDesignEvent(c.given);
+    for (const auto& c : cases)
+        CustomAnalytics::logDesignEvent(c.given);
     auto got = events();
     ASSERT_EQ(got.size(), std::size(cases));
     std::regex utc(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)");

@@ -14,7 +14,7 @@ namespace services_test {
 namespace fs = std::filesystem;
 
 class ServicesTest : public ::testing::Test {
-protected:
+  protected:
     fs::path data;
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "sy-services-XXXXXX").string();

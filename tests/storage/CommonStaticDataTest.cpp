@@ -27,7 +27,7 @@ bool failsAsNotFound(const std::function<void()>& f) {
 
 // Lowers the largest file this process may write, so the next write runs out of room like a full disk.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &saved_);
         oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
@@ -40,7 +40,7 @@ public:
         std::signal(SIGXFSZ, oldHandler_);
     }
 
-private:
+  private:
     rlimit saved_{};
     void (*oldHandler_)(int) = nullptr;
 };
@@ -87,7 +87,9 @@ TEST_F(CommonStaticDataTest, ReadingSplitsAtLineFeedCarriageReturnOrBoth) {
         {"\n", {""}},
         {"a\r\r\n", {"a", ""}},
         {"a\n\r", {"a", ""}},
-        {"\xEF\xBB\xBF" "base(1)#x\n", {"base(1)#x"}},
+        {"\xEF\xBB\xBF"
+         "base(1)#x\n",
+         {"base(1)#x"}},
     };
     for (const Case& c : cases) {
         writeBytes(file("t"), c.bytes);
@@ -119,17 +121,18 @@ TEST_F(CommonStaticDataTest, AFolderUnderAFileNameIsNoFile) {
     fs::create_directory(file("RailAndRoad_dir"));
     EXPECT_FALSE(CommonStaticData::_fileExists("RailAndRoad_dir"));
     EXPECT_TRUE(failsAsNotFound([] { CommonStaticData::getStringList("RailAndRoad_dir"); }));
-    for (const std::string& p : CommonStaticData::getAllDirFiles()) EXPECT_EQ(p.find("RailAndRoad_dir"), std::string::npos);
+    for (const std::string& p : CommonStaticData::getAllDirFiles())
+        EXPECT_EQ(p.find("RailAndRoad_dir"), std::string::npos);
 }
 
 TEST_F(CommonStaticDataTest, RefusedNamesAreNeverWrittenNeverFoundAndNeverDeleted) {
     // Files a refused name might reach if it were taken as a path.
     writeBytes(outer / "victim", "keep\n");
     writeBytes(file("x"), "inside\n");
-    const std::string names[] = {"",          ".",         "..",          "...",     "../victim", "/etc/passwd",
-                                 "a/b",       "x/",        "..\\victim",  "a\\b",    "tab\tname", "new\nline",
-                                 "bell\x07",  "del\x7f",   "\x1b[31mred", "x.~tmp",  "RailAndRoad_x.~tmp",
-                                 std::string("nul\0byte", 8)};
+    const std::string names[] = {
+        "",         ".",       "..",          "...",    "../victim",          "/etc/passwd",
+        "a/b",      "x/",      "..\\victim",  "a\\b",   "tab\tname",          "new\nline",
+        "bell\x07", "del\x7f", "\x1b[31mred", "x.~tmp", "RailAndRoad_x.~tmp", std::string("nul\0byte", 8)};
     for (const std::string& name : names) {
         SCOPED_TRACE(testing::PrintToString(name));
         engine::LogCapture cap;
@@ -142,7 +145,8 @@ TEST_F(CommonStaticDataTest, RefusedNamesAreNeverWrittenNeverFoundAndNeverDelete
         EXPECT_TRUE(failsAsNotFound([&] { CommonStaticData::getStringList(name); }));
         EXPECT_TRUE(failsAsNotFound([&] { CommonStaticData::readOneLineFromFile(name); }));
         EXPECT_NO_THROW(CommonStaticData::deleteFile(name));
-        for (const std::string& line : cap.lines()) EXPECT_EQ(line.find('\n'), std::string::npos);
+        for (const std::string& line : cap.lines())
+            EXPECT_EQ(line.find('\n'), std::string::npos);
     }
     EXPECT_EQ(readBytes(outer / "victim"), "keep\n");
     EXPECT_EQ(entries(outer), (Lines{"data", "victim"}));
@@ -151,8 +155,8 @@ TEST_F(CommonStaticDataTest, RefusedNamesAreNeverWrittenNeverFoundAndNeverDelete
 }
 
 TEST_F(CommonStaticDataTest, OrdinaryNamesWithDotsBlanksAndLettersBeyondAsciiAreAccepted) {
-    for (const std::string name : {"a", ".hidden", "a..b", "RailAndRoad_my yard", "RailAndRoad_Zürich", "Loop.png",
-                                   "trackData_~tmp"}) {
+    for (const std::string name : {"a", ".hidden", "a..b", "RailAndRoad_my yard", "RailAndRoad_Zürich",
+                                   "Loop.png", "trackData_~tmp"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(CommonStaticData::isAcceptedFileName(name));
         CommonStaticData::saveStringList({"base(1)#x"}, name);
@@ -237,8 +241,15 @@ TEST(CommonStaticDataText, RemovingNonAlphanumericKeepsAsciiLettersAndDigitsInOr
         const char* text;
         const char* kept;
     } cases[] = {
-        {"My Track_2!", "MyTrack2"}, {"", ""},          {"abcXYZ0189", "abcXYZ0189"}, {"Größe", "Gre"},
-        {"a-b.c/d\\e", "abcde"},      {"  \t\n", ""},   {"日本2", "2"},                {"@[`{", ""},
+        {"My Track_2!", "MyTrack2"},
+        {"", ""},
+        {"abcXYZ0189", "abcXYZ0189"},
+        {"Größe", "Gre"},
+        {"a-b.c/d\\e", "abcde"},
+        {"  \t\n", ""},
+        {"日本2", "2"},
+        {"@[`{", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(CommonStaticData::RemoveNonAlphanumeric(c.text), c.kept) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(CommonStaticData::RemoveNonAlphanumeric(c.text), c.kept) << c.text;
 }

@@ -17,11 +17,14 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const Type kRoadAndRaceTypes[] = {Type::RedAndYellowRaceTrack, Type::SimpleCityRoad, Type::HQDRoad, Type::KartTrack};
+const Type kRoadAndRaceTypes[] = {Type::RedAndYellowRaceTrack, Type::SimpleCityRoad, Type::HQDRoad,
+                                  Type::KartTrack};
 
 class CreatedRoadsAPITest : public DataFolderTest {
-protected:
-    void touch(const std::string& name, const std::string& bytes = "base(0)#x\n") { writeBytes(file(name), bytes); }
+  protected:
+    void touch(const std::string& name, const std::string& bytes = "base(0)#x\n") {
+        writeBytes(file(name), bytes);
+    }
     Lines sorted(Lines v) {
         std::sort(v.begin(), v.end());
         return v;
@@ -29,7 +32,8 @@ protected:
     // The listed names keep the order in which the data folder lists its files.
     void expectFolderOrder(const Lines& listed) {
         Lines folder;
-        for (const std::string& p : CommonStaticData::getAllDirFiles()) folder.push_back(fs::path(p).filename().string());
+        for (const std::string& p : CommonStaticData::getAllDirFiles())
+            folder.push_back(fs::path(p).filename().string());
         size_t at = 0;
         for (const std::string& name : listed) {
             auto it = std::find(folder.begin() + static_cast<long>(at), folder.end(), name);
@@ -38,9 +42,10 @@ protected:
         }
     }
     void makeMixedFolder() {
-        for (const char* n : {"RailAndRoad_Loop", "RailAndRoad_Loop.png", "RailAndRoad_my_yard", "trackData_A",
-                              "trackData_A.png", "cityRoadData_B", "HQDRoadData_C", "KartTrackData_D", "store.sqlite",
-                              "redYellowCarPointIdx_A", "trackExtraProps_A"})
+        for (const char* n :
+             {"RailAndRoad_Loop", "RailAndRoad_Loop.png", "RailAndRoad_my_yard", "trackData_A",
+              "trackData_A.png", "cityRoadData_B", "HQDRoadData_C", "KartTrackData_D", "store.sqlite",
+              "redYellowCarPointIdx_A", "trackExtraProps_A"})
             touch(n);
     }
 };
@@ -73,13 +78,14 @@ TEST_F(CreatedRoadsAPITest, ListsLayoutsOfOneTypeWithoutTheirThumbnails) {
 TEST_F(CreatedRoadsAPITest, ListsAllLayoutsAndTheirNamesCutAtTheFirstUnderscore) {
     makeMixedFolder();
     Lines all = CreatedRoadsAPI::getAllCreatedRoads();
-    EXPECT_EQ(sorted(all), (Lines{"HQDRoadData_C", "KartTrackData_D", "RailAndRoad_Loop", "RailAndRoad_my_yard",
-                                  "cityRoadData_B", "trackData_A"}));
+    EXPECT_EQ(sorted(all), (Lines{"HQDRoadData_C", "KartTrackData_D", "RailAndRoad_Loop",
+                                  "RailAndRoad_my_yard", "cityRoadData_B", "trackData_A"}));
     expectFolderOrder(all);
     Lines names = CreatedRoadsAPI::getAllCreatedRoadsOnlyName();
     EXPECT_EQ(sorted(names), (Lines{"A", "B", "C", "D", "Loop", "my"}));
     ASSERT_EQ(names.size(), all.size());
-    for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(CreatedRoadsAPI::secondField(all[i], '_'), names[i]);
+    for (size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ(CreatedRoadsAPI::secondField(all[i], '_'), names[i]);
 }
 
 TEST_F(CreatedRoadsAPITest, NameOnlyListingOfOneRoadTypeLeavesThumbnailsOut) {
@@ -162,7 +168,8 @@ TEST_F(CreatedRoadsAPITest, ReadersGiveNoneForMissingFilesAndForTypesWithoutRead
         EXPECT_FALSE(CreatedRoadsAPI::getCompleteListOfTrackParts("Missing", t).has_value());
         EXPECT_FALSE(CreatedRoadsAPI::getCompleteListOfTrackPartsDirty("Missing", t).has_value());
     }
-    EXPECT_TRUE(CreatedRoadsAPI::getCompleteListOfTrackParts("Loop", Type::RedAndYellowRaceTrack).has_value());
+    EXPECT_TRUE(
+        CreatedRoadsAPI::getCompleteListOfTrackParts("Loop", Type::RedAndYellowRaceTrack).has_value());
     for (Type t : {Type::RailAndRoad, Type::Null}) {
         EXPECT_FALSE(CreatedRoadsAPI::getCompleteListOfTrackParts("Loop", t).has_value());
         EXPECT_FALSE(CreatedRoadsAPI::getCompleteListOfTrackPartsDirty("Loop", t).has_value());
@@ -187,12 +194,12 @@ TEST_F(CreatedRoadsAPITest, CarStartingPointRoundTripsForEveryRoadAndRaceType) {
         EXPECT_EQ(CreatedRoadsAPI::getCarStartingPointIdx("Oval", t), "0");
         engine::LogCapture cap;
         CreatedRoadsAPI::setCarStartingPoint(full, 17, t);
-        EXPECT_TRUE(cap.contains("*************setCarStartingPoint : " + full + " type : " +
-                                 CreatedRoadsAPI::trackTypeName(t)));
+        EXPECT_TRUE(cap.contains("*************setCarStartingPoint : " + full +
+                                 " type : " + CreatedRoadsAPI::trackTypeName(t)));
         EXPECT_EQ(CreatedRoadsAPI::getCarStartingPointIdx("Oval", t), "17");
         EXPECT_EQ(CreatedRoadsAPI::getCarStartingPointIdxUsingPrefixAndName(full, t), "17");
-        EXPECT_TRUE(cap.contains("----------------------------------->> : " + full + " : Oval : " +
-                                 CreatedRoadsAPI::trackTypeName(t) +
+        EXPECT_TRUE(cap.contains("----------------------------------->> : " + full +
+                                 " : Oval : " + CreatedRoadsAPI::trackTypeName(t) +
                                  " namePrefixCarStartingPointRaceTrak : redYellowCarPointIdx_ tmpRet : 17"));
     }
     EXPECT_EQ(readBytes(file("redYellowCarPointIdx_Oval")), "17\n");
@@ -217,11 +224,14 @@ TEST_F(CreatedRoadsAPITest, FullFileNameWithoutUnderscoreIsARangeErrorAfterTheLo
     engine::LogCapture cap;
     EXPECT_THROW(CreatedRoadsAPI::setCarStartingPoint("trackDataOval", 3, Type::RedAndYellowRaceTrack),
                  std::out_of_range);
-    EXPECT_TRUE(cap.contains("*************setCarStartingPoint : trackDataOval type : RedAndYellowRaceTrack"));
+    EXPECT_TRUE(
+        cap.contains("*************setCarStartingPoint : trackDataOval type : RedAndYellowRaceTrack"));
     EXPECT_THROW(CreatedRoadsAPI::getCarStartingPointIdxUsingPrefixAndName("trackDataOval", Type::KartTrack),
                  std::out_of_range);
-    EXPECT_THROW(CreatedRoadsAPI::saveExtraComponentOnRaceTrack({}, "trackDataOval", true), std::out_of_range);
-    EXPECT_THROW(CreatedRoadsAPI::saveExtraComponentOnHQDRoad({}, "HQDRoadDataOval", true), std::out_of_range);
+    EXPECT_THROW(CreatedRoadsAPI::saveExtraComponentOnRaceTrack({}, "trackDataOval", true),
+                 std::out_of_range);
+    EXPECT_THROW(CreatedRoadsAPI::saveExtraComponentOnHQDRoad({}, "HQDRoadDataOval", true),
+                 std::out_of_range);
     EXPECT_THROW(CreatedRoadsAPI::saveExtraComponentOnKartTrack({}, "KartOval", true), std::out_of_range);
 }
 
@@ -288,7 +298,8 @@ TEST_F(CreatedRoadsAPITest, OptionReadersCompareWholeKeysCaseSensitivelyAndIgnor
     touch("trackExtraProps_Oval", "Tires\nlamps\n lamp\nfences\nrubbish\n");
     CreatedRoadsAPI::ExtraComponentOnRaceTrack want{false, false, true, false};
     EXPECT_EQ(CreatedRoadsAPI::getExtraComponentValueOnRaceTrack("Oval"), want);
-    EXPECT_EQ(CreatedRoadsAPI::getExtraComponentValueOnRaceTrack("Missing"), CreatedRoadsAPI::ExtraComponentOnRaceTrack{});
+    EXPECT_EQ(CreatedRoadsAPI::getExtraComponentValueOnRaceTrack("Missing"),
+              CreatedRoadsAPI::ExtraComponentOnRaceTrack{});
 }
 
 TEST_F(CreatedRoadsAPITest, OutputOptionsAreClearedThenSetFromTheFileOfTheNamedTrack) {
@@ -298,7 +309,9 @@ TEST_F(CreatedRoadsAPITest, OutputOptionsAreClearedThenSetFromTheFileOfTheNamedT
     for (const char* name : {"Oval", "trackData_Oval"}) {
         bool light = true, lamps = false, fences = true, tires = true;
         CreatedRoadsAPI::setExtraComponentOnTrackRace(light, lamps, fences, tires, name);
-        EXPECT_EQ((std::vector<bool>{light, lamps, fences, tires}), (std::vector<bool>{false, true, false, false})) << name;
+        EXPECT_EQ((std::vector<bool>{light, lamps, fences, tires}),
+                  (std::vector<bool>{false, true, false, false}))
+            << name;
     }
     bool hLamps = true, hProps = false, hLights = true;
     CreatedRoadsAPI::setExtraComponentOnHQDRoad(hLamps, hProps, hLights, "HQDRoadData_City");
@@ -318,7 +331,8 @@ TEST_F(CreatedRoadsAPITest, AFailedOptionSaveKeepsTheOptionsThePlayerHad) {
     rlimit lower = saved;
     lower.rlim_cur = 8;
     setrlimit(RLIMIT_FSIZE, &lower);
-    EXPECT_THROW(CreatedRoadsAPI::saveExtraComponentOnRaceTrack({true, true, true, true}, "Oval"), fs::filesystem_error);
+    EXPECT_THROW(CreatedRoadsAPI::saveExtraComponentOnRaceTrack({true, true, true, true}, "Oval"),
+                 fs::filesystem_error);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(readBytes(file("trackExtraProps_Oval")), "lamp\n");
@@ -333,12 +347,14 @@ TEST_F(CreatedRoadsAPITest, DeletingATrackRemovesItsFilesButNeverItsThumbnail) {
         {Type::SimpleCityRoad, {"cityRoadData_T.png"}},
         {Type::HQDRoad, {"HQDRoadData_T.png"}},
         {Type::KartTrack, {"KartTrackData_T.png"}},
-        {Type::RailAndRoad, {"RailAndRoadCarPointIdx_T", "RailAndRoad_T.png", "trackExtraPropsRailAndRoad_T"}},
+        {Type::RailAndRoad,
+         {"RailAndRoadCarPointIdx_T", "RailAndRoad_T.png", "trackExtraPropsRailAndRoad_T"}},
     };
     const char* carPrefixes[] = {"redYellowCarPointIdx_", "cityRoadCarPointIdx_", "HQDRoadCarPointIdx_",
                                  "kartTrackCarPointIdx_", "RailAndRoadCarPointIdx_"};
-    const char* extraPrefixes[] = {"trackExtraProps_", "NoExtraComponentInThisTrack_", "trackExtraPropsHQDTrack_",
-                                   "trackExtraPropsKartTrack_", "trackExtraPropsRailAndRoad_"};
+    const char* extraPrefixes[] = {"trackExtraProps_", "NoExtraComponentInThisTrack_",
+                                   "trackExtraPropsHQDTrack_", "trackExtraPropsKartTrack_",
+                                   "trackExtraPropsRailAndRoad_"};
     for (const Case& c : cases) {
         SCOPED_TRACE(CreatedRoadsAPI::trackTypeName(c.type));
         int i = static_cast<int>(c.type);
@@ -348,9 +364,11 @@ TEST_F(CreatedRoadsAPITest, DeletingATrackRemovesItsFilesButNeverItsThumbnail) {
             touch(n);
         engine::LogCapture cap;
         CreatedRoadsAPI::deleteCompleteTracksFiles(c.type, "T");
-        EXPECT_TRUE(cap.contains("deleteCompleteTracksFiles --> : " + CreatedRoadsAPI::trackTypeName(c.type) + " : T"));
+        EXPECT_TRUE(cap.contains("deleteCompleteTracksFiles --> : " + CreatedRoadsAPI::trackTypeName(c.type) +
+                                 " : T"));
         EXPECT_EQ(entries(data), c.left);
-        for (const std::string& n : entries(data)) fs::remove(file(n));
+        for (const std::string& n : entries(data))
+            fs::remove(file(n));
     }
     touch("RailAndRoad_T");
     CreatedRoadsAPI::deleteCompleteTracksFiles(Type::Null, "T");

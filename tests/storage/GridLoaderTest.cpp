@@ -25,7 +25,7 @@ using Type = CreatedRoadsAPI::TrackTypeAPI;
 namespace {
 
 class GridLoaderTest : public DataFolderTest {
-protected:
+  protected:
     std::shared_ptr<engine::Sprite> empty;
     void SetUp() override {
         DataFolderTest::SetUp();
@@ -47,7 +47,9 @@ protected:
         engine::Resources::clearCache();
         DataFolderTest::TearDown();
     }
-    std::shared_ptr<engine::Sprite> picture(const std::string& path) { return engine::Resources::load<engine::Sprite>(path); }
+    std::shared_ptr<engine::Sprite> picture(const std::string& path) {
+        return engine::Resources::load<engine::Sprite>(path);
+    }
     // A palette item: an image whose picture's texture is named like the part.
     GameObject* paletteItem(const std::string& part, Vec3 at = Vec3(0.0f)) {
         GameObject* go = GameObject::create("paletteItem");
@@ -57,7 +59,9 @@ protected:
         return go;
     }
     GameObject* cell(int i) { return GameObject::find("base(" + std::to_string(i) + ")"); }
-    std::shared_ptr<engine::Sprite> shown(int i) { return cell(i)->getComponent<engine::SpriteRenderer>()->sprite; }
+    std::shared_ptr<engine::Sprite> shown(int i) {
+        return cell(i)->getComponent<engine::SpriteRenderer>()->sprite;
+    }
     bool isEmpty(int i) { return cell(i)->getComponent<RkOnCreateBaseController>()->isEmpty; }
     Vec3 scale(int i) { return cell(i)->transform().localScale; }
     Vec2 box(int i) { return cell(i)->getComponent<engine::BoxCollider2D>()->size; }
@@ -98,9 +102,10 @@ TEST_F(GridLoaderTest, ALineOutsideTheFormatStopsTheLoadThereWithTheLinesBeforeA
     const char* bad[] = {"base(2)TestCurve", "base2)#TestCurve", "base(2#TestCurve", "", "garbage"};
     for (const char* line : bad) {
         SCOPED_TRACE(line);
-        CommonStaticData::saveStringList({"base(0)#TestStraight", "base(1)#TestCurve", line, "base(4)#TestCurve"},
-                                         "RailAndRoad_bad");
-        for (int i = 0; i < 8; ++i) cell(i)->getComponent<engine::SpriteRenderer>()->sprite = empty;
+        CommonStaticData::saveStringList(
+            {"base(0)#TestStraight", "base(1)#TestCurve", line, "base(4)#TestCurve"}, "RailAndRoad_bad");
+        for (int i = 0; i < 8; ++i)
+            cell(i)->getComponent<engine::SpriteRenderer>()->sprite = empty;
         engine::LogCapture cap;
         EXPECT_THROW(load("RailAndRoad_bad", {paletteItem("TestStraight"), paletteItem("TestCurve")}),
                      std::out_of_range);
@@ -115,7 +120,8 @@ TEST_F(GridLoaderTest, ACellTheGridDoesNotHaveFailsTheLoadOnlyWhenItsPartIsInThe
     CommonStaticData::saveStringList({"base(99)#NotInPalette", "base(1)#TestCurve", "base(98)#TestStraight"},
                                      "RailAndRoad_far");
     engine::LogCapture cap;
-    EXPECT_THROW(load("RailAndRoad_far", {paletteItem("TestStraight"), paletteItem("TestCurve")}), std::out_of_range);
+    EXPECT_THROW(load("RailAndRoad_far", {paletteItem("TestStraight"), paletteItem("TestCurve")}),
+                 std::out_of_range);
     EXPECT_TRUE(cap.contains("RailAndRoad_far line 3 "));
     EXPECT_TRUE(cap.contains("base(98)"));
     EXPECT_EQ(shown(1), picture("RailAndRoadImages/TestCurve"));
@@ -163,7 +169,8 @@ TEST_F(GridLoaderTest, AsReceiverImagesACopyOfTheFirstMatchingItemIsDroppedIntoT
         ASSERT_NE(cell(6)->transform().find("propImage(6)"), nullptr);
         EXPECT_EQ(shown(4), empty) << "receiver images leave the cell's own picture";
         EXPECT_TRUE(isEmpty(4));
-        for (int i : {4, 6}) engine::destroy(cell(i)->transform().child(0));
+        for (int i : {4, 6})
+            engine::destroy(cell(i)->transform().child(0));
         engine::Engine::get().frame(1.0 / 60.0);
     }
 }
@@ -174,9 +181,11 @@ TEST_F(GridLoaderTest, APaletteOfPicturesSetsPictureAndSizeButNotTheEmptyFlag) {
     engine::Engine::get().frame(1.0 / 60.0);
     std::vector<std::shared_ptr<engine::Sprite>> palette = {picture("RailAndRoadImages/TestStraight"),
                                                             picture("RailAndRoadImages/TestCurve")};
-    CreatedRoadsAPI::createTrackImagesFromFile("RailAndRoad_pics", palette, "base", false, '_', true, Type::RailAndRoad);
+    CreatedRoadsAPI::createTrackImagesFromFile("RailAndRoad_pics", palette, "base", false, '_', true,
+                                               Type::RailAndRoad);
     EXPECT_EQ(shown(1), empty) << "as receiver images nothing is done";
-    CreatedRoadsAPI::createTrackImagesFromFile("RailAndRoad_pics", palette, "base", false, '_', false, Type::RailAndRoad);
+    CreatedRoadsAPI::createTrackImagesFromFile("RailAndRoad_pics", palette, "base", false, '_', false,
+                                               Type::RailAndRoad);
     EXPECT_EQ(shown(1), picture("RailAndRoadImages/TestStraight"));
     EXPECT_EQ(shown(2), picture("RailAndRoadImages/TestCurve"));
     EXPECT_EQ(scale(1), Vec3(1.0f));
@@ -209,12 +218,14 @@ TEST_F(GridLoaderTest, OptionTogglesFollowTheFileOrAllGoOffWithoutOne) {
     auto* rail = toggle("rail", false);
     writeBytes(file("trackExtraPropsKartTrack_Ring"), "WantRailOnKartTrack\nWantTreesOnKartTrack\n");
     CreatedRoadsAPI::setExtraComponentOnKartTrack(trees, props, rail, "Ring");
-    EXPECT_EQ((std::vector<bool>{trees->isOn(), props->isOn(), rail->isOn()}), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ((std::vector<bool>{trees->isOn(), props->isOn(), rail->isOn()}),
+              (std::vector<bool>{true, false, true}));
     auto* hLamps = toggle("hLamps", false);
     auto* hProps = toggle("hProps", false);
     auto* hLights = toggle("hLights", false);
     writeBytes(file("trackExtraPropsHQDTrack_City"), "HQDTrafficLights\n");
     CreatedRoadsAPI::setExtraComponentOnHQDRoad(hLamps, hProps, hLights, "City");
-    EXPECT_EQ((std::vector<bool>{hLamps->isOn(), hProps->isOn(), hLights->isOn()}), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ((std::vector<bool>{hLamps->isOn(), hProps->isOn(), hLights->isOn()}),
+              (std::vector<bool>{false, false, true}));
     EXPECT_NO_THROW(CreatedRoadsAPI::setExtraComponentOnHQDRoad(nullptr, nullptr, nullptr, "City"));
 }

@@ -20,13 +20,15 @@ namespace {
 
 std::vector<std::string> layout(const char* part, int cells) {
     std::vector<std::string> lines;
-    for (int i = 0; i < cells; ++i) lines.push_back("base(" + std::to_string(i) + ")#" + part + std::to_string(i % 7));
+    for (int i = 0; i < cells; ++i)
+        lines.push_back("base(" + std::to_string(i) + ")#" + part + std::to_string(i % 7));
     return lines;
 }
 
 std::string bytesOf(const std::vector<std::string>& lines) {
     std::string s;
-    for (auto& l : lines) s += l + "\n";
+    for (auto& l : lines)
+        s += l + "\n";
     return s;
 }
 
@@ -43,9 +45,11 @@ TEST_F(LayoutSaveKillTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewLayoutWhole
 
     // Kills are spread over about two whole save cycles (old, new, old, new), however fast this disk is.
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 10; ++i) CommonStaticData::saveStringList(i % 2 ? a : b, name);
+    for (int i = 0; i < 10; ++i)
+        CommonStaticData::saveStringList(i % 2 ? a : b, name);
     CommonStaticData::saveStringList(a, name);
-    auto perSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0) / 11;
+    auto perSave =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0) / 11;
     const int kRounds = 300;
     int sawOld = 0, sawNew = 0, torn = 0, scratchLeft = 0;
     std::mt19937 rng(20240611);
@@ -89,8 +93,9 @@ TEST_F(LayoutSaveKillTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewLayoutWhole
         ASSERT_EQ(CreatedRoadsAPI::getSingleCreatedRoads(CreatedRoadsAPI::TrackTypeAPI::RailAndRoad),
                   std::vector<std::string>{name});
     }
-    std::cout << "one save: " << perSave.count() << " us, kills: " << kRounds << ", old layout: " << sawOld << ", new layout: " << sawNew
-              << ", torn: " << torn << ", scratch file left behind: " << scratchLeft << "\n";
+    std::cout << "one save: " << perSave.count() << " us, kills: " << kRounds << ", old layout: " << sawOld
+              << ", new layout: " << sawNew << ", torn: " << torn
+              << ", scratch file left behind: " << scratchLeft << "\n";
     RecordProperty("kills", kRounds);
     RecordProperty("old", sawOld);
     RecordProperty("new", sawNew);

@@ -13,7 +13,7 @@ using engine::GameObject;
 
 namespace {
 class PicturesAndButtonsTest : public DataFolderTest {
-protected:
+  protected:
     void SetUp() override {
         DataFolderTest::SetUp();
         engine::Engine::get().reset();
@@ -46,7 +46,8 @@ TEST_F(PicturesAndButtonsTest, AMissingUnreadableOrRefusedPictureIsNone) {
     auto t = engine::Texture2D::create(2, 2);
     auto png = t->encodePNG();
     writeBytes(outer / "outside.png", std::string(png.begin(), png.end()));
-    for (const char* name : {"../outside", ".", "..", "a/b"}) EXPECT_EQ(CommonStaticData::getTextureFromFile(name), nullptr) << name;
+    for (const char* name : {"../outside", ".", "..", "a/b"})
+        EXPECT_EQ(CommonStaticData::getTextureFromFile(name), nullptr) << name;
 }
 
 TEST_F(PicturesAndButtonsTest, SetButtonSwitchesTheButtonAndItsRelayTogether) {

@@ -13,7 +13,7 @@ namespace {
 
 // Hands out a small picture as the last frame, and counts the captures.
 class FakeFrame : public engine::ScreenCaptureBackend {
-public:
+  public:
     int captures = 0;
     std::shared_ptr<engine::Texture2D> captureFrame() override {
         ++captures;
@@ -22,7 +22,7 @@ public:
 };
 
 class ScreenShootTest : public DataFolderTest {
-protected:
+  protected:
     FakeFrame frameSource;
     void SetUp() override {
         DataFolderTest::SetUp();
@@ -61,8 +61,9 @@ TEST_F(ScreenShootTest, ReleasingJSavesNumberedCapturesNamedAfterScreenSuffixAnd
     engine::Input::pushKey(engine::Key::J, false);
     frame();
     tapJ();
-    EXPECT_EQ(entries(data), (std::vector<std::string>{"_Screenshot_1920_1080__createTrackScenePlayMode_0.png",
-                                                       "_Screenshot_1920_1080__createTrackScenePlayMode_1.png"}));
+    EXPECT_EQ(entries(data),
+              (std::vector<std::string>{"_Screenshot_1920_1080__createTrackScenePlayMode_0.png",
+                                        "_Screenshot_1920_1080__createTrackScenePlayMode_1.png"}));
     EXPECT_EQ(shoot->progr, 2);
 }
 

@@ -28,20 +28,22 @@ inline std::string readBytes(const fs::path& p) {
 }
 
 inline void writeBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(p, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 /// Names of the entries of a folder, sorted.
 inline std::vector<std::string> entries(const fs::path& dir) {
     std::vector<std::string> out;
-    for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(dir))
+        out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
 }
 
 /// The data folder is a child of a scratch folder, so tests can see whether anything escaped it.
 class DataFolderTest : public ::testing::Test {
-protected:
+  protected:
     fs::path outer;
     fs::path data;
     void SetUp() override {

@@ -11,7 +11,7 @@ using namespace storage_test;
 
 namespace {
 class StoreDumpTest : public DataFolderTest {
-protected:
+  protected:
     void SetUp() override {
         DataFolderTest::SetUp();
         engine::KeyValueStore::instance().open(data / "store.sqlite");
@@ -51,9 +51,10 @@ TEST_F(StoreDumpTest, TheHeadlessRunnerWritesTheSameIntoItsDumpFile) {
     fs::path script = outer / "dump.txt";
     fs::path out = outer / "state.json";
     std::ofstream(script) << "frames 2\ndump " << out.string() << "\n";
-    std::string cmd = std::string(SWITCHYARD_BINARY) + " --headless --data-dir " + data.string() + " --scene " +
-                      (fs::path(SWITCHYARD_TEST_DIR) / "storage/fixtures/createTrackScenePlayMode.json").string() +
-                      " --script " + script.string() + " --quit-after-script 2>/dev/null";
+    std::string cmd =
+        std::string(SWITCHYARD_BINARY) + " --headless --data-dir " + data.string() + " --scene " +
+        (fs::path(SWITCHYARD_TEST_DIR) / "storage/fixtures/createTrackScenePlayMode.json").string() +
+        " --script " + script.string() + " --quit-after-script 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(out);
     engine::Json d = engine::Json::parse(in);

@@ -12,7 +12,7 @@ namespace {
 
 // What a created-track player holds: the container as a scene field.
 class ContainerHolder : public engine::Component {
-public:
+  public:
     std::shared_ptr<RkTracksContainerScriptable> tracksDataContainer;
     static void declare(engine::TypeBuilder<ContainerHolder>& t) {
         t.field("tracksDataContainer", &ContainerHolder::tracksDataContainer);
@@ -21,7 +21,7 @@ public:
 SY_COMPONENT(ContainerHolder);
 
 class TrackContainerTest : public DataFolderTest {
-protected:
+  protected:
     void SetUp() override {
         DataFolderTest::SetUp();
         engine::Engine::get().reset();
@@ -47,8 +47,9 @@ TEST_F(TrackContainerTest, LoadsLayoutLinesNamesAndThumbnailsInOrder) {
     ASSERT_EQ(c->tracksDataList.size(), 3u);
     EXPECT_EQ(c->activeTrackToPlay, 0);
     EXPECT_EQ(c->tracksDataList[0].trackname, "Oval");
-    EXPECT_EQ(c->tracksDataList[0].TracksData,
-              (std::vector<std::string>{"base(0)#TestStraight", "base(1)#TestCurve", "base(139)#TestStraight"}));
+    EXPECT_EQ(
+        c->tracksDataList[0].TracksData,
+        (std::vector<std::string>{"base(0)#TestStraight", "base(1)#TestCurve", "base(139)#TestStraight"}));
     EXPECT_EQ(c->tracksDataList[1].trackname, "Twin");
     EXPECT_EQ(c->tracksDataList[2].trackname, "Twin") << "two entries may share a name";
     auto oval = engine::Texture2D::decodePNG(c->tracksDataList[0].bytes);
@@ -76,7 +77,8 @@ TEST_F(TrackContainerTest, TheChoiceOfLayoutIsSharedByEveryUserOfTheAssetInARun)
 }
 
 TEST_F(TrackContainerTest, TheShippedContainerLoads) {
-    auto c = engine::Resources::load<RkTracksContainerScriptable>(RkTracksContainerScriptable::kBuiltInTracks);
+    auto c =
+        engine::Resources::load<RkTracksContainerScriptable>(RkTracksContainerScriptable::kBuiltInTracks);
     ASSERT_NE(c, nullptr);
     for (const auto& t : c->tracksDataList) {
         EXPECT_FALSE(t.trackname.empty());
@@ -85,10 +87,13 @@ TEST_F(TrackContainerTest, TheShippedContainerLoads) {
 }
 
 TEST_F(TrackContainerTest, ADamagedContainerFailsWholeNamingTheFileAndTheEntry) {
-    writeBytes(outer / "Thumb.png", readBytes(fs::path(SWITCHYARD_TEST_DIR) / "storage/resources/TrackContainers/thumbnails/Oval.png"));
+    writeBytes(outer / "Thumb.png", readBytes(fs::path(SWITCHYARD_TEST_DIR) /
+                                              "storage/resources/TrackContainers/thumbnails/Oval.png"));
     writeBytes(outer / "NotPng.png", "GIF89a......");
     auto withTrack = [](Json track) {
-        return Json{{"format", RkTracksContainerScriptable::kFormat}, {"version", 1}, {"tracks", Json::array({track})}};
+        return Json{{"format", RkTracksContainerScriptable::kFormat},
+                    {"version", 1},
+                    {"tracks", Json::array({track})}};
     };
     Json good = {{"trackname", "Loop"}, {"lines", {"base(0)#TestStraight"}}, {"thumbnail", "Thumb.png"}};
     struct Case {
@@ -97,19 +102,26 @@ TEST_F(TrackContainerTest, ADamagedContainerFailsWholeNamingTheFileAndTheEntry) 
         const char* message; // a part of the error
     } cases[] = {
         {"wrong format", Json{{"format", "other"}, {"version", 1}, {"tracks", Json::array()}}, "\"format\""},
-        {"wrong version", Json{{"format", RkTracksContainerScriptable::kFormat}, {"version", 2}, {"tracks", Json::array()}},
+        {"wrong version",
+         Json{{"format", RkTracksContainerScriptable::kFormat}, {"version", 2}, {"tracks", Json::array()}},
          "\"version\""},
-        {"unknown key", withTrack({{"trackname", "Loop"}, {"lines", Json::array()}, {"colour", 1}}), "track 0: unknown key"},
+        {"unknown key", withTrack({{"trackname", "Loop"}, {"lines", Json::array()}, {"colour", 1}}),
+         "track 0: unknown key"},
         {"no name", withTrack({{"lines", Json::array()}}), "track 0: needs a \"trackname\""},
-        {"bad line", withTrack({{"trackname", "Loop"}, {"lines", {"base(0)#a", "base3)#b"}}}), "track 0 (Loop): line 2"},
+        {"bad line", withTrack({{"trackname", "Loop"}, {"lines", {"base(0)#a", "base3)#b"}}}),
+         "track 0 (Loop): line 2"},
         {"line not text", withTrack({{"trackname", "Loop"}, {"lines", {5}}}), "line 1 must be a string"},
-        {"missing thumbnail", withTrack({{"trackname", "Loop"}, {"lines", Json::array()}, {"thumbnail", "None.png"}}),
+        {"missing thumbnail",
+         withTrack({{"trackname", "Loop"}, {"lines", Json::array()}, {"thumbnail", "None.png"}}),
          "None.png cannot be read"},
-        {"not a png", withTrack({{"trackname", "Loop"}, {"lines", Json::array()}, {"thumbnail", "NotPng.png"}}),
+        {"not a png",
+         withTrack({{"trackname", "Loop"}, {"lines", Json::array()}, {"thumbnail", "NotPng.png"}}),
          "is not a PNG"},
-        {"leaves the folder", withTrack({{"trackname", "Loop"}, {"lines", Json::array()}, {"thumbnail", "../x.png"}}),
+        {"leaves the folder",
+         withTrack({{"trackname", "Loop"}, {"lines", Json::array()}, {"thumbnail", "../x.png"}}),
          "may not leave"},
-        {"absolute", withTrack({{"trackname", "Loop"}, {"lines", Json::array()}, {"thumbnail", "/etc/passwd"}}),
+        {"absolute",
+         withTrack({{"trackname", "Loop"}, {"lines", Json::array()}, {"thumbnail", "/etc/passwd"}}),
          "relative"},
     };
     for (const Case& c : cases) {

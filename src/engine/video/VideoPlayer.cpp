@@ -13,7 +13,8 @@ namespace {
 
 uint64_t readBE(const unsigned char* p, int bytes) {
     uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | p[i];
     return v;
 }
 
@@ -51,11 +52,14 @@ bool readBox(std::ifstream& in, uint64_t at, uint64_t limit, Box& box) {
     box.start = at;
     box.payload = at + header;
     box.end = at + size;
-    for (int i = 0; i < 4; ++i) box.type[static_cast<size_t>(i)] = static_cast<char>(h[4 + i]);
+    for (int i = 0; i < 4; ++i)
+        box.type[static_cast<size_t>(i)] = static_cast<char>(h[4 + i]);
     return true;
 }
 
-bool isType(const Box& b, const char* t) { return std::equal(b.type.begin(), b.type.end(), t); }
+bool isType(const Box& b, const char* t) {
+    return std::equal(b.type.begin(), b.type.end(), t);
+}
 
 // Finds the first child box of that type in [from, to); every box on the way must be well formed.
 std::optional<Box> findChild(std::ifstream& in, uint64_t from, uint64_t to, const char* type) {
@@ -70,7 +74,7 @@ std::optional<Box> findChild(std::ifstream& in, uint64_t from, uint64_t to, cons
 }
 
 class HeadlessVideo : public VideoBackend, public EngineSystem {
-public:
+  public:
     void play(const std::filesystem::path& file, std::function<void()> finished) override {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) {
@@ -106,7 +110,7 @@ public:
         if (playing_ && Engine::get().unscaledTime() >= endsAt_ - 1e-9) end("finished");
     }
 
-private:
+  private:
     void end(const char* how) {
         playing_ = false;
         logf("Video: ", how, " ", file_.string());
@@ -166,7 +170,8 @@ std::optional<double> mp4Duration(const std::filesystem::path& file) {
     uint64_t duration = version == 1 ? readBE(h + 24, 8) : readBE(h + 16, 4);
     if (timescale == 0 || duration == 0) return std::nullopt;
     // All ones means "unknown length".
-    if ((version == 1 && duration == UINT64_MAX) || (version == 0 && duration == UINT32_MAX)) return std::nullopt;
+    if ((version == 1 && duration == UINT64_MAX) || (version == 0 && duration == UINT32_MAX))
+        return std::nullopt;
     return static_cast<double>(duration) / static_cast<double>(timescale);
 }
 
@@ -178,9 +183,13 @@ void VideoPlayer::play(const std::filesystem::path& file, std::function<void()> 
     b.play(file, std::move(onFinished));
 }
 
-void VideoPlayer::cancel() { backend().cancel(); }
+void VideoPlayer::cancel() {
+    backend().cancel();
+}
 
-bool VideoPlayer::isPlaying() { return backend().isPlaying(); }
+bool VideoPlayer::isPlaying() {
+    return backend().isPlaying();
+}
 
 void VideoPlayer::setBackend(VideoBackend* backend) {
     if (VideoBackend* old = installed(); old && old != backend) old->abandon();

@@ -18,7 +18,7 @@ namespace engine {
 
 /// @brief What a platform implements to play a clip full screen.
 class VideoBackend {
-public:
+  public:
     virtual ~VideoBackend() = default;
     /// @brief Starts `file`; calls `finished` once when it ends, is cancelled or cannot be played.
     virtual void play(const std::filesystem::path& file, std::function<void()> finished) = 0;
@@ -31,7 +31,7 @@ public:
 
 /// @brief The game's entry to video playback.
 class VideoPlayer {
-public:
+  public:
     /// @brief Plays a clip full screen; a clip still playing ends first (its `finished` is called).
     static void play(const std::filesystem::path& file, std::function<void()> onFinished);
     static void cancel();
