@@ -1,18 +1,13 @@
 #include "platform/gl/GpuCache.h"
 
-#include <cstddef>
-#include <vector>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 
 namespace platform::gl {
-
-namespace {
-void release(GpuMesh& m) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vertices);
-    glDeleteBuffers(1, &m.indices);
-    m = {};
-}
-} // namespace
 
 GpuCache::GpuCache() {
     glGenTextures(1, &white_);
@@ -21,70 +16,124 @@ GpuCache::GpuCache() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glGenBuffers(1, &instances_);
 }
 
 GpuCache::~GpuCache() {
-    for (auto& [k, e] : meshes_) release(e.gpu);
     for (auto& [k, e] : textures_) glDeleteTextures(1, &e.id);
     glDeleteTextures(1, &white_);
-    glDeleteBuffers(1, &instances_);
 }
 
-void GpuCache::pointInstances(size_t first) {
-    const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
-    auto at = [&](size_t offset) { return reinterpret_cast<const void*>(first * sizeof(MeshInstance) + offset); };
-    for (GLuint i = 0; i < 4; ++i)
-        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, model) + i * 16));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
-    for (GLuint i = 0; i < 3; ++i)
-        glVertexAttribPointer(8 + i, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, normal) + i * 16));
+float frontSign() {
+    static const float sign = [] {
+        auto box = engine::Mesh::primitive(engine::PrimitiveMesh::Box);
+        float votes = 0;
+        for (size_t t = 0; box && t + 2 < box->triangles.size(); t += 3) {
+            uint32_t a = box->triangles[t], b = box->triangles[t + 1], c = box->triangles[t + 2];
+            engine::Vec3 n = glm::cross(box->positions[b] - box->positions[a], box->positions[c] - box->positions[a]);
+            votes += glm::dot(n, box->normals[a]);
+        }
+        return votes < 0 ? -1.0f : 1.0f;
+    }();
+    return sign;
 }
 
-const GpuMesh* GpuCache::mesh(const std::shared_ptr<const engine::Mesh>& m) {
-    if (!m || m->triangles.empty() || m->positions.empty()) return nullptr;
-    auto it = meshes_.find(m.get());
-    if (it != meshes_.end()) {
-        if (!it->second.source.expired()) return &it->second.gpu;
-        release(it->second.gpu); // a new mesh where a dead one lived
-        meshes_.erase(it);
+MeshInfo buildMeshInfo(const engine::Mesh& m) {
+    MeshInfo info;
+    info.center = m.boundsCenter();
+    float r2 = 0;
+    for (const engine::Vec3& p : m.positions) {
+        engine::Vec3 d = p - info.center;
+        r2 = std::max(r2, glm::dot(d, d));
     }
-    // Interleaved position, normal, uv.
-    std::vector<float> data;
-    data.reserve(m->positions.size() * 8);
-    for (size_t i = 0; i < m->positions.size(); ++i) {
-        engine::Vec3 p = m->positions[i];
-        engine::Vec3 n = i < m->normals.size() ? m->normals[i] : engine::Vec3(0, 1, 0);
-        engine::Vec2 uv = i < m->uvs.size() ? m->uvs[i] : engine::Vec2(0);
-        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    info.radius = std::sqrt(r2);
+    const float sign = frontSign();
+    std::map<std::tuple<long, long, long, long>, size_t> groupOf;
+    const float extent = std::max(info.radius, 1e-3f);
+    auto q = [](float v, float step) { return std::lround(v / step); };
+    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+        uint32_t ia = m.triangles[t], ib = m.triangles[t + 1], ic = m.triangles[t + 2];
+        if (ia >= m.positions.size() || ib >= m.positions.size() || ic >= m.positions.size()) continue;
+        engine::Vec3 a = m.positions[ia], b = m.positions[ib], c = m.positions[ic];
+        engine::Vec3 n = glm::cross(b - a, c - a) * sign;
+        float len = glm::length(n);
+        if (len < 1e-12f) continue; // no area: nothing to draw
+        n /= len;
+        auto key = std::make_tuple(q(n.x, 1e-3f), q(n.y, 1e-3f), q(n.z, 1e-3f), q(glm::dot(n, a), extent * 1e-3f));
+        auto [it, added] = groupOf.try_emplace(key, info.groups.size());
+        if (added) info.groups.push_back({n, a, {}});
+        auto& tris = info.groups[it->second].triangles;
+        tris.insert(tris.end(), {ia, ib, ic});
     }
-    MeshEntry e;
-    e.source = m;
-    glGenVertexArrays(1, &e.gpu.vao);
-    glBindVertexArray(e.gpu.vao);
-    glGenBuffers(1, &e.gpu.vertices);
-    glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &e.gpu.indices);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->triangles.size() * sizeof(uint32_t)),
-                 m->triangles.data(), GL_STATIC_DRAW);
-    e.gpu.indexCount = static_cast<GLsizei>(m->triangles.size());
-    const GLsizei stride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
-    glBindBuffer(GL_ARRAY_BUFFER, instances_);
-    for (GLuint a = 3; a <= 10; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
+    return info;
+}
+
+namespace {
+// A round mesh from rings of points, each triangle turned so its front faces out.
+std::shared_ptr<engine::Mesh> roundMesh(bool sphere, int rings, int segments) {
+    auto m = std::make_shared<engine::Mesh>();
+    const float pi = 3.14159265358979f;
+    auto add = [&](engine::Vec3 p, engine::Vec3 n, engine::Vec2 uv) {
+        m->positions.push_back(p);
+        m->normals.push_back(n);
+        m->uvs.push_back(uv);
+        return static_cast<uint32_t>(m->positions.size() - 1);
+    };
+    auto tri = [&](uint32_t a, uint32_t b, uint32_t c, engine::Vec3 outward) {
+        engine::Vec3 n = glm::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a]) * frontSign();
+        if (glm::dot(n, outward) < 0) std::swap(b, c);
+        m->triangles.insert(m->triangles.end(), {a, b, c});
+    };
+    if (sphere) {
+        for (int r = 0; r <= rings; ++r)
+            for (int s = 0; s <= segments; ++s) {
+                float v = static_cast<float>(r) / static_cast<float>(rings), u = static_cast<float>(s) / static_cast<float>(segments);
+                float th = v * pi, ph = u * 2 * pi;
+                engine::Vec3 n(std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph));
+                add(n * 0.5f, n, {u, 1 - v});
+            }
+        auto at = [&](int r, int s) { return static_cast<uint32_t>(r * (segments + 1) + s); };
+        for (int r = 0; r < rings; ++r)
+            for (int s = 0; s < segments; ++s) {
+                engine::Vec3 out = m->positions[at(r, s)] + m->positions[at(r + 1, s + 1)];
+                if (r > 0) tri(at(r, s), at(r, s + 1), at(r + 1, s + 1), out);
+                if (r < rings - 1) tri(at(r, s), at(r + 1, s + 1), at(r + 1, s), out);
+            }
+        return m;
     }
-    pointInstances(0);
-    glBindVertexArray(0);
-    return &(meshes_[m.get()] = e).gpu;
+    for (int s = 0; s < segments; ++s) { // side, then the two caps
+        float a0 = 2 * pi * static_cast<float>(s) / static_cast<float>(segments);
+        float a1 = 2 * pi * static_cast<float>(s + 1) / static_cast<float>(segments);
+        engine::Vec3 n0(std::cos(a0), 0, std::sin(a0)), n1(std::cos(a1), 0, std::sin(a1));
+        uint32_t b0 = add(n0 * 0.5f + engine::Vec3(0, -1, 0), n0, {0, 0}), b1 = add(n1 * 0.5f + engine::Vec3(0, -1, 0), n1, {1, 0});
+        uint32_t t0 = add(n0 * 0.5f + engine::Vec3(0, 1, 0), n0, {0, 1}), t1 = add(n1 * 0.5f + engine::Vec3(0, 1, 0), n1, {1, 1});
+        tri(b0, t0, t1, n0 + n1);
+        tri(b0, t1, b1, n0 + n1);
+        for (float y : {-1.0f, 1.0f}) {
+            engine::Vec3 up(0, y, 0);
+            uint32_t c = add(up, up, {0.5f, 0.5f});
+            uint32_t e0 = add(n0 * 0.5f + up, up, {0, 0}), e1 = add(n1 * 0.5f + up, up, {1, 0});
+            tri(c, e0, e1, up);
+        }
+    }
+    return m;
+}
+} // namespace
+
+std::shared_ptr<const engine::Mesh> lowDetailMesh(engine::PrimitiveMesh kind) {
+    static const std::shared_ptr<const engine::Mesh> sphere = roundMesh(true, 5, 8);
+    static const std::shared_ptr<const engine::Mesh> cylinder = roundMesh(false, 0, 8);
+    if (kind == engine::PrimitiveMesh::Sphere) return sphere;
+    if (kind == engine::PrimitiveMesh::Cylinder) return cylinder;
+    return nullptr;
+}
+
+const MeshInfo& GpuCache::info(const std::shared_ptr<const engine::Mesh>& m) {
+    MeshEntry& e = meshes_[m.get()];
+    if (e.source.expired() || e.source.lock() != m) {
+        e.source = m;
+        e.info = buildMeshInfo(*m);
+    }
+    return e.info;
 }
 
 GLuint GpuCache::texture(const std::shared_ptr<const engine::Texture2D>& t) {
@@ -123,7 +172,6 @@ GLuint GpuCache::texture(const std::shared_ptr<const engine::Texture2D>& t) {
 void GpuCache::sweep() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.source.expired()) {
-            release(it->second.gpu);
             it = meshes_.erase(it);
         } else {
             ++it;

@@ -1,27 +1,38 @@
 #pragma once
-// GPU copies of meshes and textures: each uploaded once (a texture again when its pixels change) and
-// given back when the engine's object is gone.
+// GPU copies of textures, each uploaded once (again when its pixels change) and given back when the
+// engine's texture is gone; and what the renderer keeps per mesh.
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture2D.h"
 
 #include <epoxy/gl.h>
 
 #include <memory>
+#include <vector>
 #include <unordered_map>
 
 namespace platform::gl {
 
-struct GpuMesh {
-    GLuint vao = 0, vertices = 0, indices = 0;
-    GLsizei indexCount = 0;
+/// @brief What the renderer keeps per mesh: its bounding sphere, and its triangles grouped by the
+/// plane they lie in, so a group that faces away can be left out before the GPU sees it.
+struct MeshInfo {
+    engine::Vec3 center{0.0f};
+    float radius = 0;
+    struct FaceGroup {
+        engine::Vec3 normal{0.0f}; // the side the group is seen from (its triangles' front)
+        engine::Vec3 point{0.0f};  // a point in its plane
+        std::vector<uint32_t> triangles;
+    };
+    std::vector<FaceGroup> groups;
 };
 
-/// @brief Per-instance data of the lit mesh shader (attributes 3..10).
-struct MeshInstance {
-    float model[16];
-    float color[4];
-    float normal[12]; // three columns of the normal matrix, each padded to four floats
-};
+/// @brief Works out a mesh's bounds and face groups (no GL needed).
+MeshInfo buildMeshInfo(const engine::Mesh& m);
+/// @brief +1 or -1: the sign that turns cross(b - a, c - a) of a triangle (a, b, c) towards its front,
+/// taken from the engine's box.
+float frontSign();
+/// @brief A coarse stand-in for a round primitive (sphere, cylinder) seen from far away; nullptr for
+/// other kinds. Same size and winding as the engine's.
+std::shared_ptr<const engine::Mesh> lowDetailMesh(engine::PrimitiveMesh kind);
 
 class GpuCache {
 public:
@@ -30,21 +41,18 @@ public:
     GpuCache(const GpuCache&) = delete;
     GpuCache& operator=(const GpuCache&) = delete;
 
-    /// @brief The mesh on the GPU, with the instance attributes wired to instanceBuffer().
-    const GpuMesh* mesh(const std::shared_ptr<const engine::Mesh>& m);
+    /// @brief Bounds and face groups of a mesh (worked out once per mesh).
+    const MeshInfo& info(const std::shared_ptr<const engine::Mesh>& m);
     /// @brief The texture's GL name (uploaded or refreshed now if needed); the white texture for nullptr.
     GLuint texture(const std::shared_ptr<const engine::Texture2D>& t);
     GLuint white() const { return white_; }
-    GLuint instanceBuffer() const { return instances_; }
-    /// @brief Points the instance attributes of the bound mesh VAO at `first` instances into the buffer.
-    static void pointInstances(size_t first);
     /// @brief Gives back what belongs to engine objects that are gone.
     void sweep();
 
 private:
     struct MeshEntry {
         std::weak_ptr<const engine::Mesh> source;
-        GpuMesh gpu;
+        MeshInfo info;
     };
     struct TextureEntry {
         std::weak_ptr<const engine::Texture2D> source;
@@ -55,7 +63,6 @@ private:
     std::unordered_map<const engine::Mesh*, MeshEntry> meshes_;
     std::unordered_map<const engine::Texture2D*, TextureEntry> textures_;
     GLuint white_ = 0;
-    GLuint instances_ = 0;
 };
 
 } // namespace platform::gl

@@ -5,7 +5,6 @@
 #include "platform/Palette.h"
 #include "platform/gl/Shaders.h"
 
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -46,6 +45,9 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &meshVao_);
+    glDeleteBuffers(1, &meshVbo_);
+    glDeleteBuffers(1, &meshIbo_);
     glDeleteTextures(1, &pictureTexture_);
 }
 
@@ -97,6 +99,23 @@ bool Renderer::init(std::string& error) {
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, field(offsetof(QuadVertex, params)));
     glBindVertexArray(0);
     glGenVertexArrays(1, &emptyVao_);
+
+    glGenVertexArrays(1, &meshVao_);
+    glBindVertexArray(meshVao_);
+    glGenBuffers(1, &meshVbo_);
+    glGenBuffers(1, &meshIbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, meshVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo_);
+    const auto meshStride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, meshStride, field(offsetof(MeshVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, meshStride, field(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, meshStride, field(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, meshStride, field(offsetof(MeshVertex, color)));
+    glBindVertexArray(0);
 
     glGenTextures(1, &pictureTexture_);
     glBindTexture(GL_TEXTURE_2D, pictureTexture_);
@@ -270,10 +289,7 @@ void Renderer::drawCamera(engine::Camera& cam, int width, int height, const std:
     glm::mat4 proj = cam.projectionMatrix();
     glm::mat4 viewProj = proj * view;
     switch (cam.clearFlags) {
-    case engine::CameraClearFlags::Skybox:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        drawSky(viewProj);
-        break;
+    case engine::CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
     case engine::CameraClearFlags::SolidColor:
         glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -283,9 +299,9 @@ void Renderer::drawCamera(engine::Camera& cam, int width, int height, const std:
     }
     glDisable(GL_SCISSOR_TEST);
 
-    Vec3 camPos = cam.transform().position();
-    drawMeshes(viewProj, camPos, cam.farClipPlane, cam.cullingMask, false, view);
-    drawMeshes(viewProj, camPos, cam.farClipPlane, cam.cullingMask, true, view);
+    drawMeshes(cam, viewProj, view, static_cast<float>(vh), false);
+    if (cam.clearFlags == engine::CameraClearFlags::Skybox) drawSky(viewProj);
+    drawMeshes(cam, viewProj, view, static_cast<float>(vh), true);
     drawWorldQuads(cam, viewProj, view);
 
     std::vector<engine::UIDrawItem> mine;
@@ -311,68 +327,103 @@ void Renderer::drawSky(const glm::mat4& viewProj) {
     glUniform1i(skyUseTexture_, m.texture ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, cache_.texture(m.texture));
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL); // the far plane itself, where nothing was drawn
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::drawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPos, float farPlane, int cullingMask,
-                          bool transparentPass, const glm::mat4& view) {
+void Renderer::drawMeshes(const engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view,
+                          float viewportHeight, bool transparentPass) {
+    const glm::vec3 cameraPos = cam.transform().position();
+    const glm::vec3 cameraForward = cam.transform().forward();
+    const float farPlane = cam.farClipPlane;
+    const int cullingMask = cam.cullingMask;
+    // Pixels per world unit at distance 1 (perspective) or anywhere (orthographic).
+    const float pixelsPerUnit = cam.orthographic
+                                    ? viewportHeight * 0.5f / std::max(cam.orthographicSize, 1e-4f)
+                                    : viewportHeight * 0.5f / std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)) * 0.5f);
     struct Item {
-        const GpuMesh* mesh;
+        const engine::MeshRenderer* renderer;
+        std::shared_ptr<const engine::Mesh> mesh;
         GLuint texture;
         bool unlit;
         float depth;
-        MeshInstance instance;
+        glm::mat4 model;
+        Color color;
     };
+    // The view's six planes (a, b, c, d with inside = a x + b y + c z + d >= 0), from the matrix.
+    glm::vec4 planes[6];
+    {
+        glm::mat4 t = glm::transpose(viewProj);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+    }
     std::vector<Item> items;
     for (engine::MeshRenderer* mr : engine::MeshRenderer::all()) {
         engine::GameObject* go = mr->gameObject();
         if (!layerVisible(go, cullingMask)) continue;
         const engine::Material* mat = mr->material.get();
         bool transparent = mat && mat->shader == engine::MaterialShader::Transparent;
-        Color color = mr->effectiveColor();
         if (transparent != transparentPass) continue;
-        const GpuMesh* gm = cache_.mesh(mr->currentMesh());
-        if (!gm) continue;
+        std::shared_ptr<const engine::Mesh> mesh = mr->currentMesh();
+        if (!mesh || mesh->triangles.empty() || mesh->positions.empty()) continue;
+        glm::mat4 model = go->transform().localToWorld();
+        const MeshInfo& b = cache_.info(mesh);
+        glm::vec3 center(model * glm::vec4(b.center, 1.0f));
+        float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                glm::length(glm::vec3(model[2]))});
+        float radius = b.radius * scale;
+        bool outside = false;
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), center) + p.w < -radius) {
+                outside = true;
+                break;
+            }
+        if (outside) continue;
+        float depth = (view * glm::vec4(center, 1.0f)).z;
+        // Small in the picture: a round primitive gets a coarse stand-in, and what would cover
+        // less than a pixel is left out.
+        if (cam.orthographic || depth > radius) {
+            float onScreen = radius * pixelsPerUnit / (cam.orthographic ? 1.0f : depth);
+            if (onScreen < 0.5f) continue;
+            if (onScreen < 10.0f && (mr->mesh == engine::PrimitiveMesh::Sphere || mr->mesh == engine::PrimitiveMesh::Cylinder))
+                mesh = lowDetailMesh(mr->mesh);
+        }
         Item it{};
-        it.mesh = gm;
+        it.renderer = mr;
+        it.mesh = mesh;
         it.texture = mat && mat->texture ? cache_.texture(mat->texture) : 0;
         it.unlit = mat && (mat->shader == engine::MaterialShader::Unlit || mat->shader == engine::MaterialShader::Skybox);
-        glm::mat4 model = go->transform().localToWorld();
-        glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
-        std::memcpy(it.instance.model, glm::value_ptr(model), sizeof it.instance.model);
-        for (int c = 0; c < 3; ++c) {
-            it.instance.normal[c * 4 + 0] = normal[c][0];
-            it.instance.normal[c * 4 + 1] = normal[c][1];
-            it.instance.normal[c * 4 + 2] = normal[c][2];
-            it.instance.normal[c * 4 + 3] = 0;
-        }
-        if (!transparent) color.a = 1;
-        setColor(it.instance.color, color);
-        if (transparentPass) it.depth = (view * model[3]).z;
+        it.depth = depth;
+        it.model = model;
+        it.color = mr->effectiveColor();
+        if (!transparent) it.color.a = 1;
         items.push_back(it);
     }
     if (items.empty()) return;
 
     if (transparentPass) {
+        // Far to near, and drawn in that order: one batch keeps the order of its triangles.
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
     } else {
-        // Group by mesh and texture so each group is one instanced draw.
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-            return std::tie(a.mesh, a.texture, a.unlit) < std::tie(b.mesh, b.texture, b.unlit);
+        // Few batches (by texture), and near to far inside each, so hidden pixels fail the depth
+        // test before they are shaded.
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            if (a.texture != b.texture || a.unlit != b.unlit) return std::tie(a.texture, a.unlit) < std::tie(b.texture, b.unlit);
+            return a.depth < b.depth;
         });
     }
-    instances_.clear();
-    instances_.reserve(items.size());
-    for (const Item& it : items) instances_.push_back(it.instance);
-    glBindBuffer(GL_ARRAY_BUFFER, cache_.instanceBuffer());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)), instances_.data(),
-                 GL_STREAM_DRAW);
 
     // Lights: the first directional light is the sun; up to four point lights add to it.
     glm::vec3 sunDir = glm::normalize(glm::vec3(0.35f, -0.8f, 0.45f));
@@ -423,25 +474,63 @@ void Renderer::drawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPos, float 
         glDepthMask(GL_TRUE);
     }
     glActiveTexture(GL_TEXTURE0);
-    size_t i = 0;
-    while (i < items.size()) {
-        size_t j = i + 1;
-        if (!transparentPass)
-            while (j < items.size() && items[j].mesh == items[i].mesh && items[j].texture == items[i].texture &&
-                   items[j].unlit == items[i].unlit)
-                ++j;
-        const Item& first = items[i];
-        glUniform1i(litUseTexture_, first.texture ? 1 : 0);
-        glUniform1i(litUnlit_, first.unlit ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, first.texture ? first.texture : cache_.white());
-        glBindVertexArray(first.mesh->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, cache_.instanceBuffer());
-        GpuCache::pointInstances(i);
-        glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(j - i));
+    glBindVertexArray(meshVao_);
+
+    // Every renderer's vertices in world space, one batch per texture.
+    struct Batch {
+        GLuint texture;
+        bool unlit;
+        size_t firstIndex, indexCount;
+    };
+    std::vector<Batch> batches;
+    meshVertices_.clear();
+    meshIndices_.clear();
+    auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    for (const Item& it : items) {
+        if (batches.empty() || batches.back().texture != it.texture || batches.back().unlit != it.unlit)
+            batches.push_back({it.texture, it.unlit, meshIndices_.size(), 0});
+        const engine::Mesh& m = *it.mesh;
+        const MeshInfo& info = cache_.info(it.mesh);
+        const glm::mat3 turn(it.model);
+        const glm::mat3 faceTurn = glm::transpose(glm::inverse(turn));
+        const uint8_t color[4] = {byte(it.color.r), byte(it.color.g), byte(it.color.b), byte(it.color.a)};
+        if (remap_.size() < m.positions.size()) remap_.resize(m.positions.size(), -1);
+        touched_.clear();
+        for (const MeshInfo::FaceGroup& g : info.groups) {
+            // Faces turned away from the camera are not sent at all.
+            glm::vec3 n = faceTurn * g.normal;
+            glm::vec3 toEye = cam.orthographic ? -cameraForward : cameraPos - glm::vec3(it.model * glm::vec4(g.point, 1.0f));
+            if (glm::dot(n, toEye) <= 0) continue;
+            for (uint32_t index : g.triangles) {
+                int32_t& slot = remap_[index];
+                if (slot < 0) {
+                    slot = static_cast<int32_t>(meshVertices_.size());
+                    touched_.push_back(index);
+                    glm::vec3 p(it.model * glm::vec4(m.positions[index], 1.0f));
+                    glm::vec3 vn = turn * (index < m.normals.size() ? m.normals[index] : g.normal);
+                    glm::vec2 uv = index < m.uvs.size() ? m.uvs[index] : glm::vec2(0.0f);
+                    meshVertices_.push_back({{p.x, p.y, p.z}, {vn.x, vn.y, vn.z}, {uv.x, uv.y}, {color[0], color[1], color[2], color[3]}});
+                }
+                meshIndices_.push_back(static_cast<uint32_t>(slot));
+            }
+        }
+        for (uint32_t index : touched_) remap_[index] = -1;
+        batches.back().indexCount = meshIndices_.size() - batches.back().firstIndex;
+        stats_.meshInstances += 1;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, meshVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshVertices_.size() * sizeof(MeshVertex)),
+                 meshVertices_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshIndices_.size() * sizeof(uint32_t)),
+                 meshIndices_.data(), GL_STREAM_DRAW);
+    for (const Batch& b : batches) {
+        glUniform1i(litUseTexture_, b.texture ? 1 : 0);
+        glUniform1i(litUnlit_, b.unlit ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : cache_.white());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(b.firstIndex * sizeof(uint32_t)));
         ++stats_.drawCalls;
-        stats_.meshInstances += static_cast<int>(j - i);
-        i = j;
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);

@@ -1,6 +1,7 @@
 #pragma once
-// The OpenGL 3.3 renderer: every camera in depth order with its clear flags (sky, meshes lit by the
-// sun, sprites, particles, lines, its camera canvases), then the overlay UI. A frame is drawn into an
+// The OpenGL 3.3 renderer: every camera in depth order with its clear flags (meshes lit by the sun,
+// the sky behind them, sprites, particles, lines, its camera canvases), then the overlay UI. Meshes
+// are culled to the view and drawn in a few large batches of world-space vertices. A frame is drawn into an
 // off-screen target (multisampled when anti-aliasing is on) that is copied to the window; the target
 // keeps the last frame for screen captures.
 #include "engine/render/ScreenCapture.h"
@@ -72,8 +73,8 @@ private:
 
     void drawCamera(engine::Camera& cam, int width, int height, const std::vector<engine::UIDrawItem>& ui);
     void drawSky(const glm::mat4& viewProj);
-    void drawMeshes(const glm::mat4& viewProj, glm::vec3 cameraPos, float farPlane, int cullingMask,
-                    bool transparentPass, const glm::mat4& view);
+    void drawMeshes(const engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view,
+                    float viewportHeight, bool transparentPass);
     void drawWorldQuads(engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view);
 
     // Quad batch.
@@ -106,7 +107,18 @@ private:
     int scissorBox_[4] = {0, 0, 0, 0};
     std::vector<QuadVertex> quadVertices_;
     std::vector<QuadBatch> quadBatches_;
-    std::vector<MeshInstance> instances_;
+    /// @brief One world-space vertex of the mesh batch.
+    struct MeshVertex {
+        float pos[3];
+        float normal[3];
+        float uv[2];
+        uint8_t color[4];
+    };
+    std::vector<MeshVertex> meshVertices_;
+    std::vector<uint32_t> meshIndices_;
+    std::vector<int32_t> remap_;    // mesh vertex -> batch vertex while one renderer is emitted
+    std::vector<uint32_t> touched_;
+    GLuint meshVao_ = 0, meshVbo_ = 0, meshIbo_ = 0;
 
     Target target_;
     int wantSamples_ = 0;

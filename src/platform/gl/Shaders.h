@@ -3,41 +3,17 @@
 
 namespace platform::gl::shaders {
 
-// Lit meshes, drawn instanced: one instance per renderer (model matrix, colour, normal matrix).
+// Lit meshes. The renderer hands over world-space vertices, many renderers in one draw. A software
+// rasteriser runs the vertex stage and the set-up of every triangle on one thread, and the set-up
+// costs grow with what is passed on to the pixels; so the light is worked out per vertex and only
+// a colour (with the fog in it) and texture coordinates go on. For the game's flat-faced blocks
+// that is exact. Normals are turned with the model matrix, exact for blocks (scaled, then turned).
 inline const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iNormal0;
-layout(location = 9) in vec4 iNormal1;
-layout(location = 10) in vec4 iNormal2;
+layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
-    vUv = aUv;
-    vColor = iColor;
-    gl_Position = uViewProj * world;
-}
-)";
-
-inline const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-uniform int uUseTexture;
 uniform int uUnlit;
 uniform vec3 uLightDir;     // the way the sun's light travels
 uniform vec3 uLightColor;   // colour x intensity
@@ -48,31 +24,44 @@ uniform vec2 uFogRange;     // start, end
 uniform int uPointCount;
 uniform vec4 uPointPos[4];  // xyz, range
 uniform vec3 uPointColor[4];
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vec3 toEye = uCameraPos - aPosition;
+    float dist = length(toEye);
+    vec3 color = aColor.rgb;
+    if (uUnlit == 0) {
+        vec3 n = normalize(aNormal);
+        float sun = max(dot(n, -uLightDir), 0.0);
+        // Sky light from above, a little less from below.
+        vec3 light = uAmbient * (0.85 + 0.25 * n.y) + uLightColor * sun;
+        for (int i = 0; i < uPointCount; ++i) {
+            vec3 d = uPointPos[i].xyz - aPosition;
+            float pd = length(d);
+            float fall = clamp(1.0 - pd / max(uPointPos[i].w, 0.001), 0.0, 1.0);
+            light += uPointColor[i] * max(dot(n, d / max(pd, 0.0001)), 0.0) * fall * fall;
+        }
+        float facing = 1.0 - max(dot(n, toEye / max(dist, 0.0001)), 0.0);
+        color = color * light + facing * facing * facing * 0.18 * (uLightColor * 0.5 + uAmbient * 0.5);
+    }
+    float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0) * 0.55;
+    vColor = vec4(mix(color, uFogColor, fog), aColor.a);
+    vUv = aUv;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+// A texture is lit like the colour it multiplies (the fog tints it a little too).
+inline const char* kLitFragment = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform int uUseTexture;
 out vec4 outColor;
 void main() {
-    vec4 base = vColor;
-    if (uUseTexture == 1) base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-    vec3 color = base.rgb;
-    if (uUnlit == 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 toEye = normalize(uCameraPos - vWorld);
-        float sun = max(dot(n, -uLightDir), 0.0);
-        // Sky light from above, a little bounce from below.
-        vec3 ambient = uAmbient * (0.85 + 0.25 * n.y);
-        vec3 light = ambient + uLightColor * sun;
-        for (int i = 0; i < uPointCount; ++i) {
-            vec3 d = uPointPos[i].xyz - vWorld;
-            float dist = length(d);
-            float fall = clamp(1.0 - dist / max(uPointPos[i].w, 0.001), 0.0, 1.0);
-            light += uPointColor[i] * max(dot(n, d / max(dist, 0.0001)), 0.0) * fall * fall;
-        }
-        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
-        color = base.rgb * light + rim * (uLightColor * 0.5 + uAmbient * 0.5);
-    }
-    float dist = length(uCameraPos - vWorld);
-    float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0) * 0.55;
-    outColor = vec4(mix(color, uFogColor, fog), base.a);
+    vec4 c = vColor;
+    if (uUseTexture == 1) c *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    outColor = c;
 }
 )";
 
@@ -138,6 +127,7 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     vNdc = p;
+    // On the far plane: drawn after the opaque meshes, it only fills what they left empty.
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
