@@ -120,7 +120,7 @@ std::shared_ptr<engine::Mesh> roundMesh(bool sphere, int rings, int segments) {
 } // namespace
 
 std::shared_ptr<const engine::Mesh> lowDetailMesh(engine::PrimitiveMesh kind) {
-    static const std::shared_ptr<const engine::Mesh> sphere = roundMesh(true, 5, 8);
+    static const std::shared_ptr<const engine::Mesh> sphere = roundMesh(true, 6, 8);
     static const std::shared_ptr<const engine::Mesh> cylinder = roundMesh(false, 0, 8);
     if (kind == engine::PrimitiveMesh::Sphere) return sphere;
     if (kind == engine::PrimitiveMesh::Cylinder) return cylinder;
