@@ -5,7 +5,7 @@ namespace Ardent::RailKit {
 
 /// Data carried by track templates; the game reads none of it at run time.
 class ArdentUtil : public engine::Component {
-public:
+  public:
     engine::Ref<engine::GameObject> tilePrefab;
     bool isEmty = true;
 

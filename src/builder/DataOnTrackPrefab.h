@@ -5,7 +5,7 @@ namespace Ardent::RailKit {
 
 /// On an HQD road block: the groups of optional scenery that the road's options stand for.
 class DataOnTrackPrefab : public engine::Component {
-public:
+  public:
     engine::Ref<engine::GameObject> HQDTrackProps;
     engine::Ref<engine::GameObject> HQDTrackLamps;
     engine::Ref<engine::GameObject> HQDTrackTrafficLight;

@@ -1,5 +1,6 @@
 #pragma once
-// Plays the built-in layout at a fixed index of the container, without editing, on a station panel of 130 tiles.
+// Plays the built-in layout at a fixed index of the container, without editing, on a station panel of 130
+// tiles.
 #include "engine/Engine.h"
 #include "rail/RkRotateRailSwitch.h"
 #include "storage/CommonStaticData.h"
@@ -18,7 +19,7 @@ namespace Ardent::RailKit {
 class SmoothFollow;
 
 class DemoGameController : public engine::Component {
-public:
+  public:
     /// @brief Station-panel state of one vehicle.
     struct PlayerVehiclesData {
         std::string locomotorName;

@@ -26,12 +26,15 @@ void DemoGameControllerWithChoice::declare(engine::TypeBuilder<DemoGameControlle
         .field("smoothFollowOnCamera", &DemoGameControllerWithChoice::smoothFollowOnCamera)
         .field("activeCamera", &DemoGameControllerWithChoice::activeCamera)
         .field("m_playerCarCameraSettings", &DemoGameControllerWithChoice::m_playerCarCameraSettings)
-        .field("m_playerTrainLocomotorCameraSettings", &DemoGameControllerWithChoice::m_playerTrainLocomotorCameraSettings)
+        .field("m_playerTrainLocomotorCameraSettings",
+               &DemoGameControllerWithChoice::m_playerTrainLocomotorCameraSettings)
         .field("updateStationPanel", &DemoGameControllerWithChoice::updateStationPanel)
         .field("playerVehiclesData", &DemoGameControllerWithChoice::playerVehiclesData)
         .field("playerVehicles", &DemoGameControllerWithChoice::playerVehicles)
-        .field("listOfTrainIndicatorOnStationPanel", &DemoGameControllerWithChoice::listOfTrainIndicatorOnStationPanel)
-        .field("listOfSwitchIndicatorOnStationPanel", &DemoGameControllerWithChoice::listOfSwitchIndicatorOnStationPanel)
+        .field("listOfTrainIndicatorOnStationPanel",
+               &DemoGameControllerWithChoice::listOfTrainIndicatorOnStationPanel)
+        .field("listOfSwitchIndicatorOnStationPanel",
+               &DemoGameControllerWithChoice::listOfSwitchIndicatorOnStationPanel)
         .field("listOfRotateSwitchController", &DemoGameControllerWithChoice::listOfRotateSwitchController)
         .field("arrowRotationUp", &DemoGameControllerWithChoice::arrowRotationUp)
         .field("arrowRotationRight", &DemoGameControllerWithChoice::arrowRotationRight)
@@ -49,41 +52,58 @@ void DemoGameControllerWithChoice::declare(engine::TypeBuilder<DemoGameControlle
         .field("GameCanvas", &DemoGameControllerWithChoice::GameCanvas)
         .field("trackData", &DemoGameControllerWithChoice::trackData);
     t.handler(BuilderNames::kGotButtonClick, &DemoGameControllerWithChoice::gotButtonClick)
-        .handler(BuilderNames::kGotClickOnTrackPartContainer, &DemoGameControllerWithChoice::gotClickOnTrackPartContainer)
+        .handler(BuilderNames::kGotClickOnTrackPartContainer,
+                 &DemoGameControllerWithChoice::gotClickOnTrackPartContainer)
         .handler(BuilderNames::kGotClickOnTrainSpeed, &DemoGameControllerWithChoice::gotClickOnTrainSpeed)
-        .handler(BuilderNames::kGotTrainChangeRailBlock, &DemoGameControllerWithChoice::gotTrainChangeRailBlock)
+        .handler(BuilderNames::kGotTrainChangeRailBlock,
+                 &DemoGameControllerWithChoice::gotTrainChangeRailBlock)
         .handler(BuilderNames::kUpdateSwitchRotaion,
-                 static_cast<void (DemoGameControllerWithChoice::*)(RkRotateRailSwitch::SwitchMessageStruct)>(&DemoGameControllerWithChoice::updateSwitchRotaion))
+                 static_cast<void (DemoGameControllerWithChoice::*)(RkRotateRailSwitch::SwitchMessageStruct)>(
+                     &DemoGameControllerWithChoice::updateSwitchRotaion))
         .handler("changeCamera", &DemoGameControllerWithChoice::changeCamera)
         .handler("activateTrains", &DemoGameControllerWithChoice::activateTrains)
-        .handler(BuilderNames::kGotLoadAssetButtonClick, &DemoGameControllerWithChoice::gotLoadAssetButtonClick);
+        .handler(BuilderNames::kGotLoadAssetButtonClick,
+                 &DemoGameControllerWithChoice::gotLoadAssetButtonClick);
 }
 
-void DemoGameControllerWithChoice::gotButtonClick(engine::GameObject* _go) { PlayerBuild::gotButtonClick(*this, _go); }
-void DemoGameControllerWithChoice::gotClickOnTrackPartContainer(engine::GameObject* _go) { PlayerBuild::gotClickOnTrackPartContainer(*this, _go); }
-void DemoGameControllerWithChoice::changeCamera() { RunningMode::changeCamera(*this); }
+void DemoGameControllerWithChoice::gotButtonClick(engine::GameObject* _go) {
+    PlayerBuild::gotButtonClick(*this, _go);
+}
+void DemoGameControllerWithChoice::gotClickOnTrackPartContainer(engine::GameObject* _go) {
+    PlayerBuild::gotClickOnTrackPartContainer(*this, _go);
+}
+void DemoGameControllerWithChoice::changeCamera() {
+    RunningMode::changeCamera(*this);
+}
 void DemoGameControllerWithChoice::gotClickOnTrainSpeed(engine::GameObject* _go) {
     if (_go) RunningMode::changeSpeed(currentActiveLocomotor.get(), _go->name());
 }
-void DemoGameControllerWithChoice::activateTrains() { RunningMode::activateTrains(*this, false); }
-void DemoGameControllerWithChoice::gotTrainChangeRailBlock(std::string blockId) { PlayerBuild::gotTrainChangeRailBlock(*this, blockId); }
-void DemoGameControllerWithChoice::setRailSwitchOnRunnigMode(const std::string& posIdx, engine::SpriteRenderer* switchName) {
+void DemoGameControllerWithChoice::activateTrains() {
+    RunningMode::activateTrains(*this, false);
+}
+void DemoGameControllerWithChoice::gotTrainChangeRailBlock(std::string blockId) {
+    PlayerBuild::gotTrainChangeRailBlock(*this, blockId);
+}
+void DemoGameControllerWithChoice::setRailSwitchOnRunnigMode(const std::string& posIdx,
+                                                             engine::SpriteRenderer* switchName) {
     RunningMode::setRailSwitchOnRunnigMode(*this, posIdx, switchName);
 }
 void DemoGameControllerWithChoice::updateSwitchRotaion(RkRotateRailSwitch::SwitchMessageStruct _mess) {
     RunningMode::updateSwitchArrow(*this, _mess.senderGameObject.get(), _mess.switchState);
 }
-void DemoGameControllerWithChoice::updateSwitchRotaion(engine::GameObject* _switch, RkRotateRailSwitch::SwitchState _state) {
+void DemoGameControllerWithChoice::updateSwitchRotaion(engine::GameObject* _switch,
+                                                       RkRotateRailSwitch::SwitchState _state) {
     PlayerBuild::updateSwitchRotaion(*this, _switch, _state);
 }
 
 void DemoGameControllerWithChoice::Start() {
     BuilderResources::ensureRoot();
-    RunningMode::fillIndicatorLists(baseStationController.get(), numberOfTilesOnStationPanel, listOfTrainIndicatorOnStationPanel,
-                                    listOfSwitchIndicatorOnStationPanel);
+    RunningMode::fillIndicatorLists(baseStationController.get(), numberOfTilesOnStationPanel,
+                                    listOfTrainIndicatorOnStationPanel, listOfSwitchIndicatorOnStationPanel);
     tracksList.clear();
     if (const auto* container = tracksDataContainer.get())
-        for (const auto& e : container->tracksDataList) tracksList.push_back(e.trackname);
+        for (const auto& e : container->tracksDataList)
+            tracksList.push_back(e.trackname);
     popolateCreatedAssets();
 }
 

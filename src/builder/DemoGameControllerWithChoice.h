@@ -18,7 +18,7 @@ namespace Ardent::RailKit {
 class SmoothFollow;
 
 class DemoGameControllerWithChoice : public engine::Component {
-public:
+  public:
     /// @brief Station-panel state of one vehicle.
     struct PlayerVehiclesData {
         std::string locomotorName;
@@ -83,7 +83,7 @@ public:
 
     static void declare(engine::TypeBuilder<DemoGameControllerWithChoice>& t);
 
-private:
+  private:
     bool started_ = false;
 };
 

@@ -5,10 +5,13 @@
 namespace Ardent::RailKit {
 
 void GridEditHistory::record(Step step) {
-    step.erase(std::remove_if(step.begin(), step.end(), [](const CellChange& c) { return c.before == c.after; }), step.end());
+    step.erase(
+        std::remove_if(step.begin(), step.end(), [](const CellChange& c) { return c.before == c.after; }),
+        step.end());
     if (step.empty() || depth_ == 0) return;
     done_.push_back(std::move(step));
-    while (done_.size() > depth_) done_.pop_front();
+    while (done_.size() > depth_)
+        done_.pop_front();
     undone_.clear();
 }
 

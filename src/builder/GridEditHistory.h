@@ -14,7 +14,7 @@ class Sprite;
 namespace Ardent::RailKit {
 
 class GridEditHistory {
-public:
+  public:
     struct CellState {
         std::shared_ptr<engine::Sprite> sprite;
         bool isEmpty = true;
@@ -41,7 +41,7 @@ public:
     size_t undoDepth() const { return done_.size(); }
     void clear();
 
-private:
+  private:
     size_t depth_;
     std::deque<Step> done_;
     std::vector<Step> undone_;

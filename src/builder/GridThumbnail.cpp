@@ -13,9 +13,12 @@ const engine::Color kGround{0.16f, 0.19f, 0.22f, 1.0f};
 const engine::Color kGridLine{0.28f, 0.32f, 0.36f, 1.0f};
 
 // Rounded coordinate, so that cells of one row or column share a key despite float noise.
-long key(float v) { return std::lround(v * 100.0f); }
+long key(float v) {
+    return std::lround(v * 100.0f);
+}
 
-engine::Color average(const engine::Texture2D& tex, const engine::Rect& uv, float u0, float v0, float u1, float v1) {
+engine::Color average(const engine::Texture2D& tex, const engine::Rect& uv, float u0, float v0, float u1,
+                      float v1) {
     // 4 x 4 samples spread over the source area of one destination pixel: a picture of 512 pixels
     // shrinks to a cell of two dozen without the cost of reading every source pixel.
     constexpr int kSamples = 4;
@@ -26,7 +29,8 @@ engine::Color average(const engine::Texture2D& tex, const engine::Rect& uv, floa
             float v = v0 + (v1 - v0) * (sy + 0.5f) / kSamples;
             int x = static_cast<int>((uv.x + u * uv.width) * tex.width());
             int y = static_cast<int>((uv.y + v * uv.height) * tex.height());
-            engine::Color c = tex.getPixel(std::clamp(x, 0, tex.width() - 1), std::clamp(y, 0, tex.height() - 1));
+            engine::Color c =
+                tex.getPixel(std::clamp(x, 0, tex.width() - 1), std::clamp(y, 0, tex.height() - 1));
             r += c.r * c.a;
             g += c.g * c.a;
             b += c.b * c.a;
@@ -38,12 +42,14 @@ engine::Color average(const engine::Texture2D& tex, const engine::Rect& uv, floa
 
 engine::Color over(engine::Color top, engine::Color under) {
     float a = top.a;
-    return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a), top.b * a + under.b * (1 - a), 1.0f};
+    return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a), top.b * a + under.b * (1 - a),
+            1.0f};
 }
 
 } // namespace
 
-std::shared_ptr<engine::Texture2D> draw(engine::GameObject* gridRoot, const std::string& emptySpriteName, int cellPixels) {
+std::shared_ptr<engine::Texture2D> draw(engine::GameObject* gridRoot, const std::string& emptySpriteName,
+                                        int cellPixels) {
     if (!gridRoot || cellPixels < 2) return nullptr;
     struct Cell {
         engine::Vec3 pos;
@@ -61,9 +67,11 @@ std::shared_ptr<engine::Texture2D> draw(engine::GameObject* gridRoot, const std:
         rows[-key(c.pos.y)] = 0; // the top row (highest y) first
     }
     int i = 0;
-    for (auto& [k, v] : cols) v = i++;
+    for (auto& [k, v] : cols)
+        v = i++;
     i = 0;
-    for (auto& [k, v] : rows) v = i++;
+    for (auto& [k, v] : rows)
+        v = i++;
     const int w = static_cast<int>(cols.size()) * cellPixels;
     const int h = static_cast<int>(rows.size()) * cellPixels;
     auto tex = engine::Texture2D::create(w, h, kGround);
@@ -78,8 +86,10 @@ std::shared_ptr<engine::Texture2D> draw(engine::GameObject* gridRoot, const std:
                 engine::Color px = kGround;
                 if (x == 0 || y == 0) px = kGridLine;
                 if (filled) {
-                    float u0 = static_cast<float>(x) / cellPixels, u1 = static_cast<float>(x + 1) / cellPixels;
-                    float v0 = static_cast<float>(y) / cellPixels, v1 = static_cast<float>(y + 1) / cellPixels;
+                    float u0 = static_cast<float>(x) / cellPixels,
+                          u1 = static_cast<float>(x + 1) / cellPixels;
+                    float v0 = static_cast<float>(y) / cellPixels,
+                          v1 = static_cast<float>(y + 1) / cellPixels;
                     px = over(average(*sp->texture, sp->uvRect, u0, v0, u1, v1), px);
                 }
                 tex->setPixel(cx + x, cy + y, px);

@@ -15,6 +15,7 @@ namespace Ardent::RailKit::GridThumbnail {
 /// @brief Draws the cells "base(i)" under the grid root; rows and columns come from the cells' own
 /// positions, so any regular arrangement works. Cells showing the empty picture are drawn as ground.
 /// @param cellPixels side of one cell in the picture
-std::shared_ptr<engine::Texture2D> draw(engine::GameObject* gridRoot, const std::string& emptySpriteName, int cellPixels = 24);
+std::shared_ptr<engine::Texture2D> draw(engine::GameObject* gridRoot, const std::string& emptySpriteName,
+                                        int cellPixels = 24);
 
 } // namespace Ardent::RailKit::GridThumbnail

@@ -40,14 +40,17 @@ void placeTrain(engine::GameObject* block, int x, int wagons, engine::GameObject
     st.trains.emplace_back(loco);
     if (!vagonPrefab) return;
     engine::GameObject* starts[3];
-    for (int i = 0; i < 3; ++i) starts[i] = block->transform().find(kWagonPos[i]);
+    for (int i = 0; i < 3; ++i)
+        starts[i] = block->transform().find(kWagonPos[i]);
     SplineWalker* last = nullptr;
     for (int i = 0; i < wagons; ++i) {
         if (!starts[i]) {
-            engine::logf("Track: block of cell ", x, " has no ", kWagonPos[i], "; its train runs with ", i, " wagons");
+            engine::logf("Track: block of cell ", x, " has no ", kWagonPos[i], "; its train runs with ", i,
+                         " wagons");
             break;
         }
-        engine::GameObject* w = engine::instantiate(vagonPrefab, starts[i]->transform().position(), starts[i]->transform().rotation());
+        engine::GameObject* w = engine::instantiate(vagonPrefab, starts[i]->transform().position(),
+                                                    starts[i]->transform().rotation());
         if (auto* walker = w->getComponent<SplineWalker>()) {
             walker->theLocomotor = loco;
             last = walker;
@@ -60,7 +63,8 @@ void placeTrain(engine::GameObject* block, int x, int wagons, engine::GameObject
 void levelPaths(const BuildState& st) {
     for (const auto& b : st.trackPartsList)
         if (engine::GameObject* g = b.get())
-            for (pathNodes* p : g->getComponentsInChildren<pathNodes>()) p->setYValue();
+            for (pathNodes* p : g->getComponentsInChildren<pathNodes>())
+                p->setYValue();
 }
 
 } // namespace Ardent::RailKit::LayoutBuild

@@ -63,17 +63,21 @@ void buildBlock(C& c, int x, engine::GameObject* block, engine::GameObject* swit
             if (auto* r = switchArrow->template getComponent<engine::SpriteRenderer>()) r->setEnabled(true);
         }
         if (logSwitchType) engine::logf("########################### switchType : ", type);
-        if (auto turn = switchArrowTurn(type); turn && switchArrow) switchArrow->transform().rotate({0, 0, *turn});
+        if (auto turn = switchArrowTurn(type); turn && switchArrow)
+            switchArrow->transform().rotate({0, 0, *turn});
     }
     bool trainPart = NameFields::contains(blockName, kTrainMark);
     bool carPart = NameFields::contains(blockName, kCarBlockMark);
 
-    engine::GameObject* base = c.CompleteRealBaseTrack ? c.CompleteRealBaseTrack->transform().find(kBasePrefix + std::to_string(x)) : nullptr;
+    engine::GameObject* base =
+        c.CompleteRealBaseTrack ? c.CompleteRealBaseTrack->transform().find(kBasePrefix + std::to_string(x))
+                                : nullptr;
     if (base) {
         block->transform().setParent(base, true);
         block->transform().localPosition = engine::Vec3(0.0f);
     } else {
-        engine::logf("Track: the base track has no ", kBasePrefix, x, "; the block of cell ", x, " stays where it was made");
+        engine::logf("Track: the base track has no ", kBasePrefix, x, "; the block of cell ", x,
+                     " stays where it was made");
     }
     block->setName(kRailBlockPrefix + std::to_string(x));
     st.trackPartsList.emplace_back(block);
@@ -85,12 +89,14 @@ void buildBlock(C& c, int x, engine::GameObject* block, engine::GameObject* swit
         st.car = engine::instantiate(c.carPrefab.get(), t.position(), t.rotation());
     }
     if (trainPart) {
-        engine::GameObject* again = c.CompleteRealBaseTrack
-                                        ? c.CompleteRealBaseTrack->transform().find(kBasePrefix + std::to_string(x) + "/" +
-                                                                                     kRailBlockPrefix + std::to_string(x))
-                                        : nullptr;
+        engine::GameObject* again =
+            c.CompleteRealBaseTrack
+                ? c.CompleteRealBaseTrack->transform().find(kBasePrefix + std::to_string(x) + "/" +
+                                                            kRailBlockPrefix + std::to_string(x))
+                : nullptr;
         // The wagon count comes from the name the block had before it was renamed.
-        placeTrain(again ? again : block, x, wagonCount(blockName), c.trainPrefab.get(), c.vagonPrefab.get(), st);
+        placeTrain(again ? again : block, x, wagonCount(blockName), c.trainPrefab.get(), c.vagonPrefab.get(),
+                   st);
     }
 }
 

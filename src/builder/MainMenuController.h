@@ -5,7 +5,7 @@ namespace Ardent::RailKit {
 
 /// The builder menu: opens the layout builder and the two players of built-in layouts.
 class MainMenuController : public engine::Component {
-public:
+  public:
     static constexpr const char* kButtonCreatePlayMode = "ButtonCreatePlayMode";
     static constexpr const char* kButtonPlayGameChooseTheTrack = "ButtonPlayGameChooseTheTrack";
     // The trailing blank is part of the button's object name.

@@ -16,6 +16,8 @@ std::optional<std::string> cellIndexText(const std::string& name);
 /// @brief A whole decimal number (optionally signed), or none.
 std::optional<int> parseInt(const std::string& text);
 /// @brief True if the text contains the part.
-inline bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+inline bool contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 
 } // namespace Ardent::RailKit::NameFields

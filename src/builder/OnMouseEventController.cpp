@@ -7,7 +7,8 @@ void OnMouseEventController::Start() {
     if (multiObjectMessage) {
         // The receivers are fixed now: objects tagged later are not told.
         GOList.clear();
-        for (engine::GameObject* g : engine::GameObject::findGameObjectsWithTag(receiverMessageTag)) GOList.emplace_back(g);
+        for (engine::GameObject* g : engine::GameObject::findGameObjectsWithTag(receiverMessageTag))
+            GOList.emplace_back(g);
     } else if (!receiverGameObject) {
         receiverGameObject = engine::GameObject::findWithTag(receiverMessageTag);
     }

@@ -13,7 +13,7 @@ enum class SendMessageOptions : int32_t { RequireReceiver = 0, DontRequireReceiv
 /// Click relay on a scene object with a collider (the grid cells): a press on the object sends a
 /// named message, with the object itself, to one receiver or to every object with a tag.
 class OnMouseEventController : public engine::Component {
-public:
+  public:
     std::string receiverMessageTag = "GameController";
     engine::Ref<engine::GameObject> receiverGameObject;
     bool multiObjectMessage = false;

@@ -30,12 +30,15 @@ void putLinesOnPanel(engine::GameObject* gridRoot, const std::vector<std::string
 
 void hideBaseTrackTiles(engine::GameObject* baseTrack) {
     if (!baseTrack) return;
-    for (engine::MeshRenderer* m : baseTrack->getComponentsInChildren<engine::MeshRenderer>(true)) m->setEnabled(false);
+    for (engine::MeshRenderer* m : baseTrack->getComponentsInChildren<engine::MeshRenderer>(true))
+        m->setEnabled(false);
 }
 
 void hideBlockBasement(engine::GameObject* block) {
-    if (engine::GameObject* tile = block->transform().find(kCanRemove)) tile->setActive(false);
-    else if (auto* m = block->getComponent<engine::MeshRenderer>()) m->setEnabled(false);
+    if (engine::GameObject* tile = block->transform().find(kCanRemove))
+        tile->setActive(false);
+    else if (auto* m = block->getComponent<engine::MeshRenderer>())
+        m->setEnabled(false);
 }
 
 } // namespace Ardent::RailKit::PlayerBuild

@@ -38,11 +38,13 @@ template <class C> engine::Routine startGame(C& c, bool detachBlocks) {
     size_t relays = grid ? grid->template getComponentsInChildren<OnMouseEventController>().size() : 0;
     for (size_t i = 0; i < relays; ++i) {
         engine::GameObject* cell = RunningMode::cellAt(grid, static_cast<int>(i));
-        newImageContainer.emplace_back(cell ? cell->template getComponent<OnMouseEventController>() : nullptr);
+        newImageContainer.emplace_back(cell ? cell->template getComponent<OnMouseEventController>()
+                                            : nullptr);
     }
     putLinesOnPanel(grid, c.trackData);
     if (c.CompleteRealBaseTrack) {
-        c.CompleteRealBaseTrack = engine::instantiate(c.CompleteRealBaseTrack.get(), engine::Vec3(0.0f), engine::Quat(1, 0, 0, 0));
+        c.CompleteRealBaseTrack =
+            engine::instantiate(c.CompleteRealBaseTrack.get(), engine::Vec3(0.0f), engine::Quat(1, 0, 0, 0));
         if (c.removeTrackContainerTiles) hideBaseTrackTiles(c.CompleteRealBaseTrack.get());
     }
     co_await engine::end_of_frame();
@@ -51,12 +53,13 @@ template <class C> engine::Routine startGame(C& c, bool detachBlocks) {
         engine::GameObject* cell = RunningMode::cellAt(c.baseStationController.get(), i);
         auto* base = cell ? cell->template getComponent<RkOnCreateBaseController>() : nullptr;
         if (!base || base->isEmpty) continue;
-        engine::GameObject* block =
-            LayoutBuild::instantiateBlock(RunningMode::spriteName(cell->template getComponent<engine::SpriteRenderer>()));
+        engine::GameObject* block = LayoutBuild::instantiateBlock(
+            RunningMode::spriteName(cell->template getComponent<engine::SpriteRenderer>()));
         if (!block) continue;
         if (c.removeTilesBasement) hideBlockBasement(block);
         OnMouseEventController* relay = newImageContainer[static_cast<size_t>(i)].get();
-        engine::GameObject* arrow = relay ? relay->gameObject()->transform().find(RunningMode::kSwitchArrow) : nullptr;
+        engine::GameObject* arrow =
+            relay ? relay->gameObject()->transform().find(RunningMode::kSwitchArrow) : nullptr;
         LayoutBuild::buildBlock(c, i, block, arrow, st, false);
     }
 
@@ -85,7 +88,8 @@ template <class C> engine::Routine startGame(C& c, bool detachBlocks) {
             engine::GameObject* g = b.get();
             if (!g) continue;
             if (detachBlocks) g->transform().setParent(static_cast<engine::GameObject*>(nullptr), true);
-            for (pathNodes* p : g->template getComponentsInChildren<pathNodes>()) p->setYValue();
+            for (pathNodes* p : g->template getComponentsInChildren<pathNodes>())
+                p->setYValue();
         }
     }
 }
@@ -121,9 +125,11 @@ template <class C> void gotTrainChangeRailBlock(C& c, const std::string& blockId
 }
 
 /// The two-argument arrow update of the players, with its log line.
-template <class C> void updateSwitchRotaion(C& c, engine::GameObject* _switch, RkRotateRailSwitch::SwitchState _state) {
-    engine::logf("[][][][][][][][][][][][]][][][][][][]][][][][][][][] updateSwitchRotaion : ", _switch ? _switch->name() : std::string(),
-                 " : ", _state == RkRotateRailSwitch::SwitchState::GoAhead ? "GoAhead" : "GoTurn");
+template <class C>
+void updateSwitchRotaion(C& c, engine::GameObject* _switch, RkRotateRailSwitch::SwitchState _state) {
+    engine::logf("[][][][][][][][][][][][]][][][][][][]][][][][][][][] updateSwitchRotaion : ",
+                 _switch ? _switch->name() : std::string(), " : ",
+                 _state == RkRotateRailSwitch::SwitchState::GoAhead ? "GoAhead" : "GoTurn");
     RunningMode::updateSwitchArrow(c, _switch, _state);
 }
 

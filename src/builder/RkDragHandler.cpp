@@ -13,10 +13,14 @@ using engine::GameObject;
 engine::Ref<GameObject> RkDragHandler::itemBeingDragged;
 
 namespace {
-std::string nameOf(const GameObject* g) { return g ? g->name() : std::string(); }
+std::string nameOf(const GameObject* g) {
+    return g ? g->name() : std::string();
+}
 } // namespace
 
-void RkDragHandler::Start() { originalParent = gameObject()->parent(); }
+void RkDragHandler::Start() {
+    originalParent = gameObject()->parent();
+}
 
 std::string RkDragHandler::getValueBetweenChar(char first, char second, const std::string& completeString) {
     return CommonStaticData::getValueBetweenChar(first, second, completeString);
@@ -30,10 +34,12 @@ void RkDragHandler::OnBeginDrag(const engine::PointerEventData& eventData) {
     GameObject* self = gameObject();
     GameObject* parent = self->parent();
     engine::logf("........ OnBeginDrag......eventData.pointerDrag........ : ", nameOf(eventData.pointerDrag));
-    engine::logf("........ OnBeginDrag......eventData.pointerEnter........ : ", nameOf(eventData.pointerEnter));
+    engine::logf("........ OnBeginDrag......eventData.pointerEnter........ : ",
+                 nameOf(eventData.pointerEnter));
     engine::logf("........ OnBeginDrag......Parent ........ : ", nameOf(parent));
     if (!NameFields::contains(nameOf(parent), kSlotRotorMark) && renewImage) {
-        GameObject* copy = engine::instantiate(self, self->transform().position(), self->transform().rotation(), originalParent.get());
+        GameObject* copy = engine::instantiate(self, self->transform().position(),
+                                               self->transform().rotation(), originalParent.get());
         copy->setName(kPropImage);
         copy->transform().localScale = engine::Vec3(1.0f);
         if (auto* g = copy->getComponent<engine::CanvasGroup>()) g->blocksRaycasts = true;
@@ -53,7 +59,8 @@ void RkDragHandler::OnEndDrag(const engine::PointerEventData& eventData) {
     letRaysThrough(false);
     GameObject* target = eventData.pointerEnter;
     std::string targetName = nameOf(target);
-    engine::logf("OnEndDrag--------eventData.pointerEnter.name------>>> : ", targetName, " gameObjectName : ", gameObject()->name());
+    engine::logf("OnEndDrag--------eventData.pointerEnter.name------>>> : ", targetName,
+                 " gameObjectName : ", gameObject()->name());
     if (!target) return; // dropped over nothing: it stays where it was let go
     if (NameFields::contains(targetName, kTrashMark) || NameFields::contains(targetName, kTextMark)) {
         engine::destroy(gameObject());

@@ -10,7 +10,7 @@
 namespace Ardent::RailKit {
 
 class RkDragHandler : public engine::Component, public engine::PointerHandler {
-public:
+  public:
     static constexpr const char* kSlotRotorMark = "SlotRotor";
     static constexpr const char* kPropImage = "propImage";
     static constexpr const char* kTrashMark = "trash";
@@ -30,10 +30,11 @@ public:
     std::string getValueBetweenChar(char first, char second, const std::string& completeString);
 
     static void declare(engine::TypeBuilder<RkDragHandler>& t) {
-        t.field("originalParent", &RkDragHandler::originalParent).field("renewImage", &RkDragHandler::renewImage);
+        t.field("originalParent", &RkDragHandler::originalParent)
+            .field("renewImage", &RkDragHandler::renewImage);
     }
 
-private:
+  private:
     void letRaysThrough(bool through);
 };
 

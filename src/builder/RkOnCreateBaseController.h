@@ -5,10 +5,12 @@ namespace Ardent::RailKit {
 
 /// A grid cell of the builder: remembers whether a track part stands in it.
 class RkOnCreateBaseController : public engine::Component {
-public:
+  public:
     bool isEmpty = true;
 
-    static void declare(engine::TypeBuilder<RkOnCreateBaseController>& t) { t.field("isEmpty", &RkOnCreateBaseController::isEmpty); }
+    static void declare(engine::TypeBuilder<RkOnCreateBaseController>& t) {
+        t.field("isEmpty", &RkOnCreateBaseController::isEmpty);
+    }
 };
 
 } // namespace Ardent::RailKit

@@ -48,8 +48,12 @@ void RkRoadCarController::declare(engine::TypeBuilder<RkRoadCarController>& t) {
         .field("waitingAtBarrier", &C::waitingAtBarrier);
 }
 
-void RkRoadCarController::OnEnable() { showPedals(true); }
-void RkRoadCarController::OnDisable() { showPedals(false); }
+void RkRoadCarController::OnEnable() {
+    showPedals(true);
+}
+void RkRoadCarController::OnDisable() {
+    showPedals(false);
+}
 
 void RkRoadCarController::showPedals(bool show) {
     if (GameObject* p = findIncludingInactive(kPedalPanel)) p->setActive(show);
@@ -57,7 +61,8 @@ void RkRoadCarController::showPedals(bool show) {
 
 GameObject* RkRoadCarController::blockUnder(engine::Vec3 point) {
     const float kAbove = 50.0f;
-    for (const engine::RaycastHit& h : engine::Physics::raycastAll(point + engine::Vec3(0, kAbove, 0), {0, -1, 0}, 2 * kAbove)) {
+    for (const engine::RaycastHit& h :
+         engine::Physics::raycastAll(point + engine::Vec3(0, kAbove, 0), {0, -1, 0}, 2 * kAbove)) {
         for (GameObject* g = h.gameObject(); g; g = g->parent())
             if (g->compareTag(kTagRailBlock)) return g;
     }
@@ -85,14 +90,19 @@ void RkRoadCarController::Update() {
     bool brake = brakePedal || Input::getKey(Key::Down);
     float steer = (Input::getKey(Key::Right) ? 1.0f : 0.0f) - (Input::getKey(Key::Left) ? 1.0f : 0.0f);
 
-    if (gas && !brake) speed = approach(speed, maxSpeed, acceleration * dt);
-    else if (brake && speed > 0.01f) speed = approach(speed, 0.0f, brakeDeceleration * dt);
-    else if (brake) speed = approach(speed, -maxReverseSpeed, acceleration * dt); // stopped: back up
-    else speed = approach(speed, 0.0f, rollingDeceleration * dt);
+    if (gas && !brake)
+        speed = approach(speed, maxSpeed, acceleration * dt);
+    else if (brake && speed > 0.01f)
+        speed = approach(speed, 0.0f, brakeDeceleration * dt);
+    else if (brake)
+        speed = approach(speed, -maxReverseSpeed, acceleration * dt); // stopped: back up
+    else
+        speed = approach(speed, 0.0f, rollingDeceleration * dt);
 
     // Steering turns the car only while it rolls, and the right way round when backing up.
     if (steer != 0 && std::fabs(speed) > 0.05f) {
-        float rate = steerDegreesPerSecond * std::min(1.0f, std::fabs(speed) / 4.0f) * (speed < 0 ? -1.0f : 1.0f);
+        float rate =
+            steerDegreesPerSecond * std::min(1.0f, std::fabs(speed) / 4.0f) * (speed < 0 ? -1.0f : 1.0f);
         transform().rotate({0, steer * rate * dt, 0});
     }
     if (std::fabs(speed) < 1e-4f) return;
@@ -115,12 +125,20 @@ void RkRoadCarController::Update() {
 void RkCarPedal::press(bool down) {
     auto* car = GameObject::findObjectOfType<RkRoadCarController>();
     if (!car) return;
-    if (pedal == Pedal::Gas) car->gasPedal = down;
-    else car->brakePedal = down;
+    if (pedal == Pedal::Gas)
+        car->gasPedal = down;
+    else
+        car->brakePedal = down;
 }
 
-void RkCarPedal::OnPointerDown(const engine::PointerEventData&) { press(true); }
-void RkCarPedal::OnPointerUp(const engine::PointerEventData&) { press(false); }
-void RkCarPedal::OnDisable() { press(false); }
+void RkCarPedal::OnPointerDown(const engine::PointerEventData&) {
+    press(true);
+}
+void RkCarPedal::OnPointerUp(const engine::PointerEventData&) {
+    press(false);
+}
+void RkCarPedal::OnDisable() {
+    press(false);
+}
 
 } // namespace Ardent::RailKit

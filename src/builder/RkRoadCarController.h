@@ -11,7 +11,7 @@
 namespace Ardent::RailKit {
 
 class RkRoadCarController : public engine::Component {
-public:
+  public:
     /// Panel with the on-screen pedals; shown while a car is on the layout.
     static constexpr const char* kPedalPanel = "PanelCarPedals";
     /// Child of a block that marks it as road the car may drive on.
@@ -42,13 +42,13 @@ public:
 
     static void declare(engine::TypeBuilder<RkRoadCarController>& t);
 
-private:
+  private:
     void showPedals(bool show);
 };
 
 /// An on-screen pedal of the road car: held down, it works like the Up or Down key.
 class RkCarPedal : public engine::Component, public engine::PointerHandler {
-public:
+  public:
     enum class Pedal : int32_t { Gas = 0, Brake = 1 };
     Pedal pedal = Pedal::Gas;
 
@@ -58,7 +58,7 @@ public:
 
     static void declare(engine::TypeBuilder<RkCarPedal>& t) { t.field("pedal", &RkCarPedal::pedal); }
 
-private:
+  private:
     void press(bool down);
 };
 

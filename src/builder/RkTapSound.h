@@ -6,7 +6,7 @@
 namespace Ardent::RailKit {
 
 class RkTapSound : public engine::Component {
-public:
+  public:
     void Start() override;
 };
 

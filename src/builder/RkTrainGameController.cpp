@@ -41,7 +41,9 @@ GameObject* findIncludingInactive(const std::string& name) {
     return found;
 }
 
-engine::Text* textOf(GameObject* go) { return go ? go->getComponent<engine::Text>() : nullptr; }
+engine::Text* textOf(GameObject* go) {
+    return go ? go->getComponent<engine::Text>() : nullptr;
+}
 
 /// The first object of that name below root (at any depth).
 GameObject* descendant(GameObject* root, const std::string& name) {
@@ -124,7 +126,8 @@ void RkTrainGameController::Start() {
         trackPartImageContainerList.emplace_back(g->getComponent<engine::Image>());
     if (GameObject* def = defaultCurrentSelectedTrackPartImage.get()) {
         GameObject* prop = def->transform().find(kPropImage);
-        if (auto* img = prop ? prop->getComponent<engine::Image>() : nullptr) currentSelectedTrackPartImage = img->sprite;
+        if (auto* img = prop ? prop->getComponent<engine::Image>() : nullptr)
+            currentSelectedTrackPartImage = img->sprite;
         if (auto* frame = def->getComponent<engine::Image>()) frame->color = kSelected;
     }
     popolateCreatedAssets(TrackType::RailAndRoad);
@@ -134,8 +137,10 @@ void RkTrainGameController::Update() {
     // Ctrl+Z / Ctrl+Y take grid edits back and forth while editing.
     if (railGameMode != RailGameMode::Setting || building_) return;
     if (!engine::Input::ctrl()) return;
-    if (engine::Input::getKeyDown(engine::Key::Z)) undoGridEdit();
-    else if (engine::Input::getKeyDown(engine::Key::Y)) redoGridEdit();
+    if (engine::Input::getKeyDown(engine::Key::Z))
+        undoGridEdit();
+    else if (engine::Input::getKeyDown(engine::Key::Y))
+        redoGridEdit();
 }
 
 // ---------------------------------------------------------------------------------------- buttons
@@ -174,7 +179,8 @@ void RkTrainGameController::gotButtonClick(GameObject* _go) {
     }
 }
 
-void RkTrainGameController::setButtons(bool playButt, bool reload, bool changeCamera, bool _save, bool viewPanel) {
+void RkTrainGameController::setButtons(bool playButt, bool reload, bool changeCamera, bool _save,
+                                       bool viewPanel) {
     auto lookUp = [](Ref<GameObject>& f, const char* name) {
         if (!f) f = GameObject::find(name);
     };
@@ -193,7 +199,8 @@ void RkTrainGameController::setButtons(bool playButt, bool reload, bool changeCa
 }
 
 void RkTrainGameController::showMessage(const std::string& mess) {
-    if (!TextMessageOnGameSettings) TextMessageOnGameSettings = textOf(GameObject::find(kTextMessageOnGameSettings));
+    if (!TextMessageOnGameSettings)
+        TextMessageOnGameSettings = textOf(GameObject::find(kTextMessageOnGameSettings));
     StartCoroutine(_showMessage(mess));
 }
 
@@ -203,7 +210,8 @@ engine::Routine RkTrainGameController::_showMessage(std::string mess) {
     if (engine::Text* t = TextMessageOnGameSettings.get()) t->text = "";
 }
 
-std::string RkTrainGameController::getValueBetweenChar(char first, char second, const std::string& completeString) {
+std::string RkTrainGameController::getValueBetweenChar(char first, char second,
+                                                       const std::string& completeString) {
     return CommonStaticData::getValueBetweenChar(first, second, completeString);
 }
 
@@ -212,7 +220,8 @@ std::string RkTrainGameController::getValueBetweenChar(char first, char second, 
 std::vector<GameObject*> RkTrainGameController::gridCells() const {
     std::vector<GameObject*> out;
     if (GameObject* root = baseStationController.get())
-        for (OnMouseEventController* r : root->getComponentsInChildren<OnMouseEventController>()) out.push_back(r->gameObject());
+        for (OnMouseEventController* r : root->getComponentsInChildren<OnMouseEventController>())
+            out.push_back(r->gameObject());
     return out;
 }
 
@@ -231,7 +240,8 @@ GridEditHistory::CellState RkTrainGameController::cellState(GameObject* cell) co
     return s;
 }
 
-void RkTrainGameController::setCell(GameObject* cell, const std::shared_ptr<engine::Sprite>& sprite, bool isEmpty) {
+void RkTrainGameController::setCell(GameObject* cell, const std::shared_ptr<engine::Sprite>& sprite,
+                                    bool isEmpty) {
     if (!cell) return;
     if (auto* r = cell->getComponent<engine::SpriteRenderer>()) r->sprite = sprite;
     if (auto* b = cell->getComponent<RkOnCreateBaseController>()) b->isEmpty = isEmpty;
@@ -243,21 +253,25 @@ void RkTrainGameController::gotClickOnTrackPartSelection(GameObject* _go) {
         if (img) img->color = kUnselected;
     if (auto* frame = _go->getComponent<engine::Image>()) frame->color = kSelected;
     GameObject* prop = _go->transform().find(kPropImage);
-    if (auto* img = prop ? prop->getComponent<engine::Image>() : nullptr) currentSelectedTrackPartImage = img->sprite;
+    if (auto* img = prop ? prop->getComponent<engine::Image>() : nullptr)
+        currentSelectedTrackPartImage = img->sprite;
 }
 
 void RkTrainGameController::gotClickOnTrackPartContainer(GameObject* _go) {
     if (!canClickOnCreatePanel || !_go) return;
     auto* cellRenderer = _go->getComponent<engine::SpriteRenderer>();
     if (railGameMode == RailGameMode::Running) {
-        if (cellRenderer && NameFields::contains(RunningMode::spriteName(cellRenderer), RunningMode::kSwitchMark))
+        if (cellRenderer &&
+            NameFields::contains(RunningMode::spriteName(cellRenderer), RunningMode::kSwitchMark))
             setRailSwitchOnRunnigMode(getValueBetweenChar('(', ')', _go->name()), cellRenderer);
         return;
     }
     if (building_ || !cellRenderer) return;
     std::string cellSprite = RunningMode::spriteName(cellRenderer);
-    std::string defaultName = defaultSpriteOnTrackContainer ? defaultSpriteOnTrackContainer->name : std::string();
-    std::string selected = currentSelectedTrackPartImage ? currentSelectedTrackPartImage->name : std::string();
+    std::string defaultName =
+        defaultSpriteOnTrackContainer ? defaultSpriteOnTrackContainer->name : std::string();
+    std::string selected =
+        currentSelectedTrackPartImage ? currentSelectedTrackPartImage->name : std::string();
     engine::logf(cellSprite, " : ", defaultName, " : ", selected);
 
     GridEditHistory::Step step;
@@ -274,11 +288,13 @@ void RkTrainGameController::gotClickOnTrackPartContainer(GameObject* _go) {
             // At most one car part stands on the grid: placing one moves it.
             for (GameObject* g : GameObject::findGameObjectsWithTag(BuilderNames::kTrackBaseContainerTag)) {
                 auto* r = g->getComponent<engine::SpriteRenderer>();
-                if (r && NameFields::contains(RunningMode::spriteName(r), "car")) change(g, defaultSpriteOnTrackContainer, true);
+                if (r && NameFields::contains(RunningMode::spriteName(r), "car"))
+                    change(g, defaultSpriteOnTrackContainer, true);
             }
         }
         change(_go, currentSelectedTrackPartImage, false);
-        if (cellRenderer->sprite && cellRenderer->sprite->texture && cellRenderer->sprite->texture->height() == 256)
+        if (cellRenderer->sprite && cellRenderer->sprite->texture &&
+            cellRenderer->sprite->texture->height() == 256)
             cellRenderer->sprite->texture->resize(512, 512);
     } else {
         change(_go, defaultSpriteOnTrackContainer, true);
@@ -305,8 +321,10 @@ void RkTrainGameController::applyHistoryStep(const GridEditHistory::Step& step, 
         const auto& s = forward ? c.after : c.before;
         setCell(RunningMode::cellAt(baseStationController.get(), c.cell), s.sprite, s.isEmpty);
     };
-    if (forward) std::for_each(step.begin(), step.end(), apply);
-    else std::for_each(step.rbegin(), step.rend(), apply);
+    if (forward)
+        std::for_each(step.begin(), step.end(), apply);
+    else
+        std::for_each(step.rbegin(), step.rend(), apply);
 }
 
 void RkTrainGameController::undoGridEdit() {
@@ -339,17 +357,23 @@ void RkTrainGameController::SliderCameraZoom(GameObject* s) {
     }
 }
 
-void RkTrainGameController::OnSliderCameraZoomSliderPointerEnter() { canClickOnCreatePanel = false; }
-void RkTrainGameController::OnSliderCameraZoomSliderPointerExit() { canClickOnCreatePanel = true; }
+void RkTrainGameController::OnSliderCameraZoomSliderPointerEnter() {
+    canClickOnCreatePanel = false;
+}
+void RkTrainGameController::OnSliderCameraZoomSliderPointerExit() {
+    canClickOnCreatePanel = true;
+}
 
 // --------------------------------------------------------------------------------- saved layouts
 
 void RkTrainGameController::saveTrack(const std::string& trackName, TrackType type) {
     if (trackName.empty()) return;
-    std::string fileName = type == TrackType::RailAndRoad ? CreatedRoadsAPI::namePrefixRailAndRoad + trackName : trackName;
+    std::string fileName =
+        type == TrackType::RailAndRoad ? CreatedRoadsAPI::namePrefixRailAndRoad + trackName : trackName;
     // A name the data folder refuses (a path separator, dots only) would save nothing; restarting the
     // scene then would throw the player's grid away without a word, so the grid stays and says why.
-    if (!CommonStaticData::isAcceptedFileName(fileName) || !CommonStaticData::isAcceptedFileName(fileName + ".png")) {
+    if (!CommonStaticData::isAcceptedFileName(fileName) ||
+        !CommonStaticData::isAcceptedFileName(fileName + ".png")) {
         showMessage(kMsgBadTrackName);
         return;
     }
@@ -417,12 +441,15 @@ engine::Routine RkTrainGameController::i_gotLoadAssetButtonClick(Ref<GameObject>
         }
     std::vector<GameObject*> palette;
     if (GameObject* list = GameObject::find(kPanelToDragSpritesList))
-        for (engine::CanvasGroup* g : list->getComponentsInChildren<engine::CanvasGroup>()) palette.push_back(g->gameObject());
-    CreatedRoadsAPI::createTrackImagesFromFile(fileName, palette, "base", false, '_', false, TrackType::RailAndRoad);
+        for (engine::CanvasGroup* g : list->getComponentsInChildren<engine::CanvasGroup>())
+            palette.push_back(g->gameObject());
+    CreatedRoadsAPI::createTrackImagesFromFile(fileName, palette, "base", false, '_', false,
+                                               TrackType::RailAndRoad);
     // Undo reaches back only to the loaded layout: earlier edits belong to a grid that is gone.
     history_.clear();
     co_await engine::end_of_frame();
-    for (RkUIDragAndHide* p : gameObject()->getComponentsInChildren<RkUIDragAndHide>()) p->gotButtonController();
+    for (RkUIDragAndHide* p : gameObject()->getComponentsInChildren<RkUIDragAndHide>())
+        p->gotButtonController();
     if (GameObject* content = GameObject::find(kContentCreatedassetDataRoot)) content->setActive(false);
 }
 
@@ -467,8 +494,11 @@ engine::Routine RkTrainGameController::createTrack() {
     showMessage(kMsgLoading);
 
     std::vector<OnMouseEventController*> collected;
-    if (GameObject* root = baseStationController.get()) collected = root->getComponentsInChildren<OnMouseEventController>();
-    auto spriteOf = [](OnMouseEventController* r) { return RunningMode::spriteName(r->getComponent<engine::SpriteRenderer>()); };
+    if (GameObject* root = baseStationController.get())
+        collected = root->getComponentsInChildren<OnMouseEventController>();
+    auto spriteOf = [](OnMouseEventController* r) {
+        return RunningMode::spriteName(r->getComponent<engine::SpriteRenderer>());
+    };
     auto filled = [](OnMouseEventController* r) {
         auto* b = r->getComponent<RkOnCreateBaseController>();
         return b && !b->isEmpty;
@@ -498,7 +528,8 @@ engine::Routine RkTrainGameController::createTrack() {
         engine::log("Track: no base track is set; nothing is built");
         co_return;
     }
-    CompleteRealBaseTrack = engine::instantiate(CompleteRealBaseTrack.get(), engine::Vec3(0.0f), engine::Quat(1, 0, 0, 0));
+    CompleteRealBaseTrack =
+        engine::instantiate(CompleteRealBaseTrack.get(), engine::Vec3(0.0f), engine::Quat(1, 0, 0, 0));
     LayoutBuild::BuildState st;
     co_await engine::end_of_frame();
 
@@ -509,7 +540,8 @@ engine::Routine RkTrainGameController::createTrack() {
         GameObject* cell = relay->gameObject();
         auto* base = cell->getComponent<RkOnCreateBaseController>();
         if (!base || base->isEmpty) continue;
-        GameObject* block = LayoutBuild::instantiateBlock(RunningMode::spriteName(cell->getComponent<engine::SpriteRenderer>()));
+        GameObject* block = LayoutBuild::instantiateBlock(
+            RunningMode::spriteName(cell->getComponent<engine::SpriteRenderer>()));
         if (!block) continue;
         LayoutBuild::buildBlock(*this, x, block, cell->transform().find(RunningMode::kSwitchArrow), st, true);
     }
@@ -552,21 +584,28 @@ engine::Routine RkTrainGameController::createTrack() {
 }
 
 void RkTrainGameController::closeAllPanels() {
-    for (RkUIDragAndHide* p : gameObject()->getComponentsInChildren<RkUIDragAndHide>()) p->gotButtonControllerF(true);
+    for (RkUIDragAndHide* p : gameObject()->getComponentsInChildren<RkUIDragAndHide>())
+        p->gotButtonControllerF(true);
 }
 
 // -------------------------------------------------------------------------------------- running
 
-void RkTrainGameController::activateTrains() { RunningMode::activateTrains(*this, false); }
+void RkTrainGameController::activateTrains() {
+    RunningMode::activateTrains(*this, false);
+}
 
-void RkTrainGameController::changeCamera() { RunningMode::changeCamera(*this); }
+void RkTrainGameController::changeCamera() {
+    RunningMode::changeCamera(*this);
+}
 
 void RkTrainGameController::gotClickOnTrainSpeed(GameObject* _go) {
     if (!_go) return;
     RunningMode::changeSpeed(currentActiveLocomotor.get(), _go->name());
 }
 
-void RkTrainGameController::gotTrainChangeRailBlock(std::string blockId) { RunningMode::gotTrainChangeRailBlock(*this, blockId); }
+void RkTrainGameController::gotTrainChangeRailBlock(std::string blockId) {
+    RunningMode::gotTrainChangeRailBlock(*this, blockId);
+}
 
 void RkTrainGameController::updateSwitchRotaion(RkRotateRailSwitch::SwitchMessageStruct _mess) {
     RunningMode::updateSwitchArrow(*this, _mess.senderGameObject.get(), _mess.switchState);
@@ -576,7 +615,8 @@ void RkTrainGameController::updateSwitchRotaion(GameObject* _switch, RkRotateRai
     RunningMode::updateSwitchArrow(*this, _switch, _state);
 }
 
-void RkTrainGameController::setRailSwitchOnRunnigMode(const std::string& posIdx, engine::SpriteRenderer* switchName) {
+void RkTrainGameController::setRailSwitchOnRunnigMode(const std::string& posIdx,
+                                                      engine::SpriteRenderer* switchName) {
     RunningMode::setRailSwitchOnRunnigMode(*this, posIdx, switchName);
 }
 
@@ -589,15 +629,20 @@ void RkTrainGameController::setBaseStationControllerButtons(bool wantButtActive)
         if (r) r->enabledCall = wantButtActive;
 }
 
-void RkTrainGameController::animatedPanelIsOpen(std::string) { setBaseStationControllerButtons(false); }
-void RkTrainGameController::animatedPanelIsClosed(std::string) { setBaseStationControllerButtons(true); }
+void RkTrainGameController::animatedPanelIsOpen(std::string) {
+    setBaseStationControllerButtons(false);
+}
+void RkTrainGameController::animatedPanelIsClosed(std::string) {
+    setBaseStationControllerButtons(true);
+}
 
 void RkTrainGameController::toggleStationPanel() {
     if (GameObject* cam = cameraSettings.get()) {
         if (cam->activeSelf()) {
             cam->setActive(false);
         } else {
-            if (auto* c = cam->getComponent<engine::Camera>()) c->clearFlags = engine::CameraClearFlags::Nothing;
+            if (auto* c = cam->getComponent<engine::Camera>())
+                c->clearFlags = engine::CameraClearFlags::Nothing;
             cam->setActive(true);
         }
     }

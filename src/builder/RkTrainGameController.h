@@ -26,7 +26,7 @@ class RkOnCreateBaseController;
 class SmoothFollow;
 
 class RkTrainGameController : public engine::Component {
-public:
+  public:
     enum class RailGameMode : int32_t { Setting = 0, Running = 1 };
 
     /// @brief Station-panel state of one vehicle.
@@ -170,7 +170,7 @@ public:
 
     static void declare(engine::TypeBuilder<RkTrainGameController>& t);
 
-private:
+  private:
     engine::Routine _showMessage(std::string mess);
     engine::Routine i_gotLoadAssetButtonClick(engine::Ref<engine::GameObject> _go);
     void toggleStationPanel();

@@ -8,8 +8,10 @@ SY_COMPONENT(RkUIButtonMessageForUUI);
 
 void RkUIButtonMessageForUUI::Start() {
     if (!wantAutoFind) return;
-    if (recursiveFinding) InvokeRepeating(kRecursiveController, 1.0f, 1.0f);
-    else toSendGameObject = engine::GameObject::findWithTag(toSendGameObjectTag);
+    if (recursiveFinding)
+        InvokeRepeating(kRecursiveController, 1.0f, 1.0f);
+    else
+        toSendGameObject = engine::GameObject::findWithTag(toSendGameObjectTag);
 }
 
 void RkUIButtonMessageForUUI::recursiveController() {
@@ -17,7 +19,9 @@ void RkUIButtonMessageForUUI::recursiveController() {
     if (toSendGameObject) CancelInvoke(kRecursiveController);
 }
 
-void RkUIButtonMessageForUUI::setTargetUGUI(engine::GameObject* _target) { toSendGameObject = _target; }
+void RkUIButtonMessageForUUI::setTargetUGUI(engine::GameObject* _target) {
+    toSendGameObject = _target;
+}
 
 void RkUIButtonMessageForUUI::OnPointerClick(const engine::PointerEventData&) {
     // A relay switched off with its button hears nothing.
@@ -30,8 +34,10 @@ void RkUIButtonMessageForUUI::clickCall() {
         engine::instantiate(tap);
     engine::GameObject* target = toSendGameObject.get();
     if (!target) return;
-    if (includeChildren) target->broadcastMessage(functionToCall, gameObject(), false);
-    else target->sendMessage(functionToCall, gameObject(), false);
+    if (includeChildren)
+        target->broadcastMessage(functionToCall, gameObject(), false);
+    else
+        target->sendMessage(functionToCall, gameObject(), false);
 }
 
 } // namespace Ardent::RailKit

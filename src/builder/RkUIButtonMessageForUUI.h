@@ -10,7 +10,7 @@ namespace Ardent::RailKit {
 /// Button relay: a click plays the tap sound and sends (or broadcasts) a named message, with the
 /// button itself, to a target object.
 class RkUIButtonMessageForUUI : public engine::Component, public engine::PointerHandler {
-public:
+  public:
     enum class _EventType : int32_t { click = 0, buttUP = 1, ButtDown = 2 };
     static constexpr const char* kRecursiveController = "recursiveController";
 

@@ -13,6 +13,15 @@ SY_COMPONENT(RkUIDragAndHide);
 
 using engine::GameObject;
 
+namespace {
+// A UI element's Transform follows its rectangle only once laid out; placing it first makes the
+// positions read (and the blockers moved) here the ones the screen shows.
+void laidOut(GameObject* g) {
+    if (!g) return;
+    if (auto* r = g->getComponent<engine::RectTransform>()) r->layout();
+}
+} // namespace
+
 void RkUIDragAndHide::declare(engine::TypeBuilder<RkUIDragAndHide>& t) {
     using C = RkUIDragAndHide;
     t.field("moveMode", &C::moveMode)
@@ -46,20 +55,28 @@ void RkUIDragAndHide::declare(engine::TypeBuilder<RkUIDragAndHide>& t) {
 
 std::string RkUIDragAndHide::openStateName(MoveListClipsOpen v) {
     switch (v) {
-    case MoveListClipsOpen::chatView: return "chatView";
-    case MoveListClipsOpen::heliDashBoardOpen: return "heliDashBoardOpen";
-    case MoveListClipsOpen::PanelSettingsCarRaceOpen: return "PanelSettingsCarRaceOpen";
-    case MoveListClipsOpen::PanelGameContainerCarOpen: return "PanelGameContainerCarOpen";
+    case MoveListClipsOpen::chatView:
+        return "chatView";
+    case MoveListClipsOpen::heliDashBoardOpen:
+        return "heliDashBoardOpen";
+    case MoveListClipsOpen::PanelSettingsCarRaceOpen:
+        return "PanelSettingsCarRaceOpen";
+    case MoveListClipsOpen::PanelGameContainerCarOpen:
+        return "PanelGameContainerCarOpen";
     }
     return {};
 }
 
 std::string RkUIDragAndHide::closeStateName(MoveListClipsClose v) {
     switch (v) {
-    case MoveListClipsClose::chatViewClose: return "chatViewClose";
-    case MoveListClipsClose::HeliDashBoardClose: return "HeliDashBoardClose";
-    case MoveListClipsClose::PanelSettingsCarRaceClose: return "PanelSettingsCarRaceClose";
-    case MoveListClipsClose::PanelGameContainerCarClose: return "PanelGameContainerCarClose";
+    case MoveListClipsClose::chatViewClose:
+        return "chatViewClose";
+    case MoveListClipsClose::HeliDashBoardClose:
+        return "HeliDashBoardClose";
+    case MoveListClipsClose::PanelSettingsCarRaceClose:
+        return "PanelSettingsCarRaceClose";
+    case MoveListClipsClose::PanelGameContainerCarClose:
+        return "PanelGameContainerCarClose";
     }
     return {};
 }
@@ -81,15 +98,26 @@ void RkUIDragAndHide::Start() {
         currentAniClose = closeStateName(moveListClipsClose);
     } else {
         if (!cameraToUse) cameraToUse = engine::Camera::main();
+        laidOut(gameObject());
+        laidOut(menuBlockerOpen.get());
+        laidOut(menuBlockerClose.get());
         engine::Vec2 size = engine::uiLocalRect(gameObject()).size();
         WValue = size.x;
         HValue = size.y;
         const engine::Vec3 left{-1, 0, 0}, right{1, 0, 0}, down{0, -1, 0}, up{0, 1, 0};
         switch (moveMode) {
-        case MoveMode::RightToLeft: currentVectorDirectionOnOpen = left, currentVectorDirectionOnClose = right; break;
-        case MoveMode::LeftToRight: currentVectorDirectionOnOpen = right, currentVectorDirectionOnClose = left; break;
-        case MoveMode::TopToDown: currentVectorDirectionOnOpen = down, currentVectorDirectionOnClose = up; break;
-        case MoveMode::BottonToUp: currentVectorDirectionOnOpen = up, currentVectorDirectionOnClose = down; break;
+        case MoveMode::RightToLeft:
+            currentVectorDirectionOnOpen = left, currentVectorDirectionOnClose = right;
+            break;
+        case MoveMode::LeftToRight:
+            currentVectorDirectionOnOpen = right, currentVectorDirectionOnClose = left;
+            break;
+        case MoveMode::TopToDown:
+            currentVectorDirectionOnOpen = down, currentVectorDirectionOnClose = up;
+            break;
+        case MoveMode::BottonToUp:
+            currentVectorDirectionOnOpen = up, currentVectorDirectionOnClose = down;
+            break;
         }
         placeBlockers();
     }
@@ -112,7 +140,8 @@ void RkUIDragAndHide::placeBlockers() {
 
 void RkUIDragAndHide::tellController(const char* message) {
     if (!NameFields::contains(gameObject()->name(), kSettingsMark)) return;
-    if (GameObject* gc = GameObject::findWithTag(BuilderNames::kGameControllerTag)) gc->sendMessage(message, gameObject()->name(), false);
+    if (GameObject* gc = GameObject::findWithTag(BuilderNames::kGameControllerTag))
+        gc->sendMessage(message, gameObject()->name(), false);
 }
 
 void RkUIDragAndHide::playState(const std::string& state) {
@@ -167,7 +196,8 @@ void RkUIDragAndHide::closeOthersPanels() {
         auto* p = g->getComponentInChildren<RkUIDragAndHide>(true);
         if (!p || p == this || !p->isOpen) continue;
         p->gotButtonController();
-        p->transform().setSiblingIndex(p->transform().parent() ? p->transform().parent()->childCount() - 1 : 0);
+        p->transform().setSiblingIndex(p->transform().parent() ? p->transform().parent()->childCount() - 1
+                                                               : 0);
     }
 }
 
@@ -175,10 +205,14 @@ bool RkUIDragAndHide::keepOpening() const {
     const engine::Vec3 p = transform().localPosition;
     const engine::Vec3 b = menuBlockerOpen ? menuBlockerOpen->transform().localPosition : p;
     switch (moveMode) {
-    case MoveMode::RightToLeft: return p.x + WValue / 2 > b.x;
-    case MoveMode::LeftToRight: return p.x + WValue / 2 < b.x;
-    case MoveMode::TopToDown: return p.y + HValue / 2 > b.y;
-    case MoveMode::BottonToUp: return p.y + HValue / 2 < b.y;
+    case MoveMode::RightToLeft:
+        return p.x + WValue / 2 > b.x;
+    case MoveMode::LeftToRight:
+        return p.x + WValue / 2 < b.x;
+    case MoveMode::TopToDown:
+        return p.y + HValue / 2 > b.y;
+    case MoveMode::BottonToUp:
+        return p.y + HValue / 2 < b.y;
     }
     return false;
 }
@@ -187,10 +221,14 @@ bool RkUIDragAndHide::keepClosing() const {
     const engine::Vec3 p = transform().localPosition;
     const engine::Vec3 b = menuBlockerClose ? menuBlockerClose->transform().localPosition : p;
     switch (moveMode) {
-    case MoveMode::RightToLeft: return p.x - WValue / 2 < b.x;
-    case MoveMode::LeftToRight: return p.x - WValue / 2 > b.x;
-    case MoveMode::TopToDown: return p.y - HValue / 2 < b.y;
-    case MoveMode::BottonToUp: return p.y - HValue / 2 > b.y;
+    case MoveMode::RightToLeft:
+        return p.x - WValue / 2 < b.x;
+    case MoveMode::LeftToRight:
+        return p.x - WValue / 2 > b.x;
+    case MoveMode::TopToDown:
+        return p.y - HValue / 2 < b.y;
+    case MoveMode::BottonToUp:
+        return p.y - HValue / 2 > b.y;
     }
     return false;
 }
@@ -203,7 +241,8 @@ void RkUIDragAndHide::slide(engine::Vec3 direction, float dt) {
         axes = cam->transform().rotation();
         // A UI panel lives in screen pixels: a world unit of an orthographic camera is the pixels it
         // covers on the screen, so the slide keeps its pace whatever the screen size.
-        if (cam->orthographic && cam->orthographicSize > 0 && gameObject()->getComponent<engine::RectTransform>())
+        if (cam->orthographic && cam->orthographicSize > 0 &&
+            gameObject()->getComponent<engine::RectTransform>())
             unit = static_cast<float>(engine::Screen::height()) / (2.0f * cam->orthographicSize);
     }
     transform().translate(axes * step * unit);

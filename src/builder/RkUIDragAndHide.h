@@ -18,10 +18,20 @@ class Camera;
 namespace Ardent::RailKit {
 
 class RkUIDragAndHide : public engine::Component {
-public:
+  public:
     enum class MoveMode : int32_t { RightToLeft = 0, LeftToRight = 1, TopToDown = 2, BottonToUp = 3 };
-    enum class MoveListClipsOpen : int32_t { chatView = 0, heliDashBoardOpen = 1, PanelSettingsCarRaceOpen = 2, PanelGameContainerCarOpen = 3 };
-    enum class MoveListClipsClose : int32_t { chatViewClose = 0, HeliDashBoardClose = 1, PanelSettingsCarRaceClose = 2, PanelGameContainerCarClose = 3 };
+    enum class MoveListClipsOpen : int32_t {
+        chatView = 0,
+        heliDashBoardOpen = 1,
+        PanelSettingsCarRaceOpen = 2,
+        PanelGameContainerCarOpen = 3
+    };
+    enum class MoveListClipsClose : int32_t {
+        chatViewClose = 0,
+        HeliDashBoardClose = 1,
+        PanelSettingsCarRaceClose = 2,
+        PanelGameContainerCarClose = 3
+    };
 
     /// Panels with this in their name tell the scene controller when they open and close.
     static constexpr const char* kSettingsMark = "Settings";
@@ -69,7 +79,7 @@ public:
 
     static void declare(engine::TypeBuilder<RkUIDragAndHide>& t);
 
-private:
+  private:
     engine::Routine playDragLater();
     void placeBlockers();
     void tellController(const char* message);

@@ -7,7 +7,9 @@
 namespace Ardent::RailKit {
 SY_COMPONENT(RkVerticalListLayout);
 
-void RkVerticalListLayout::LateUpdate() { arrange(); }
+void RkVerticalListLayout::LateUpdate() {
+    arrange();
+}
 
 void RkVerticalListLayout::arrange() {
     auto* content = getComponent<engine::RectTransform>();

@@ -7,7 +7,7 @@
 namespace Ardent::RailKit {
 
 class RkVerticalListLayout : public engine::Component {
-public:
+  public:
     float spacing = 8.0f;
     float padding = 8.0f;
 

@@ -50,7 +50,8 @@ void changeSpeed(engine::GameObject* locomotive, const std::string& buttonName) 
 void showIndicator(engine::SpriteRenderer* indicator, bool followed) {
     if (!indicator) return;
     indicator->color = followed ? engine::Color{1, 0, 0, 1} : engine::Color{1, 0.92f, 0.016f, 1};
-    if (auto shape = engine::Resources::load<engine::Sprite>(followed ? kIndicatorFollowedSprite : kIndicatorOtherSprite))
+    if (auto shape = engine::Resources::load<engine::Sprite>(followed ? kIndicatorFollowedSprite
+                                                                      : kIndicatorOtherSprite))
         indicator->sprite = shape;
 }
 
@@ -62,7 +63,8 @@ engine::GameObject* cellAt(engine::GameObject* gridRoot, int n) {
     return nullptr;
 }
 
-void fillIndicatorLists(engine::GameObject* gridRoot, int count, std::vector<engine::Ref<engine::SpriteRenderer>>& trains,
+void fillIndicatorLists(engine::GameObject* gridRoot, int count,
+                        std::vector<engine::Ref<engine::SpriteRenderer>>& trains,
                         std::vector<engine::Ref<engine::SpriteRenderer>>& switches) {
     for (int i = 0; i < count; ++i) {
         engine::GameObject* cell = cellAt(gridRoot, i);
@@ -73,6 +75,8 @@ void fillIndicatorLists(engine::GameObject* gridRoot, int count, std::vector<eng
     }
 }
 
-std::string spriteName(const engine::SpriteRenderer* r) { return r && r->sprite ? r->sprite->name : std::string(); }
+std::string spriteName(const engine::SpriteRenderer* r) {
+    return r && r->sprite ? r->sprite->name : std::string();
+}
 
 } // namespace Ardent::RailKit::RunningMode

@@ -40,7 +40,8 @@ struct ArrowRotations {
     engine::Quat up, right, down, left;
 };
 /// @brief The arrow of a switch tile for a state and a switch type ("0" to "3"); none for other types.
-std::optional<engine::Quat> arrowFor(SwitchState state, const std::string& type, const ArrowRotations& arrows);
+std::optional<engine::Quat> arrowFor(SwitchState state, const std::string& type,
+                                     const ArrowRotations& arrows);
 /// @brief Turns an arrow; the stored rotations are not exactly of unit length, so they are normalised.
 void setArrow(engine::GameObject* arrow, engine::Quat rotation);
 /// @brief distance, height, rotationDamping, heightDamping from x, y, z, w.
@@ -63,7 +64,9 @@ template <class C> ArrowRotations arrowsOf(const C& c) {
     return {c.arrowRotationUp, c.arrowRotationRight, c.arrowRotationDown, c.arrowRotationleft};
 }
 
-template <class C> bool isCar(const C&, engine::GameObject* v) { return v && NameFields::contains(v->name(), kCarMark); }
+template <class C> bool isCar(const C&, engine::GameObject* v) {
+    return v && NameFields::contains(v->name(), kCarMark);
+}
 
 /// Collects the vehicles, points the camera at the first and tells the locomotives whether to report.
 template <class C> void activateTrains(C& c, bool logEach) {
@@ -83,12 +86,15 @@ template <class C> void activateTrains(C& c, bool logEach) {
     if (c.playerVehicles.empty()) return;
     engine::GameObject* first = c.playerVehicles[0].get();
     if (SmoothFollow* f = c.smoothFollowOnCamera.get()) f->target = first;
-    if (!isCar(c, first)) c.currentCameraIsOnTrainIdx = NameFields::field(first->name(), '_', 1);
-    else applyFollowSettings(c.smoothFollowOnCamera.get(), c.m_playerCarCameraSettings);
+    if (!isCar(c, first))
+        c.currentCameraIsOnTrainIdx = NameFields::field(first->name(), '_', 1);
+    else
+        applyFollowSettings(c.smoothFollowOnCamera.get(), c.m_playerCarCameraSettings);
     for (auto& v : c.playerVehicles) {
         engine::GameObject* g = v.get();
         if (!g || isCar(c, g)) continue;
-        if (auto* w = g->template getComponent<SplineWalker>()) w->m_updateStationPanel = c.updateStationPanel;
+        if (auto* w = g->template getComponent<SplineWalker>())
+            w->m_updateStationPanel = c.updateStationPanel;
     }
 }
 
@@ -150,7 +156,8 @@ template <class C> void updateSwitchArrow(C& c, engine::GameObject* block, Switc
 
 /// A click on a switch tile while running: the arrow shows the state the switch is about to take and
 /// the switch is thrown.
-template <class C> void setRailSwitchOnRunnigMode(C& c, const std::string& posIdx, engine::SpriteRenderer* switchName) {
+template <class C>
+void setRailSwitchOnRunnigMode(C& c, const std::string& posIdx, engine::SpriteRenderer* switchName) {
     if (!switchName) return;
     std::optional<int> pos = NameFields::parseInt(posIdx);
     if (!pos) return;
@@ -160,7 +167,8 @@ template <class C> void setRailSwitchOnRunnigMode(C& c, const std::string& posId
         if (entry.positionIdx != *pos) continue;
         RkRotateRailSwitch* sw = entry.rkRotateRailSwitchScript.get();
         if (!sw) return;
-        SwitchState next = sw->switchState == SwitchState::GoAhead ? SwitchState::GoTurn : SwitchState::GoAhead;
+        SwitchState next =
+            sw->switchState == SwitchState::GoAhead ? SwitchState::GoTurn : SwitchState::GoAhead;
         if (auto q = arrowFor(next, type, arrowsOf(c))) setArrow(arrow, *q);
         engine::GameObject* root = sw->gameObject()->root();
         engine::Button* button = root->template getComponentInChildren<engine::Button>(true);

@@ -15,7 +15,7 @@ using Ardent::RailKit::CommonStaticData;
 namespace {
 
 class BuilderEditing : public BuilderTest {
-protected:
+  protected:
     void SetUp() override {
         BuilderTest::SetUp();
         load("createTrackScenePlayMode");
@@ -25,7 +25,8 @@ protected:
     }
     GameObject* listRoot() { return findAny("ContentCreatedassetDataRoot"); }
     static std::vector<std::string> CreatedRoads() {
-        return Ardent::RailKit::CreatedRoadsAPI::getSingleCreatedRoads(Ardent::RailKit::CreatedRoadsAPI::TrackTypeAPI::RailAndRoad);
+        return Ardent::RailKit::CreatedRoadsAPI::getSingleCreatedRoads(
+            Ardent::RailKit::CreatedRoadsAPI::TrackTypeAPI::RailAndRoad);
     }
     std::vector<std::string> listedNames() {
         std::vector<std::string> out;
@@ -87,7 +88,8 @@ TEST_F(BuilderEditing, LayingASecondCarPartMovesTheCar) {
 }
 
 TEST_F(BuilderEditing, CleanTrackEmptiesEveryCell) {
-    play(layOut({{0, "railCurveSE"}, {77, "railStraightH"}, {139, "railEndW"}}) + "click " + kCanvas + "ButtonCleanTrack\n");
+    play(layOut({{0, "railCurveSE"}, {77, "railStraightH"}, {139, "railEndW"}}) + "click " + kCanvas +
+         "ButtonCleanTrack\n");
     for (int i : {0, 77, 139}) {
         EXPECT_TRUE(cellEmpty(i)) << i;
         EXPECT_EQ(cellPart(i), "basePlaneBordered") << i;
@@ -129,8 +131,9 @@ TEST_F(BuilderEditing, UndoTakesBackACarMoveAndACleanTrackAsOneStepEach) {
 TEST_F(BuilderEditing, SavingWritesOneLinePerFilledCellAndItsThumbnailThenRestartsWithTheLayoutListed) {
     play(layOut({{17, "railStraightH"}, {3, "railCurveNE"}, {139, "railEndW"}}) + "type " + kCanvas +
          "InputFieldTrackName yard\nclick " + kCanvas + "ButtonSaveRailTrack\nframes 3\n");
-    EXPECT_EQ(readLines("RailAndRoad_yard"),
-              (std::vector<std::string>{"base(3)#railCurveNE", "base(17)#railStraightH", "base(139)#railEndW"}));
+    EXPECT_EQ(
+        readLines("RailAndRoad_yard"),
+        (std::vector<std::string>{"base(3)#railCurveNE", "base(17)#railStraightH", "base(139)#railEndW"}));
     auto thumb = CommonStaticData::getTextureFromFile("RailAndRoad_yard");
     ASSERT_TRUE(thumb);
     EXPECT_EQ(thumb->width(), 14 * 24);
@@ -153,8 +156,8 @@ TEST_F(BuilderEditing, AnEmptyNameSavesNothingAndKeepsTheGrid) {
 }
 
 TEST_F(BuilderEditing, ANameTheDataFolderRefusesKeepsTheGridAndSaysSo) {
-    play(layOut({{4, "railStraightH"}}) + "type " + kCanvas + "InputFieldTrackName ../yard\nclick " + kCanvas +
-         "ButtonSaveRailTrack\nframes 3\n");
+    play(layOut({{4, "railStraightH"}}) + "type " + kCanvas + "InputFieldTrackName ../yard\nclick " +
+         kCanvas + "ButtonSaveRailTrack\nframes 3\n");
     EXPECT_TRUE(CreatedRoads().empty());
     EXPECT_EQ(cellPart(4), "railStraightH");
     EXPECT_EQ(GameObject::find("TextMessageOnGameSettings")->getComponent<engine::Text>()->text,
@@ -167,9 +170,11 @@ TEST_F(BuilderEditing, WithNoSavedLayoutTheListShowsTheNoDataItem) {
 }
 
 TEST_F(BuilderEditing, LoadingALayoutFillsTheGridAndTakesTheNameUpToItsUnderscore) {
-    writeLayout("RailAndRoad_my_yard", {"base(0)#railCurveSE", "base(1)#railStraightH", "base(2)#noSuchPart"});
+    writeLayout("RailAndRoad_my_yard",
+                {"base(0)#railCurveSE", "base(1)#railStraightH", "base(2)#noSuchPart"});
     load("createTrackScenePlayMode");
-    play(std::string("click ") + kCanvas + "ButtonSavedTracks\nwait 0.5\nclick RailAndRoad_my_yard\nframes 2\n");
+    play(std::string("click ") + kCanvas +
+         "ButtonSavedTracks\nwait 0.5\nclick RailAndRoad_my_yard\nframes 2\n");
     auto* field = GameObject::find("InputFieldTrackName")->getComponent<engine::InputField>();
     EXPECT_EQ(field->text(), "my");
     EXPECT_FALSE(field->interactable);
@@ -196,12 +201,16 @@ TEST_F(BuilderEditing, DeletingASavedLayoutAsksFirstThenRemovesItsFilesAndItsEnt
     GameObject* dialog = findAny("PanelConfirmDeleteTrack");
     play(std::string("click ") + kCanvas + "ButtonSavedTracks\nwait 0.5\nclick " + deleteButton + "\n");
     EXPECT_TRUE(dialog->activeSelf());
-    EXPECT_NE(dialog->transform().find("Dialog/TextConfirmDeleteTrack")->getComponent<engine::Text>()->text.find("north"),
+    EXPECT_NE(dialog->transform()
+                  .find("Dialog/TextConfirmDeleteTrack")
+                  ->getComponent<engine::Text>()
+                  ->text.find("north"),
               std::string::npos);
     play("click CanvasDialogs/PanelConfirmDeleteTrack/Dialog/ButtonCancelDeleteTrack\n");
     EXPECT_FALSE(dialog->activeSelf());
     EXPECT_TRUE(CommonStaticData::_fileExists("RailAndRoad_north"));
-    play("click " + deleteButton + "\nclick CanvasDialogs/PanelConfirmDeleteTrack/Dialog/ButtonConfirmDeleteTrack\nframes 2\n");
+    play("click " + deleteButton +
+         "\nclick CanvasDialogs/PanelConfirmDeleteTrack/Dialog/ButtonConfirmDeleteTrack\nframes 2\n");
     EXPECT_FALSE(CommonStaticData::_fileExists("RailAndRoad_north"));
     EXPECT_FALSE(CommonStaticData::_fileExists("RailAndRoad_north.png"));
     EXPECT_TRUE(CommonStaticData::_fileExists("RailAndRoad_south"));
@@ -221,8 +230,9 @@ TEST_F(BuilderEditing, AMessageShownSoonAfterAnotherIsClearedWhenTheEarlierOnesS
 TEST_F(BuilderEditing, TheThreeSlidersZoomAndMoveTheGridCamera) {
     GameObject* cam = GameObject::find("CameraGrid");
     const std::string settings = "CanvasViewSettings/PanelSettings/Body/";
-    play(std::string("click ") + kCanvas + "ButtonSettings\nwait 0.5\n" + "slider " + settings + "SliderCameraZoom 6\n" +
-         "slider " + settings + "SliderCameraZoomMoveDX -3\n" + "slider " + settings + "SliderCameraZoomMoveUPDOWN 4002\n");
+    play(std::string("click ") + kCanvas + "ButtonSettings\nwait 0.5\n" + "slider " + settings +
+         "SliderCameraZoom 6\n" + "slider " + settings + "SliderCameraZoomMoveDX -3\n" + "slider " +
+         settings + "SliderCameraZoomMoveUPDOWN 4002\n");
     EXPECT_FLOAT_EQ(cam->getComponent<engine::Camera>()->orthographicSize, 6.0f);
     EXPECT_FLOAT_EQ(cam->transform().position().x, -3.0f);
     EXPECT_FLOAT_EQ(cam->transform().position().y, 4002.0f);
@@ -232,7 +242,8 @@ TEST_F(BuilderEditing, WhileThePointerIsOnAZoomSliderGridClicksChangeNothing) {
     const std::string slider = "CanvasViewSettings/PanelSettings/Body/SliderCameraZoom";
     play(std::string("click ") + kCanvas + "ButtonSettings\nwait 0.5\n");
     engine::Rect r = engine::uiScreenRect(GameObject::find(slider));
-    play("pointer " + std::to_string(r.center().x) + " " + std::to_string(r.center().y) + " move\nframes 1\n");
+    play("pointer " + std::to_string(r.center().x) + " " + std::to_string(r.center().y) +
+         " move\nframes 1\n");
     EXPECT_FALSE(controller()->canClickOnCreatePanel);
     // A grid click arriving while the pointer is on the slider (a drag across the grid).
     controller()->gotClickOnTrackPartContainer(cell(8));
@@ -249,7 +260,8 @@ TEST_F(BuilderEditing, WhileTheSettingsPanelIsOpenClicksOnTheGridDoNothing) {
     ASSERT_TRUE(panel->isOpen);
     play(layOut({{2, "railStraightH"}}));
     EXPECT_TRUE(cellEmpty(2));
-    play("click CanvasViewSettings/PanelSettings/Body/ButtonCloseSettings\nwait 0.5\n" + layOut({{2, "railStraightH"}}));
+    play("click CanvasViewSettings/PanelSettings/Body/ButtonCloseSettings\nwait 0.5\n" +
+         layOut({{2, "railStraightH"}}));
     EXPECT_FALSE(panel->isOpen);
     EXPECT_EQ(cellPart(2), "railStraightH");
 }

@@ -19,7 +19,8 @@ void BuilderTest::SetUp() {
     engine::Resources::clearExtraRoots();
     engine::Resources::addRoot(fs::path(SWITCHYARD_TEST_DIR) / "builder" / "resources");
     static int counter = 0;
-    data = fs::temp_directory_path() / ("sy_builder_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    data = fs::temp_directory_path() /
+           ("sy_builder_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     fs::remove_all(data);
     engine::DataFolder::set(data);
     engine::setLogQuiet(true);
@@ -66,13 +67,16 @@ bool BuilderTest::runUntil(const std::function<bool()>& pred, double maxSeconds)
     return true;
 }
 
-void BuilderTest::run(double seconds) { engine::Engine::get().runFor(seconds, kFrame); }
+void BuilderTest::run(double seconds) {
+    engine::Engine::get().runFor(seconds, kFrame);
+}
 
 std::string BuilderTest::layOut(const std::vector<Part>& parts) {
     std::ostringstream s;
     for (const Part& p : parts) {
         // The palette scrolls; a message from the item stands in for scrolling to it.
-        s << "send GameController gotClickOnTrackPartSelection @" << kPalette << "TrackPart_" << p.name << "\n";
+        s << "send GameController gotClickOnTrackPartSelection @" << kPalette << "TrackPart_" << p.name
+          << "\n";
         s << "click baseStationController/base(" << p.cell << ")\n";
     }
     return s.str();
@@ -80,7 +84,8 @@ std::string BuilderTest::layOut(const std::vector<Part>& parts) {
 
 void BuilderTest::buildAndRun(const std::vector<Part>& parts) {
     play(layOut(parts) + std::string("click ") + kCanvas + "ButtonCreateTrack\n");
-    ASSERT_TRUE(runUntil([&] { return controller()->railGameMode == RkTrainGameController::RailGameMode::Running; }, 10.0));
+    ASSERT_TRUE(runUntil(
+        [&] { return controller()->railGameMode == RkTrainGameController::RailGameMode::Running; }, 10.0));
     // The panels under the controller finish sliding shut.
     run(0.5);
 }

@@ -15,9 +15,9 @@
 
 namespace buildertest {
 
+using Ardent::RailKit::RkTrainGameController;
 using engine::GameObject;
 using engine::Vec3;
-using Ardent::RailKit::RkTrainGameController;
 
 inline constexpr const char* kPalette =
     "GameController/CanvasBuilder/PanelTrackPartChoice/PaletteScroll/PaletteViewport/PanelToDragSpritesList/";
@@ -31,7 +31,7 @@ struct Part {
 };
 
 class BuilderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -19,14 +19,15 @@ using SwitchState = RkRotateRailSwitch::SwitchState;
 namespace {
 
 // A loop of ten cells in the north-west corner, the train (one wagon) in cell 2 heading east.
-const std::vector<Part> kLoop = {{0, "railCurveSE"}, {1, "railStraightH"}, {2, "rail_train@1@E"}, {3, "railCurveSW"},
-                                 {14, "railStraightV"}, {17, "railStraightV"}, {28, "railCurveNE"},
-                                 {29, "railStraightH"}, {30, "railStraightH"}, {31, "railCurveNW"}};
+const std::vector<Part> kLoop = {{0, "railCurveSE"},  {1, "railStraightH"},  {2, "rail_train@1@E"},
+                                 {3, "railCurveSW"},  {14, "railStraightV"}, {17, "railStraightV"},
+                                 {28, "railCurveNE"}, {29, "railStraightH"}, {30, "railStraightH"},
+                                 {31, "railCurveNW"}};
 
 const engine::Vec2 kUp{0, 1}, kDown{0, -1}, kLeft{-1, 0}, kRight{1, 0};
 
 class BuilderRunning : public BuilderTest {
-protected:
+  protected:
     void SetUp() override {
         BuilderTest::SetUp();
         load("createTrackScenePlayMode");
@@ -45,7 +46,9 @@ protected:
         return g ? g->getComponent<SplineWalker>() : nullptr;
     }
     SmoothFollow* follow() { return controller()->smoothFollowOnCamera.get(); }
-    std::string message() { return GameObject::find("TextMessageOnGameSettings")->getComponent<engine::Text>()->text; }
+    std::string message() {
+        return GameObject::find("TextMessageOnGameSettings")->getComponent<engine::Text>()->text;
+    }
     void click(const std::string& what) { play("click " + what + "\n"); }
     void showStationPanel() { click(std::string(kCanvas) + "ButtonViewStationController"); }
     RkRotateRailSwitch* switchAt(int cellIndex) {
@@ -56,7 +59,8 @@ protected:
 };
 
 TEST_F(BuilderRunning, WithoutATrainOrACarPlayShowsTheMessageBuildsNothingAndEditingGoesOn) {
-    play(layOut({{0, "roadStraightH"}, {1, "railStraightH"}}) + "click " + kCanvas + "ButtonCreateTrack\nframes 30\n");
+    play(layOut({{0, "roadStraightH"}, {1, "railStraightH"}}) + "click " + kCanvas +
+         "ButtonCreateTrack\nframes 30\n");
     EXPECT_EQ(message(), RkTrainGameController::kMsgNothingToPlay);
     EXPECT_TRUE(named("railBlock_").empty());
     EXPECT_EQ(controller()->railGameMode, RkTrainGameController::RailGameMode::Setting);
@@ -70,14 +74,17 @@ TEST_F(BuilderRunning, WithoutATrainOrACarPlayShowsTheMessageBuildsNothingAndEdi
 }
 
 TEST_F(BuilderRunning, BlocksAreBuiltOneCellPerFrameUnderTheirBaseTrackPlace) {
-    play(layOut({{0, "railEndW"}, {1, "rail_train@0@E"}, {17, "railEndE"}}) + "click " + kCanvas + "ButtonCreateTrack\n");
+    play(layOut({{0, "railEndW"}, {1, "rail_train@0@E"}, {17, "railEndE"}}) + "click " + kCanvas +
+         "ButtonCreateTrack\n");
     size_t last = 0;
-    bool done = runUntil([&] {
-        size_t now = named("railBlock_").size();
-        EXPECT_LE(now, last + 1) << "more than one block in a frame";
-        last = now;
-        return now == 3;
-    }, 10.0);
+    bool done = runUntil(
+        [&] {
+            size_t now = named("railBlock_").size();
+            EXPECT_LE(now, last + 1) << "more than one block in a frame";
+            last = now;
+            return now == 3;
+        },
+        10.0);
     ASSERT_TRUE(done);
     GameObject* b17 = findAny("railBlock_17");
     ASSERT_TRUE(b17);
@@ -88,9 +95,10 @@ TEST_F(BuilderRunning, BlocksAreBuiltOneCellPerFrameUnderTheirBaseTrackPlace) {
 }
 
 TEST_F(BuilderRunning, ATrainPartWithTwoWagonsInCellFiveGetsItsLocomotiveAndWagonsActivatedWagonsFirst) {
-    play(layOut({{4, "railEndW"}, {5, "rail_train@2@E"}, {6, "railStraightH"}, {7, "railEndE"}}) + "click " + kCanvas +
-         "ButtonCreateTrack\n");
-    ASSERT_TRUE(runUntil([&] { return findAny("trainLocomotor_5") != nullptr && named("railBlock_").size() == 4; }, 10.0));
+    play(layOut({{4, "railEndW"}, {5, "rail_train@2@E"}, {6, "railStraightH"}, {7, "railEndE"}}) + "click " +
+         kCanvas + "ButtonCreateTrack\n");
+    ASSERT_TRUE(runUntil(
+        [&] { return findAny("trainLocomotor_5") != nullptr && named("railBlock_").size() == 4; }, 10.0));
     GameObject* loco = findAny("trainLocomotor_5");
     auto wagons = named("trainVagon(Clone)");
     ASSERT_EQ(wagons.size(), 2u);
@@ -101,7 +109,8 @@ TEST_F(BuilderRunning, ATrainPartWithTwoWagonsInCellFiveGetsItsLocomotiveAndWago
     }
     EXPECT_FALSE(wagons[0]->getComponent<SplineWalker>()->isLastVagon);
     EXPECT_TRUE(wagons[1]->getComponent<SplineWalker>()->isLastVagon);
-    ASSERT_TRUE(runUntil([&] { return controller()->railGameMode == RkTrainGameController::RailGameMode::Running; }, 5.0));
+    ASSERT_TRUE(runUntil(
+        [&] { return controller()->railGameMode == RkTrainGameController::RailGameMode::Running; }, 5.0));
     EXPECT_TRUE(loco->activeSelf());
     // The locomotive claims only wagons that were already active when it started.
     EXPECT_EQ(loco->getComponent<SplineWalker>()->allLocomotorVagonsList.size(), 2u);
@@ -131,9 +140,11 @@ TEST_F(BuilderRunning, ACarAloneIsFollowedWithTheCarSettingsWithoutCameraButtonO
 TEST_F(BuilderRunning, TwoCarPartsInALoadedLayoutActivateOnlyTheCarOfTheHigherCell) {
     writeLayout("RailAndRoad_cars", {"base(30)#road_carH", "base(31)#roadStraightH", "base(60)#road_carH"});
     load("createTrackScenePlayMode");
-    play(std::string("click ") + kCanvas + "ButtonSavedTracks\nwait 0.5\nclick RailAndRoad_cars\nframes 2\nclick " + kCanvas +
+    play(std::string("click ") + kCanvas +
+         "ButtonSavedTracks\nwait 0.5\nclick RailAndRoad_cars\nframes 2\nclick " + kCanvas +
          "ButtonCreateTrack\n");
-    ASSERT_TRUE(runUntil([&] { return controller()->railGameMode == RkTrainGameController::RailGameMode::Running; }, 10.0));
+    ASSERT_TRUE(runUntil(
+        [&] { return controller()->railGameMode == RkTrainGameController::RailGameMode::Running; }, 10.0));
     auto cars = named("roadCar(Clone)");
     ASSERT_EQ(cars.size(), 2u);
     int active = 0;
@@ -147,7 +158,8 @@ TEST_F(BuilderRunning, TwoCarPartsInALoadedLayoutActivateOnlyTheCarOfTheHigherCe
 }
 
 TEST_F(BuilderRunning, ASavedLoopReloadedAndPlayedReportsItsLocomotiveOnEveryTileItPasses) {
-    play(layOut(kLoop) + "type " + kCanvas + "InputFieldTrackName yard\nclick " + kCanvas + "ButtonSaveRailTrack\nframes 3\n");
+    play(layOut(kLoop) + "type " + kCanvas + "InputFieldTrackName yard\nclick " + kCanvas +
+         "ButtonSaveRailTrack\nframes 3\n");
     std::vector<std::string> lines = readLines("RailAndRoad_yard");
     ASSERT_EQ(lines.size(), kLoop.size());
     EXPECT_EQ(lines[2], "base(2)#rail_train@1@E");
@@ -157,21 +169,25 @@ TEST_F(BuilderRunning, ASavedLoopReloadedAndPlayedReportsItsLocomotiveOnEveryTil
     play(std::string("click ") + kCanvas + "ButtonSavedTracks\nwait 0.5\nclick RailAndRoad_yard\nframes 2\n");
     EXPECT_EQ(cellPart(2), "rail_train@1@E");
     play(std::string("click ") + kCanvas + "ButtonCreateTrack\n");
-    ASSERT_TRUE(runUntil([&] { return controller()->railGameMode == RkTrainGameController::RailGameMode::Running; }, 10.0));
+    ASSERT_TRUE(runUntil(
+        [&] { return controller()->railGameMode == RkTrainGameController::RailGameMode::Running; }, 10.0));
     ASSERT_TRUE(runUntil([&] { return controller()->currentActiveLocomotor.get() != nullptr; }, 10.0));
     EXPECT_EQ(controller()->currentActiveLocomotor->name(), "trainLocomotor_2");
     std::vector<int> visited{litIndicator()};
     // Ten presses of the speed button take it from 4 to 54.
     std::string faster;
-    for (int i = 0; i < 10; ++i) faster += "click GameController/CanvasBuilder/TrainSpeedUp\n";
+    for (int i = 0; i < 10; ++i)
+        faster += "click GameController/CanvasBuilder/TrainSpeedUp\n";
     play(faster);
     EXPECT_FLOAT_EQ(walker("trainLocomotor_2")->speed, 54.0f);
-    bool lapDone = runUntil([&] {
-        int lit = litIndicator();
-        EXPECT_NE(lit, -2) << "one locomotive lights one tile";
-        if (lit >= 0 && (visited.empty() || visited.back() != lit)) visited.push_back(lit);
-        return visited.size() >= 11;
-    }, 40.0);
+    bool lapDone = runUntil(
+        [&] {
+            int lit = litIndicator();
+            EXPECT_NE(lit, -2) << "one locomotive lights one tile";
+            if (lit >= 0 && (visited.empty() || visited.back() != lit)) visited.push_back(lit);
+            return visited.size() >= 11;
+        },
+        40.0);
     ASSERT_TRUE(lapDone) << ::testing::PrintToString(visited);
     // The locomotive stands near the east end of cell 2, so its first report is already for cell 3.
     EXPECT_EQ(visited, (std::vector<int>{3, 17, 31, 30, 29, 28, 14, 0, 1, 2, 3}));
@@ -196,8 +212,8 @@ TEST_F(BuilderRunning, SpeedButtonsStepByFiveUpToTheTopAndDriveTheRunningSound) 
         int sound; // 1 playing, 0 stopped, -1 not checked
     };
     const Case cases[] = {
-        {4, down, 0, 0}, {0, down, 0, 0}, {0, up, 5, 0}, {5, up, 10, 1}, {55, up, 55, 1},
-        {54, up, 59, 1}, {59, up, 59, 1}, {5, down, 0, 0},
+        {4, down, 0, 0}, {0, down, 0, 0}, {0, up, 5, 0},   {5, up, 10, 1},
+        {55, up, 55, 1}, {54, up, 59, 1}, {59, up, 59, 1}, {5, down, 0, 0},
     };
     for (const Case& c : cases) {
         w->speed = c.from;
@@ -210,9 +226,16 @@ TEST_F(BuilderRunning, SpeedButtonsStepByFiveUpToTheTopAndDriveTheRunningSound) 
 }
 
 TEST_F(BuilderRunning, ChangeCameraCyclesTwoLocomotivesAndTheCarWhileTheSpeedButtonsKeepTheLastLocomotive) {
-    buildAndRun({{0, "railEndW"}, {1, "rail_train@0@E"}, {2, "railStraightH"}, {3, "railEndE"},
-                 {42, "railEndW"}, {43, "rail_train@0@E"}, {44, "railStraightH"}, {45, "railEndE"},
-                 {84, "road_carH"}, {85, "roadStraightH"}});
+    buildAndRun({{0, "railEndW"},
+                 {1, "rail_train@0@E"},
+                 {2, "railStraightH"},
+                 {3, "railEndE"},
+                 {42, "railEndW"},
+                 {43, "rail_train@0@E"},
+                 {44, "railStraightH"},
+                 {45, "railEndE"},
+                 {84, "road_carH"},
+                 {85, "roadStraightH"}});
     auto& v = controller()->playerVehicles;
     ASSERT_EQ(v.size(), 3u);
     EXPECT_EQ(v[0]->name(), "trainLocomotor_1");
@@ -236,7 +259,8 @@ TEST_F(BuilderRunning, ChangeCameraCyclesTwoLocomotivesAndTheCarWhileTheSpeedBut
     EXPECT_FLOAT_EQ(walker("trainLocomotor_43")->speed, before + 5.0f);
     int tile = controller()->playerVehiclesData[1].previousPos;
     ASSERT_GE(tile, 0);
-    EXPECT_EQ(controller()->listOfTrainIndicatorOnStationPanel[static_cast<size_t>(tile)]->color, (engine::Color{1, 0, 0, 1}));
+    EXPECT_EQ(controller()->listOfTrainIndicatorOnStationPanel[static_cast<size_t>(tile)]->color,
+              (engine::Color{1, 0, 0, 1}));
     play(camera);
     EXPECT_EQ(follow()->target.get(), v[0].get());
 }
@@ -254,8 +278,13 @@ TEST_F(BuilderRunning, TheStationPanelButtonLaysTheGridOverTheRunningViewAndTake
 
 TEST_F(BuilderRunning, ClickingASwitchTileThrowsItAndTurnsTheArrowByTheTable) {
     // One switch of each type beside a train (so that the layout plays).
-    buildAndRun({{0, "railEndW"}, {1, "rail_train@0@E"}, {2, "railEndE"},
-                 {60, "railSwich_0"}, {62, "railSwich_1"}, {64, "railSwich_2"}, {66, "railSwich_3"}});
+    buildAndRun({{0, "railEndW"},
+                 {1, "rail_train@0@E"},
+                 {2, "railEndE"},
+                 {60, "railSwich_0"},
+                 {62, "railSwich_1"},
+                 {64, "railSwich_2"},
+                 {66, "railSwich_3"}});
     struct Row {
         int cell;
         engine::Vec2 ahead, turn;
@@ -264,7 +293,11 @@ TEST_F(BuilderRunning, ClickingASwitchTileThrowsItAndTurnsTheArrowByTheTable) {
     showStationPanel();
     for (const Row& r : table) {
         ASSERT_TRUE(switchAt(r.cell)) << r.cell;
-        EXPECT_TRUE(cell(r.cell)->transform().find("New Sprite (1)")->getComponent<engine::SpriteRenderer>()->enabled());
+        EXPECT_TRUE(cell(r.cell)
+                        ->transform()
+                        .find("New Sprite (1)")
+                        ->getComponent<engine::SpriteRenderer>()
+                        ->enabled());
         EXPECT_EQ(arrowDirection(r.cell), r.ahead) << "built, cell " << r.cell;
         click("baseStationController/base(" + std::to_string(r.cell) + ")");
         EXPECT_EQ(switchAt(r.cell)->switchState, SwitchState::GoTurn) << r.cell;
@@ -297,7 +330,8 @@ TEST_F(BuilderRunning, ALocomotiveEnteringTheFreeEndOfTheStraightSetsItBackAndTu
 }
 
 TEST_F(BuilderRunning, ALocomotiveEnteringTheCommonEndFollowsThePointsAndChangesNoArrow) {
-    buildAndRun({{3, "railEndN"}, {17, "rail_train@0@S"}, {31, "railSwich_0"}, {30, "railEndW"}, {45, "railEndS"}});
+    buildAndRun(
+        {{3, "railEndN"}, {17, "rail_train@0@S"}, {31, "railSwich_0"}, {30, "railEndW"}, {45, "railEndS"}});
     showStationPanel();
     click("baseStationController/base(31)");
     ASSERT_EQ(switchAt(31)->switchState, SwitchState::GoTurn);
@@ -310,17 +344,21 @@ TEST_F(BuilderRunning, ALocomotiveEnteringTheCommonEndFollowsThePointsAndChanges
 TEST_F(BuilderRunning, WhileTheSettingsPanelIsOpenClicksOnTheStationPanelThrowNothing) {
     buildAndRun({{0, "railEndW"}, {1, "rail_train@0@E"}, {2, "railEndE"}, {60, "railSwich_0"}});
     showStationPanel();
-    play(std::string("click ") + kCanvas + "ButtonSettings\nwait 0.5\nclick baseStationController/base(60)\n");
+    play(std::string("click ") + kCanvas +
+         "ButtonSettings\nwait 0.5\nclick baseStationController/base(60)\n");
     EXPECT_EQ(switchAt(60)->switchState, SwitchState::GoAhead);
     EXPECT_EQ(arrowDirection(60), kDown);
-    play("click CanvasViewSettings/PanelSettings/Body/ButtonCloseSettings\nwait 0.5\nclick baseStationController/base(60)\n");
+    play("click CanvasViewSettings/PanelSettings/Body/ButtonCloseSettings\nwait 0.5\nclick "
+         "baseStationController/base(60)\n");
     EXPECT_EQ(switchAt(60)->switchState, SwitchState::GoTurn);
 }
 
 TEST_F(BuilderRunning, ASecondPlayPressBuildsNothingMore) {
-    play(layOut({{0, "railEndW"}, {1, "rail_train@0@E"}, {2, "railEndE"}}) + "click " + kCanvas + "ButtonCreateTrack\n" +
-         "send GameController gotButtonClick @" + kCanvas + "PanelTrackPartChoice/ButtonPlayTrack\n");
-    ASSERT_TRUE(runUntil([&] { return controller()->railGameMode == RkTrainGameController::RailGameMode::Running; }, 10.0));
+    play(layOut({{0, "railEndW"}, {1, "rail_train@0@E"}, {2, "railEndE"}}) + "click " + kCanvas +
+         "ButtonCreateTrack\n" + "send GameController gotButtonClick @" + kCanvas +
+         "PanelTrackPartChoice/ButtonPlayTrack\n");
+    ASSERT_TRUE(runUntil(
+        [&] { return controller()->railGameMode == RkTrainGameController::RailGameMode::Running; }, 10.0));
     run(1.0);
     EXPECT_EQ(named("trainLocomotor_1").size(), 1u);
     EXPECT_EQ(named("CompleteRealBaseTrack(Clone)").size(), 1u);
