@@ -32,6 +32,9 @@ std::vector<std::string> split(const std::string& s, char sep) {
 }
 
 // Node 0 is the entry of a path run in its stored order; entering anywhere else turns the path round.
+// Squared distance below which a walker is at its target node.
+constexpr float kArrival = 0.0001f;
+
 bool entersAtStart(const GameObject* entry) { return contains(entry->name(), "(0)"); }
 
 Gameplay_Script_Handler* levelController() { return Gameplay_Script_Handler::gsh.get(); }
@@ -189,14 +192,14 @@ void SplineWalker::_move() {
     const Vec3 targetPos = target->transform().position();
     const Vec3 toTarget = targetPos - self.position();
     // Standing on the target already (the entry node of a new path lies on the node just reached)
-    // gives no direction to look along; keep the heading instead of swinging toward the world's +Z.
-    if (glm::dot(toTarget, toTarget) > 0.0f)
+    // gives no direction to look along, or one made of rounding noise; keep the heading then.
+    if (glm::dot(toTarget, toTarget) >= kArrival)
         self.setRotation(engine::math::slerp(self.rotation(), engine::math::lookRotation(toTarget, engine::math::kUp),
                                              speed * 0.25f * dt));
     self.setPosition(engine::math::moveTowards(self.position(), targetPos, speed * dt));
 
     const Vec3 left = targetPos - self.position();
-    if (glm::dot(left, left) >= 0.0001f) return;
+    if (glm::dot(left, left) >= kArrival) return;
 
     ++currentWayPoint;
     pathNodes* path = _pathNodes.at(static_cast<size_t>(currentPathNode)).get();

@@ -57,7 +57,9 @@ RandomLayout randomLayout(std::mt19937& rng, int blocks, int nodesPerPath, float
 
 } // namespace
 
-TEST_F(RailScene, NearestNodeIndexAgreesWithAPlainScan) {
+class NearestNodeSearch : public RailScene {};
+
+TEST_F(NearestNodeSearch, IndexAgreesWithAPlainScan) {
     std::mt19937 rng(20240611);
     int queries = 0, ties = 0;
     for (int layout = 0; layout < 12; ++layout) {
@@ -101,7 +103,7 @@ TEST_F(RailScene, NearestNodeIndexAgreesWithAPlainScan) {
     EXPECT_GT(ties, 100) << "the layouts must exercise ties";
 }
 
-TEST_F(RailScene, NearestNodeIndexRebuildsOnlyWhenTrackMoves) {
+TEST_F(NearestNodeSearch, RebuildsOnlyWhenTrackMoves) {
     std::mt19937 rng(7);
     RandomLayout l = randomLayout(rng, 40, 4, 60.0f);
     NearestNodeIndex index;

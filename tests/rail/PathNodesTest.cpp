@@ -26,7 +26,9 @@ pathNodes* makePath(GameObject* parent, const std::vector<int>& childOrder) {
 
 } // namespace
 
-TEST_F(RailScene, PathGathersItsNodesByNameAndHidesTheirMarkers) {
+class PathNodes : public RailScene {};
+
+TEST_F(PathNodes, PathGathersItsNodesByNameAndHidesTheirMarkers) {
     pathNodes* p = makePath(GameObject::create("railBlock_0"), {3, 0, 2, 1});
     ASSERT_EQ(p->nodes.size(), 4u);
     for (int i = 0; i < 4; ++i) {
@@ -37,13 +39,27 @@ TEST_F(RailScene, PathGathersItsNodesByNameAndHidesTheirMarkers) {
     EXPECT_EQ(p->idx, -1);
 }
 
-TEST_F(RailScene, PathWithoutAnnotationsHasNoNodes) {
+TEST_F(PathNodes, InactiveNodesAreNotGathered) {
+    GameObject* holder = GameObject::create("rail");
+    holder->setActive(false);
+    for (int i = 0; i < 4; ++i) {
+        GameObject* n = GameObject::create(Ardent::RailKit::nodeName(i), holder);
+        n->addComponent<bNode>();
+        n->setActive(i != 2);
+    }
+    auto* p = holder->addComponent<pathNodes>();
+    holder->setActive(true);
+    ASSERT_EQ(p->nodes.size(), 3u) << "three active annotations";
+    EXPECT_EQ(p->nodes[2]->name(), "node (2)") << "entry i is still the child named node (i)";
+}
+
+TEST_F(PathNodes, PathWithoutAnnotationsHasNoNodes) {
     GameObject* holder = GameObject::create("rail");
     GameObject::create("node (0)", holder);
     EXPECT_TRUE(holder->addComponent<pathNodes>()->nodes.empty());
 }
 
-TEST_F(RailScene, TemplateBlocksGatherEveryPath) {
+TEST_F(PathNodes, TemplateBlocksGatherEveryPath) {
     struct Case {
         const char* kind;
         std::vector<std::pair<const char*, size_t>> paths;
@@ -67,7 +83,7 @@ TEST_F(RailScene, TemplateBlocksGatherEveryPath) {
     }
 }
 
-TEST_F(RailScene, SetYValueLevelsThePathAtTheLastListedTrain) {
+TEST_F(PathNodes, SetYValueLevelsThePathAtTheLastListedTrain) {
     struct Vehicle {
         const char* name;
         const char* tag;

@@ -19,7 +19,9 @@ GameObject* switchButton(RkRotateRailSwitch* sw) {
 std::shared_ptr<engine::Sprite> picture(GameObject* button) { return button->getComponent<engine::Image>()->sprite; }
 } // namespace
 
-TEST_F(RailScene, TwoPressesOfTheSwitchButtonReturnPointsAndPicture) {
+class RailBlockParts : public RailScene {};
+
+TEST_F(RailBlockParts, TwoPressesOfTheSwitchButtonReturnPointsAndPicture) {
     GameObject* b = block("SwitchBlock", "railBlock_4", {0, 0, 0});
     auto* sw = b->getComponentInChildren<RkRotateRailSwitch>();
     GameObject* button = switchButton(sw);
@@ -43,7 +45,7 @@ TEST_F(RailScene, TwoPressesOfTheSwitchButtonReturnPointsAndPicture) {
     EXPECT_EQ(sw->switchState, SwitchState::GoTurn);
 }
 
-TEST_F(RailScene, SwitchWithoutManualSwitchingHidesItsButtonButStillThrows) {
+TEST_F(RailBlockParts, SwitchWithoutManualSwitchingHidesItsButtonButStillThrows) {
     GameObject* t = engine::Resources::loadTemplate("RailTest/SwitchBlock");
     t->getComponentInChildren<RkRotateRailSwitch>(true)->useManualSwitching = false;
     GameObject* b = engine::instantiate(t);
@@ -57,7 +59,7 @@ TEST_F(RailScene, SwitchWithoutManualSwitchingHidesItsButtonButStillThrows) {
     EXPECT_EQ(sw->switchState, SwitchState::GoAhead);
 }
 
-TEST_F(RailScene, BarrierRaiseFindsThemUpAfterAnEarlierRaise) {
+TEST_F(RailBlockParts, BarrierRaiseFindsThemUpAfterAnEarlierRaise) {
     GameObject* b = block("LevelCrossingBlock", "railBlock_2", {0, 0, 0});
     auto* barriers = b->getComponent<RkRailBarriersController>();
     auto* rec = b->transform().find("barrier_2")->getComponent<BarrierRecorder>();
@@ -72,7 +74,7 @@ TEST_F(RailScene, BarrierRaiseFindsThemUpAfterAnEarlierRaise) {
     EXPECT_EQ(rec->ups.size(), 1u) << "the scheduled raise found the barriers up and did nothing";
 }
 
-TEST_F(RailScene, TrainSoundsUseTwoSources) {
+TEST_F(RailBlockParts, TrainSoundsUseTwoSources) {
     GameObject* loco = locomotive("trainLocomotor_0", {0, 0, 0}, {0, 0, 1}, [](SplineWalker& w) { w.useRkPath = false; });
     auto* sound = loco->getComponent<RkTrainSoundController>();
     loco->transform().setParent(static_cast<GameObject*>(nullptr), true);

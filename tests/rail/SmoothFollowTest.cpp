@@ -42,7 +42,9 @@ Rig rig(float targetYaw, float cameraYaw, float damping) {
 
 } // namespace
 
-TEST_F(RailScene, FollowCameraTurnsTheShortWayRound) {
+class FollowCamera : public RailScene {};
+
+TEST_F(FollowCamera, TurnsTheShortWayRound) {
     Rig r = rig(350, 350, 3);
     Engine::get().frame(kFrame);
     ASSERT_NEAR(turn(heading(r.camera), 350), 0, 0.01);
@@ -63,7 +65,7 @@ TEST_F(RailScene, FollowCameraTurnsTheShortWayRound) {
     EXPECT_NEAR(turn(heading(r.camera), 10), 0, 0.1);
 }
 
-TEST_F(RailScene, FollowCameraStaysBehindAndAboveItsTarget) {
+TEST_F(FollowCamera, StaysBehindAndAboveItsTarget) {
     struct Case {
         const char* what;
         float damping;
@@ -94,7 +96,7 @@ TEST_F(RailScene, FollowCameraStaysBehindAndAboveItsTarget) {
     }
 }
 
-TEST_F(RailScene, FollowCameraWithoutTargetStaysPut) {
+TEST_F(FollowCamera, WithoutTargetStaysPut) {
     Rig r = rig(0, 30, 3);
     r.follow->target = nullptr;
     Engine::get().frame(kFrame);

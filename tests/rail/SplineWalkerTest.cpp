@@ -68,7 +68,9 @@ engine::AudioSource* extraSound(GameObject* loco) {
 
 // ---------------------------------------------------------------- running a loop
 
-TEST_F(RailScene, LocomotiveWithWagonsRunsALoopOfPlainBlocksInLine) {
+class TrainWalker : public RailScene {};
+
+TEST_F(TrainWalker, LocomotiveWithWagonsRunsALoopOfPlainBlocksInLine) {
     constexpr int kBlocks = 24;
     auto blocks = ring(kBlocks);
     auto* gc = gameController();
@@ -124,6 +126,22 @@ TEST_F(RailScene, LocomotiveWithWagonsRunsALoopOfPlainBlocksInLine) {
     EXPECT_FALSE(log.contains("_M_range_check"));
 }
 
+TEST_F(TrainWalker, LocomotiveOverGroundWithoutTrackKeepsTheFirstPathOfTheTable) {
+    GameObject* ground = GameObject::create("ground");
+    ground->transform().setPosition({0, -3, 0});
+    ground->addComponent<engine::BoxCollider>()->size = {200, 1, 200};
+    block("PlainBlock", "railBlock_0", {40, 0, 5});
+    engine::LogCapture log;
+    GameObject* loco = locomotive("trainLocomotor_0", {0, 0, 0}, {0, 0, 1});
+    activate({loco});
+    EXPECT_EQ(log.count("hit : ground"), 2);
+    EXPECT_FALSE(log.contains("tmpPN")) << "nothing to report when the block under it holds no path";
+    EXPECT_FALSE(walker(loco)->tmpPN);
+    EXPECT_EQ(walker(loco)->currentPathNode, 0);
+    EXPECT_EQ(walker(loco)->currentWayPoint, 1);
+    EXPECT_FALSE(log.contains("Exception"));
+}
+
 // ---------------------------------------------------------------- reversal
 
 struct ReversalCase {
@@ -133,6 +151,8 @@ struct ReversalCase {
     std::vector<const char*> paths;
     bool reversed;
 };
+void PrintTo(const ReversalCase& c, std::ostream* os) { *os << c.what; }
+
 
 class BlockReversal : public RailScene, public ::testing::WithParamInterface<ReversalCase> {};
 
@@ -164,13 +184,13 @@ TEST_P(BlockReversal, EnteringAtTheLastNodeTurnsThePathsRound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BlockReversal,
+    TrainWalker, BlockReversal,
     ::testing::Values(ReversalCase{"plain block entered at node (0)", "PlainBlock", 0, {"rail"}, false},
                       ReversalCase{"plain block entered at its last node", "PlainBlock", 180, {"rail"}, true},
                       ReversalCase{"switch entered at its straight free end", "SwitchBlock", 180,
                                    {"straightRail", "turnRail"}, true}));
 
-TEST_F(RailScene, ASecondTrainDoesNotTurnAReversedPathBack) {
+TEST_F(TrainWalker, ASecondTrainDoesNotTurnAReversedPathBack) {
     GameObject* first = block("PlainBlock", "railBlock_0", {0, 0, 5});
     GameObject* second = block("PlainBlock", "railBlock_1", {0, 0, 15}, 180);
     block("PlainBlock", "railBlock_2", {0, 0, 25});
@@ -187,6 +207,29 @@ TEST_F(RailScene, ASecondTrainDoesNotTurnAReversedPathBack) {
     EXPECT_EQ(walker(w)->newPathNodeGO->name(), "node (0)");
 }
 
+TEST_F(TrainWalker, KeepsItsHeadingWhenTheNextPathStartsWhereItStands) {
+    // Blocks laid along +x: the entry node of each next path lies on the node just reached, which gives
+    // no direction to turn to.
+    std::vector<GameObject*> blocks;
+    for (int i = 0; i < 6; ++i)
+        blocks.push_back(block("PlainBlock", "railBlock_" + std::to_string(i), {5.0f + 10.0f * static_cast<float>(i), 0, 0}, 90));
+    GameObject* loco = locomotiveOn(blocks[0], "trainLocomotor_0", [](SplineWalker& w) { w.speed = 20; });
+    activate({loco});
+    float worst = 1.0f;
+    int changes = 0;
+    std::string last;
+    for (int i = 0; i < 120; ++i) {
+        Engine::get().frame(kStep);
+        worst = std::min(worst, glm::dot(loco->transform().forward(), Vec3(1, 0, 0)));
+        if (enteredBlock(walker(loco)) != last) {
+            last = enteredBlock(walker(loco));
+            ++changes;
+        }
+    }
+    EXPECT_GE(changes, 3);
+    EXPECT_GT(worst, 0.99999f) << "the locomotive swung off its heading at a block change";
+}
+
 // ---------------------------------------------------------------- switches
 
 enum class End { Common, StraightFree, TurnFree };
@@ -199,6 +242,8 @@ struct SwitchCase {
     SwitchState pointsAfter;
     bool messageSent;
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.what; }
+
 
 class SwitchEntry : public RailScene, public ::testing::WithParamInterface<SwitchCase> {
 protected:
@@ -270,7 +315,7 @@ TEST_P(SwitchEntry, SetsOrFollowsThePoints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SwitchEntry,
+    TrainWalker, SwitchEntry,
     ::testing::Values(
         SwitchCase{"common end, points straight", End::Common, SwitchState::GoAhead, "straightRail", SwitchState::GoAhead, false},
         SwitchCase{"common end, points turned", End::Common, SwitchState::GoTurn, "turnRail", SwitchState::GoTurn, false},
@@ -280,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"turn free end, points already turned", End::TurnFree, SwitchState::GoTurn, "turnRail",
                    SwitchState::GoTurn, true}));
 
-TEST_F(RailScene, WagonFollowsPointsThrownBehindItsLocomotive) {
+TEST_F(TrainWalker, WagonFollowsPointsThrownBehindItsLocomotive) {
     block("PlainBlock", "railBlock_0", {0, 0, -5});
     GameObject* approach = block("PlainBlock", "railBlock_1", {0, 0, 5});
     GameObject* swBlock = block("SwitchBlock", "railBlock_2", {0, 0, 15});
@@ -310,7 +355,7 @@ TEST_F(RailScene, WagonFollowsPointsThrownBehindItsLocomotive) {
 
 // ---------------------------------------------------------------- station and end blocks
 
-TEST_F(RailScene, StationStopBrakesStandsAndAcceleratesBackToTheEntrySpeed) {
+TEST_F(TrainWalker, StationStopBrakesStandsAndAcceleratesBackToTheEntrySpeed) {
     auto blocks = line({"PlainBlock", "PlainBlock", "StationBlock", "PlainBlock", "PlainBlock", "PlainBlock",
                         "PlainBlock", "PlainBlock", "PlainBlock"});
     GameObject* loco = locomotiveOn(blocks[0], "trainLocomotor_0", [](SplineWalker& w) { w.trainTimeToStopAtStation = 2.5f; });
@@ -371,7 +416,7 @@ TEST_F(RailScene, StationStopBrakesStandsAndAcceleratesBackToTheEntrySpeed) {
     EXPECT_NEAR(glm::length(loco->transform().position() - p), 4.0f, 0.2f) << "runs on at 4";
 }
 
-TEST_F(RailScene, EndBlockBrakesFromTenInFiveSecondsAndTheTrainStaysAtRest) {
+TEST_F(TrainWalker, EndBlockBrakesFromTenInFiveSecondsAndTheTrainStaysAtRest) {
     auto blocks = line({"PlainBlock", "PlainBlock", "PlainBlock", "EndBlock"});
     GameObject* loco = locomotiveOn(blocks[1], "trainLocomotor_1");
     GameObject* w1 = wagon(loco, nodePosition(blocks[0], 3), nodePosition(blocks[0], 4));
@@ -398,7 +443,7 @@ TEST_F(RailScene, EndBlockBrakesFromTenInFiveSecondsAndTheTrainStaysAtRest) {
 
 // ---------------------------------------------------------------- look-ahead
 
-TEST_F(RailScene, LocomotiveHaltsBehindAnotherTrainAndGoesOnWhenItMoves) {
+TEST_F(TrainWalker, LocomotiveHaltsBehindAnotherTrainAndGoesOnWhenItMoves) {
     std::vector<std::string> kinds(20, "PlainBlock");
     auto blocks = line(kinds);
     GameObject* ahead = locomotiveOn(blocks[6], "trainLocomotor_6", [](SplineWalker& w) { w.speed = 0; });
@@ -425,7 +470,7 @@ TEST_F(RailScene, LocomotiveHaltsBehindAnotherTrainAndGoesOnWhenItMoves) {
     EXPECT_TRUE(background(behind)->isPlaying());
 }
 
-TEST_F(RailScene, OnlyTrainsAheadStopALocomotive) {
+TEST_F(TrainWalker, OnlyTrainsAheadStopALocomotive) {
     std::vector<std::string> kinds(8, "PlainBlock");
     auto blocks = line(kinds);
     // A post on the line ahead is hit by the look-ahead but is no train.
@@ -470,6 +515,8 @@ struct BarrierCase {
     int wagons;
     double hold;
 };
+void PrintTo(const BarrierCase& c, std::ostream* os) { *os << c.what; }
+
 
 class BarrierHold : public RailScene, public ::testing::WithParamInterface<BarrierCase> {};
 
@@ -503,11 +550,11 @@ TEST_P(BarrierHold, BarriersStayDownWhileTheTrainPasses) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BarrierHold,
+INSTANTIATE_TEST_SUITE_P(TrainWalker, BarrierHold,
                          ::testing::Values(BarrierCase{"a train with wagons", 2, 5.0},
                                            BarrierCase{"a locomotive alone", 0, 3.0}));
 
-TEST_F(RailScene, TwoLocomotivesInsideTheHoldTimeRaiseTheBarriersOnce) {
+TEST_F(TrainWalker, TwoLocomotivesInsideTheHoldTimeRaiseTheBarriersOnce) {
     std::vector<std::string> kinds(30, "PlainBlock");
     kinds[8] = "LevelCrossingBlock";
     auto blocks = line(kinds);
@@ -544,7 +591,7 @@ TEST_F(RailScene, TwoLocomotivesInsideTheHoldTimeRaiseTheBarriersOnce) {
 
 // ---------------------------------------------------------------- progress reports
 
-TEST_F(RailScene, ProgressReportsNameTheLocomotiveAndTheBlockButNotTheLastNodeOfAPath) {
+TEST_F(TrainWalker, ProgressReportsNameTheLocomotiveAndTheBlockButNotTheLastNodeOfAPath) {
     GameObject* start = block("PlainBlock", "railBlock_5", {0, 0, 5});
     block("PlainBlock", "railBlock_17", {0, 0, 15});
     block("PlainBlock", "railBlock_23", {0, 0, 25});
@@ -565,6 +612,16 @@ TEST_F(RailScene, ProgressReportsNameTheLocomotiveAndTheBlockButNotTheLastNodeOf
     EXPECT_EQ(std::vector<std::string>(gc->reports.begin(), gc->reports.begin() + 7), expected);
 }
 
+TEST_F(TrainWalker, ReportingWithoutASceneControllerIsNoError) {
+    auto blocks = line({"PlainBlock", "PlainBlock", "PlainBlock"});
+    GameObject* loco = locomotiveOn(blocks[0], "trainLocomotor_0", [](SplineWalker& w) { w.m_updateStationPanel = true; });
+    engine::LogCapture log;
+    activate({loco});
+    ASSERT_TRUE(runUntil([&] { return enteredBlock(walker(loco)) == "railBlock_2"; }, 10));
+    EXPECT_FALSE(log.contains(" : 0"));
+    EXPECT_FALSE(log.contains("Exception"));
+}
+
 // ---------------------------------------------------------------- guarded movement
 
 struct ErrorCase {
@@ -574,6 +631,8 @@ struct ErrorCase {
     std::vector<std::string> blockNames;
     bool halts; // the error comes back at every step, so the train stands
 };
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
+
 
 class GuardedMovement : public RailScene, public ::testing::WithParamInterface<ErrorCase> {};
 
@@ -602,7 +661,7 @@ TEST_P(GuardedMovement, AnErrorIsLoggedWithThePathIndexAndStopsTheStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, GuardedMovement,
+    TrainWalker, GuardedMovement,
     ::testing::Values(
         ErrorCase{"index outside the path table", [](SplineWalker& w) { w.currentPathNode = 99; },
                   [](SplineWalker& w) { return rangeErrorText(w._pathNodes.size(), 99); },
