@@ -27,6 +27,26 @@ btTransform shapePose(const WorldPose& wp, const ColliderShape& s, Vec3& origin,
     return btTransform(toBt(rotation), toBt(origin));
 }
 
+/// Pose of a collider's shape in the frame of the dynamic body it belongs to, from the local transforms
+/// between them: it does not drift as the body moves through the world.
+btTransform poseInBody(const Collider& c, const ColliderShape& s, const BodyEntry& body) {
+    const GameObject* bodyObject = body.component->gameObject();
+    glm::mat4 m(1.0f);
+    Quat r(1, 0, 0, 0);
+    for (const Transform* t = &c.transform(); t && t->gameObject() != bodyObject; t = t->parent()) {
+        glm::mat4 local = glm::mat4_cast(t->localRotation);
+        local[0] *= t->localScale.x;
+        local[1] *= t->localScale.y;
+        local[2] *= t->localScale.z;
+        local[3] = Vec4(t->localPosition, 1.0f);
+        m = local * m;
+        r = t->localRotation * r;
+    }
+    // The body's frame is its world position and rotation; its own (lossy) scale stays with the shapes.
+    Vec3 origin = body.pose.scale * Vec3(m * Vec4(s.localCenter, 1.0f));
+    return btTransform(toBt(glm::normalize(r)), toBt(origin));
+}
+
 std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s) {
     switch (s.kind) {
     case ColliderShape::Kind::Box:
@@ -373,8 +393,7 @@ void PhysicsWorld::refreshCollider(ColliderEntry& c) {
         if (mode == ColliderEntry::Mode::Standalone) {
             makeStandalone(c);
         } else {
-            btTransform bodyPose(toBt(glm::normalize(att->pose.rotation)), toBt(Vec3(att->pose.matrix[3])));
-            c.local = bodyPose.inverse() * pose;
+            c.local = poseInBody(*comp, shape, *att);
             auto& ch = att->children;
             ch.insert(std::upper_bound(ch.begin(), ch.end(), &c,
                                        [](const ColliderEntry* x, const ColliderEntry* y) { return x->serial < y->serial; }),
@@ -406,8 +425,7 @@ void PhysicsWorld::refreshCollider(ColliderEntry& c) {
             world_->updateSingleAabb(c.object.get());
         }
     } else {
-        btTransform bodyPose(toBt(glm::normalize(att->pose.rotation)), toBt(Vec3(att->pose.matrix[3])));
-        btTransform local = bodyPose.inverse() * pose;
+        btTransform local = poseInBody(*comp, shape, *att);
         c.pose = pose;
         if (!(shape == c.shape) || !samePose(local, c.local)) {
             auto old = std::move(c.btShape);
