@@ -16,6 +16,7 @@ namespace {
 
 const std::filesystem::path kPlatformDir = std::filesystem::path(SWITCHYARD_TEST_DIR) / "platform";
 const std::filesystem::path kScene = kPlatformDir / "fixtures" / "screenshot_scene.json";
+const std::filesystem::path kWidgets = kPlatformDir / "fixtures" / "widgets_scene.json";
 const std::filesystem::path kAssets = kPlatformDir / "assets";
 constexpr int kWidth = 1280, kHeight = 720;
 
@@ -49,13 +50,23 @@ std::string show(Rgb c) {
     return buf;
 }
 
-// Runs the game in a window under a private X server with the given script.
-int runWindowed(const platform_test::ScratchDir& dir, const std::string& script, std::string& log) {
+bool near(Rgb c, engine::Color want, float tolerance) {
+    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance && std::abs(c.b - want.b) <= tolerance;
+}
+
+engine::Color hex(unsigned rgb) {
+    return {static_cast<float>((rgb >> 16) & 255) / 255.0f, static_cast<float>((rgb >> 8) & 255) / 255.0f,
+            static_cast<float>(rgb & 255) / 255.0f, 1.0f};
+}
+
+// Runs the game in a window under a private X server on a fixture scene with the given script.
+int runWindowed(const platform_test::ScratchDir& dir, const std::filesystem::path& scene, const std::string& script,
+                std::string& log) {
     platform_test::writeFile(dir / "script.txt", script);
     setenv("SWITCHYARD_ASSETS", kAssets.c_str(), 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     int rc = platform_test::run({"timeout", "180", "xvfb-run", "-a", "-s", "-screen 0 1280x720x24", SWITCHYARD_BINARY,
-                                 "--scene", kScene.string(), "--script", (dir / "script.txt").string(),
+                                 "--scene", scene.string(), "--script", (dir / "script.txt").string(),
                                  "--quit-after-script", "--mute", "--data-dir", (dir / "data").string()},
                                 dir / "log.txt");
     unsetenv("SWITCHYARD_ASSETS");
@@ -63,51 +74,56 @@ int runWindowed(const platform_test::ScratchDir& dir, const std::string& script,
     return rc;
 }
 
-// Where the fixture's objects land on a 1280 x 720 screen, worked out by the engine itself.
-struct Layout {
-    engine::Vec2 box, sprite, spriteCorner;
-    engine::Rect button;
-};
-
-Layout fixtureLayout() {
-    engine::Engine& e = engine::Engine::get();
-    e.reset();
-    engine::Resources::clearCache();
-    engine::setAssetRoot(kAssets);
-    engine::Screen::setSize(kWidth, kHeight);
-    Layout l{};
-    if (!e.loadSceneNow(kScene.string())) return l;
-    e.frame(1.0 / 60.0);
-    engine::Camera* cam = engine::Camera::main();
-    if (!cam) return l;
-    auto screen = [&](engine::Vec3 p) {
-        engine::Vec3 s = cam->worldToScreenPoint(p);
-        return engine::Vec2(s.x, s.y);
-    };
-    engine::GameObject* box = engine::GameObject::find("Box");
-    engine::GameObject* marker = engine::GameObject::find("Marker");
-    engine::GameObject* button = engine::GameObject::find("Canvas/StartButton");
-    if (!box || !marker || !button) return l;
-    l.box = screen(box->transform().position());
-    engine::Vec3 m = marker->transform().position();
-    l.sprite = screen(m);
-    // The corner of the sprite's square lies outside its round picture: transparent there.
-    float half = 0.32f * marker->transform().localScale.x;
-    l.spriteCorner = screen(m + engine::Vec3(half * 0.92f, half * 0.92f, 0));
-    l.button = engine::uiScreenRect(button);
-    e.reset();
-    engine::setAssetRoot({});
-    engine::Screen::setSize(engine::Screen::kHeadlessWidth, engine::Screen::kHeadlessHeight);
-    return l;
+std::shared_ptr<engine::Texture2D> readPicture(const std::filesystem::path& file) {
+    auto bytes = platform_test::readFile(file);
+    return engine::Texture2D::decodePNG(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
+
+// The fixture scene loaded in this process on a 1280 x 720 screen, to learn where things land.
+class FixtureView {
+public:
+    explicit FixtureView(const std::filesystem::path& scene) {
+        engine::Engine& e = engine::Engine::get();
+        e.reset();
+        engine::Resources::clearCache();
+        engine::setAssetRoot(kAssets);
+        engine::Screen::setSize(kWidth, kHeight);
+        loaded_ = e.loadSceneNow(scene.string());
+        if (loaded_) e.frame(1.0 / 60.0);
+    }
+    ~FixtureView() {
+        engine::Engine::get().reset();
+        engine::setAssetRoot({});
+        engine::Screen::setSize(engine::Screen::kHeadlessWidth, engine::Screen::kHeadlessHeight);
+    }
+    bool loaded() const { return loaded_; }
+    engine::Rect rect(const std::string& path) const {
+        engine::GameObject* go = engine::GameObject::find(path);
+        return go ? engine::uiScreenRect(go) : engine::Rect{};
+    }
+    engine::Vec3 position(const std::string& name) const {
+        engine::GameObject* go = engine::GameObject::find(name);
+        return go ? go->transform().position() : engine::Vec3(0);
+    }
+    /// @brief Screen pixel of a world point as the named camera sees it.
+    engine::Vec2 seen(const std::string& camera, engine::Vec3 world) const {
+        engine::GameObject* go = engine::GameObject::find(camera);
+        engine::Camera* cam = go ? go->getComponent<engine::Camera>() : nullptr;
+        if (!cam) return {-1, -1};
+        engine::Vec3 s = cam->worldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+
+private:
+    bool loaded_ = false;
+};
 
 TEST(WindowScreenshot, ShowsTheBoxTheSpriteAndTheLabelledButtonAtTheWindowsSize) {
     platform_test::ScratchDir dir;
     std::string log;
     auto shot = dir / "shot.png";
-    ASSERT_EQ(runWindowed(dir, "frames 3\nscreenshot " + shot.string() + "\n", log), 0) << log;
-    auto bytes = platform_test::readFile(shot);
-    auto picture = engine::Texture2D::decodePNG(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_EQ(runWindowed(dir, kScene, "frames 3\nscreenshot " + shot.string() + "\n", log), 0) << log;
+    auto picture = readPicture(shot);
     ASSERT_TRUE(picture) << "no readable PNG was written\n" << log;
     ASSERT_EQ(picture->width(), kWidth);
     ASSERT_EQ(picture->height(), kHeight);
@@ -120,8 +136,20 @@ TEST(WindowScreenshot, ShowsTheBoxTheSpriteAndTheLabelledButtonAtTheWindowsSize)
         }
     EXPECT_GT(colours.size(), 200u) << "the picture is (nearly) blank";
 
-    Layout l = fixtureLayout();
-    ASSERT_GT(l.button.width, 0) << "the fixture scene did not load in the test";
+    FixtureView view(kScene);
+    ASSERT_TRUE(view.loaded()) << "the fixture scene did not load in the test";
+    struct {
+        engine::Vec2 box, sprite, spriteCorner;
+        engine::Rect button;
+    } l;
+    l.box = view.seen("Main Camera", view.position("Box"));
+    engine::Vec3 m = view.position("Marker");
+    l.sprite = view.seen("Main Camera", m);
+    // The corner of the sprite's square lies outside its round picture: transparent there.
+    const float half = 0.32f * 2.5f * 0.92f;
+    l.spriteCorner = view.seen("Main Camera", m + engine::Vec3(half, half, 0));
+    l.button = view.rect("Canvas/StartButton");
+    ASSERT_GT(l.button.width, 0);
 
     Rgb box = around(*picture, l.box);
     EXPECT_GT(box.r, 0.45f) << "box " << show(box);
@@ -161,9 +189,72 @@ TEST(WindowScreenshot, AScreenshotThatCannotBeWrittenFailsTheScript) {
     platform_test::ScratchDir dir;
     std::string log;
     auto target = dir / "no-such-folder" / "shot.png";
-    EXPECT_EQ(runWindowed(dir, "frames 2\nscreenshot " + target.string() + "\n", log), 1) << log;
+    EXPECT_EQ(runWindowed(dir, kScene, "frames 2\nscreenshot " + target.string() + "\n", log), 1) << log;
     EXPECT_NE(log.find("cannot write the screen capture"), std::string::npos) << log;
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST(WindowScreenshot, DrawsWidgetsFillsFadesCamerasOverCamerasLinesAndParticles) {
+    platform_test::ScratchDir dir;
+    std::string log;
+    auto shot = dir / "widgets.png";
+    ASSERT_EQ(runWindowed(dir, kWidgets, "frames 2\nclick Canvas/Name\nframes 2\nscreenshot " + shot.string() + "\n", log), 0)
+        << log;
+    auto picture = readPicture(shot);
+    ASSERT_TRUE(picture) << log;
+    FixtureView view(kWidgets);
+    ASSERT_TRUE(view.loaded());
+    const engine::Color background = hex(0x1b2430);
+    auto px = [&](engine::Vec2 p) { return around(*picture, p); };
+    auto inRect = [](engine::Rect r, float fx, float fy) { return engine::Vec2(r.x + r.width * fx, r.y + r.height * fy); };
+
+    // Slider at 0.75: amber fill before the handle, the slate track after it.
+    engine::Rect slider = view.rect("Canvas/Volume");
+    EXPECT_TRUE(near(px(inRect(slider, 0.4f, 0.5f)), platform::palette::kAccent, 0.08f)) << show(px(inRect(slider, 0.4f, 0.5f)));
+    EXPECT_TRUE(near(px(inRect(slider, 0.92f, 0.5f)), platform::palette::kTrack, 0.08f)) << show(px(inRect(slider, 0.92f, 0.5f)));
+
+    // A quarter of a radial fill from the top, clockwise: the top-right quarter only, round.
+    engine::Rect timer = view.rect("Canvas/Timer");
+    const engine::Color green = hex(0x40d060);
+    EXPECT_TRUE(near(px(inRect(timer, 0.7f, 0.3f)), green, 0.05f)) << show(px(inRect(timer, 0.7f, 0.3f)));
+    EXPECT_TRUE(near(px(inRect(timer, 0.3f, 0.3f)), background, 0.03f)) << show(px(inRect(timer, 0.3f, 0.3f)));
+    EXPECT_TRUE(near(px(inRect(timer, 0.7f, 0.7f)), background, 0.03f)) << show(px(inRect(timer, 0.7f, 0.7f)));
+    EXPECT_TRUE(near(px(inRect(timer, 0.97f, 0.03f)), background, 0.03f)) << "the corner is outside the disc";
+
+    // Half a horizontal fill from the left.
+    engine::Rect bar = view.rect("Canvas/Bar");
+    EXPECT_TRUE(near(px(inRect(bar, 0.25f, 0.5f)), hex(0xe04040), 0.05f)) << show(px(inRect(bar, 0.25f, 0.5f)));
+    EXPECT_TRUE(near(px(inRect(bar, 0.75f, 0.5f)), background, 0.03f)) << show(px(inRect(bar, 0.75f, 0.5f)));
+
+    // The toggle is on: its check mark is amber on the slate box.
+    engine::Rect toggle = view.rect("Canvas/Sound");
+    EXPECT_TRUE(near(px(inRect(toggle, 0.5f, 0.5f)), platform::palette::kAccent, 0.08f));
+    EXPECT_TRUE(near(px(inRect(toggle, 0.08f, 0.5f)), platform::palette::kTrack, 0.06f));
+
+    // A group at half alpha shows the red image half over the background.
+    engine::Rect faded = view.rect("Canvas/Faded");
+    engine::Color half{(1.0f + background.r) / 2, background.g / 2, background.b / 2, 1};
+    EXPECT_TRUE(near(px(inRect(faded, 0.5f, 0.7f)), half, 0.04f)) << show(px(inRect(faded, 0.5f, 0.7f)));
+
+    // The clicked field has the focus: an amber edge, and an amber caret after the text inside.
+    engine::Rect field = view.rect("Canvas/Name");
+    EXPECT_TRUE(near(at(*picture, static_cast<int>(field.x) + 1, static_cast<int>(field.center().y)) , platform::palette::kAccent, 0.15f))
+        << show(at(*picture, static_cast<int>(field.x) + 1, static_cast<int>(field.center().y)));
+    int caret = 0;
+    for (int y = static_cast<int>(field.y) + 6; y < static_cast<int>(field.yMax()) - 6; ++y)
+        for (int x = static_cast<int>(field.x) + 6; x < static_cast<int>(field.xMax()) - 6; ++x)
+            if (near(at(*picture, x, y), platform::palette::kAccent, 0.15f)) ++caret;
+    EXPECT_GT(caret, 20) << "no caret in the focused field";
+
+    // The second camera clears nothing: its box is drawn over the first camera's picture, which stays.
+    Rgb box = px(view.seen("Overlay Camera", view.position("YellowBox")));
+    EXPECT_TRUE(box.r > 0.4f && box.g > 0.3f && box.b < 0.15f && box.r >= box.g) << "box " << show(box);
+    EXPECT_TRUE(near(px({20, static_cast<float>(kHeight) - 20}), background, 0.02f)) << "the first camera's colour is gone";
+
+    // A line renderer's beam and a burst of particles in the first camera's view.
+    EXPECT_TRUE(near(px(view.seen("Main Camera", {0, -3, 0})), hex(0xff30a0), 0.05f)) << show(px(view.seen("Main Camera", {0, -3, 0})));
+    Rgb sparks = px(view.seen("Main Camera", view.position("Sparks")));
+    EXPECT_TRUE(near(sparks, hex(0x20e0ff), 0.08f)) << "particles " << show(sparks);
 }
 
 } // namespace

@@ -30,9 +30,21 @@ std::string firstCharacters(const std::string& s, int n) {
     return s.substr(0, i);
 }
 
-bool caretVisible() {
-    using namespace std::chrono;
-    auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+// The caret blinks, and shows at once whenever the field gets the focus, the text changes or the
+// caret moves, so the player sees where typing goes.
+bool caretVisible(const engine::InputField& f) {
+    using Clock = std::chrono::steady_clock;
+    static const engine::InputField* field = nullptr;
+    static std::string text;
+    static int caret = -1;
+    static Clock::time_point since;
+    if (&f != field || f.text() != text || f.caretPosition() != caret) {
+        field = &f;
+        text = f.text();
+        caret = f.caretPosition();
+        since = Clock::now();
+    }
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
     return (ms / 530) % 2 == 0;
 }
 
@@ -164,11 +176,13 @@ void Renderer::drawUI(const std::vector<engine::UIDrawItem>& items, int width, i
                 vertex(q[1], r.xMax(), r.y, uv.x + uv.z, uv.y, c, 1, 1);
                 vertex(q[2], r.xMax(), r.yMax(), uv.x + uv.z, uv.y + uv.w, c, 1, -1);
                 vertex(q[3], r.x, r.yMax(), uv.x, uv.y + uv.w, c, -1, -1);
+                // A plain radial fill (a timer, a gauge) is a disc; a sprite keeps its own shape.
+                float shape = sp ? 1.0f : 2.0f;
                 for (QuadVertex& v : q) {
                     v.params[0] = 3;
                     v.params[1] = fill;
                     v.params[2] = static_cast<float>(std::clamp(image->fillOrigin, 0, 3));
-                    v.params[3] = image->fillClockwise ? 1.0f : -1.0f;
+                    v.params[3] = image->fillClockwise ? shape : -shape;
                 }
                 quad(q, sp ? cache_.texture(sp->texture) : cache_.white());
                 continue;
@@ -203,7 +217,7 @@ void Renderer::drawUI(const std::vector<engine::UIDrawItem>& items, int width, i
                     bool focused = f != fieldOfBox_.end() && f->second->isFocused();
                     Color edge = focused ? palette::kAccent : palette::kTrack;
                     edge.a *= item.color.a;
-                    float e = std::max(1.5f, 2.0f * scale);
+                    float e = std::max(2.0f, 3.0f * scale);
                     roundedBox(r, edge, radius);
                     r = Rect{r.x + e, r.y + e, r.width - 2 * e, r.height - 2 * e};
                     radius = std::max(0.0f, radius - e);
@@ -229,7 +243,7 @@ void Renderer::drawUI(const std::vector<engine::UIDrawItem>& items, int width, i
             if (pic) picture(Rect{x, y, tw, th}, engine::Vec4(0, 0, 1, 1), item.color, pic->texture);
             // The caret of the field being edited.
             auto f = fieldOfText_.find(item.object);
-            if (f != fieldOfText_.end() && f->second->isFocused() && caretVisible()) {
+            if (f != fieldOfText_.end() && f->second->isFocused() && caretVisible(*f->second)) {
                 std::string before = firstCharacters(f->second->text(), f->second->caretPosition());
                 float lineH = static_cast<float>(text_.lineHeight(px, text->fontStyle));
                 float cx = x + static_cast<float>(text_.lineWidth(before, px, text->fontStyle));

@@ -109,10 +109,14 @@ void main() {
         c.rgb *= 1.0 - 0.07 * (vLocal.y / max(vParams.z, 1.0));
     } else if (mode == 3) {
         // Radial cut; local -1..1 with y up; y = amount, z = origin (0 bottom, 1 right, 2 top, 3 left),
-        // w = 1 clockwise, -1 the other way.
+        // w = +-1 clockwise or the other way, +-2 the same cut out of a disc.
         int o = int(vParams.z + 0.5);
         vec2 dir = o == 0 ? vec2(0.0, -1.0) : o == 1 ? vec2(1.0, 0.0) : o == 2 ? vec2(0.0, 1.0) : vec2(-1.0, 0.0);
-        float a = atan(dir.y * vLocal.x - dir.x * vLocal.y, dot(dir, vLocal)) * vParams.w;
+        float a = atan(dir.y * vLocal.x - dir.x * vLocal.y, dot(dir, vLocal)) * sign(vParams.w);
+        if (abs(vParams.w) > 1.5) {
+            float r = length(vLocal);
+            c.a *= clamp((1.0 - r) / max(fwidth(r), 1e-4), 0.0, 1.0);
+        }
         if (a < 0.0) a += kTau;
         if (a > vParams.y * kTau) discard;
     }
