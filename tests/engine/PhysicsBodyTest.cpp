@@ -15,7 +15,11 @@ const std::string kFixtures = std::string(SWITCHYARD_TEST_DIR) + "/engine/fixtur
 class PhysicsContactLog : public Component {
 public:
     std::vector<Collision> contacts;
+    int enters = 0, stays = 0, exits = 0;
     void OnCollisionEnter(const Collision& c) override { contacts.push_back(c); }
+    void OnTriggerEnter(Collider*) override { ++enters; }
+    void OnTriggerStay(Collider*) override { ++stays; }
+    void OnTriggerExit(Collider*) override { ++exits; }
 };
 SY_COMPONENT(PhysicsContactLog);
 
@@ -239,4 +243,25 @@ TEST_F(PhysicsBody, DeclaredFieldsLoadFromSceneDataAndShowInDumps) {
     ASSERT_TRUE(Physics::raycast(Vec3(0, 1, 20), Vec3(0, 0, 1), hit, 20.0f));
     EXPECT_EQ(hit.gameObject(), copy);
     EXPECT_NEAR(hit.distance, 8.0f, 1e-4f); // the box's near face: 30 - 4 / 2
+}
+
+TEST_F(PhysicsBody, DynamicBodyRestingInATriggerStaysEveryStep) {
+    floorBox();
+    GameObject* zone = GameObject::create("LevelComplete_Call");
+    zone->transform().setPosition(Vec3(0, 1.5f, 0));
+    auto* volume = zone->addComponent<BoxCollider>();
+    volume->isTrigger = true;
+    volume->size = Vec3(4, 2, 4);
+    auto* zoneLog = zone->addComponent<PhysicsContactLog>();
+    GameObject* ball = GameObject::create("ball");
+    ball->transform().setPosition(Vec3(0, 5, 0));
+    ball->addComponent<SphereCollider>();
+    ball->addComponent<Rigidbody>();
+    step(150); // fallen through the top of the zone and come to rest on the floor inside it
+    ASSERT_EQ(zoneLog->enters, 1);
+    EXPECT_EQ(zoneLog->exits, 0);
+    EXPECT_TRUE(zoneLog->contacts.empty()); // a trigger is passed through, never collided with
+    int before = zoneLog->stays;
+    step(50);
+    EXPECT_EQ(zoneLog->stays, before + 50);
 }
