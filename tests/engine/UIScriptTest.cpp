@@ -86,6 +86,11 @@ TEST_F(UIScript, SliderSetsTheValueAndItsBindingsFollow) {
     ASSERT_TRUE(run("slider Canvas/Volume 6.6\n"));
     EXPECT_FLOAT_EQ(find<Slider>("Canvas/Volume")->value(), 7); // whole numbers
     EXPECT_FLOAT_EQ(find<Slider>("Canvas/Mirror")->value(), 7);
+    GameObject* zoom = GameObject::create("Zoom Slider", GameObject::find("Canvas"));
+    zoom->addComponent<RectTransform>();
+    auto* bar = zoom->addComponent<Scrollbar>();
+    ASSERT_TRUE(run("slider Canvas/Zoom Slider 0.25\n"));
+    EXPECT_FLOAT_EQ(bar->value(), 0.25f);
 }
 
 TEST_F(UIScript, DragGoesThroughTheRoutingToTheDrop) {

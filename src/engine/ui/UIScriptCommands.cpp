@@ -6,6 +6,7 @@
 //   type PATH TEXT          click the input field, then type TEXT at its caret
 //   slider PATH VALUE       set a Slider or Scrollbar (calls its onValueChanged)
 //   key down|up NAME        see Input::keyFromName
+// PATH may hold blanks in click, press, release and slider (not in drag and type, whose words it splits).
 // A PATH aims at the centre of its UI rectangle, or at its collider's centre as the camera that
 // draws it sees it. Events go through the same routing as a finger's; a command fails when the object
 // is not there or something else is on top at that point.
@@ -216,11 +217,14 @@ void need(const ScriptRunner::Line& l, size_t n, const char* usage) {
     });
     ScriptRunner::registerCommand("slider", [](ScriptRunner& r, const ScriptRunner::Line& l) {
         need(l, 2, "slider PATH VALUE");
-        GameObject* go = ScriptRunner::resolve(l.args[0]);
+        // The value is the last word, so the path may hold blanks ("Canvas/Zoom Slider").
+        std::string path = l.rest.substr(0, l.rest.find_last_of(" \t"));
+        path = path.substr(0, path.find_last_not_of(" \t") + 1);
+        GameObject* go = ScriptRunner::resolve(path);
         auto* range = go->getComponent<RangeControl>();
         if (!range) throw ScriptError("'" + pathOf(go) + "' has no Slider or Scrollbar");
         if (!range->isInteractable()) throw ScriptError("'" + pathOf(go) + "' is not interactable");
-        float v = static_cast<float>(number(l.args[1], "VALUE"));
+        float v = static_cast<float>(number(l.args.back(), "VALUE"));
         range->setValue(v);
         r.waitFrames(1);
     });
