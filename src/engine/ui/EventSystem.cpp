@@ -229,12 +229,24 @@ void pointerMove(GameObject* hit, Vec2 delta) {
             s.dragSearched = true;
             PointerEventData d = makeData(hit, delta);
             d.dragging = true;
-            GameObject* drag = executeHierarchy(raw, Ev::BeginDrag, d);
+            // Each object tried is told it is the one dragged, as it will be if it takes the drag.
+            GameObject* drag = nullptr;
+            std::vector<Ref<GameObject>> chain;
+            for (GameObject* g = raw; g; g = g->parent()) chain.emplace_back(g);
+            for (auto& r : chain) {
+                GameObject* g = r.get();
+                if (!g) continue;
+                d.pointerDrag = g;
+                if (execute(g, Ev::BeginDrag, d)) {
+                    drag = g;
+                    break;
+                }
+            }
             if (drag) {
                 s.drag = drag;
                 s.dragging = true;
                 execute(drag, Ev::Drag, makeData(hit, delta));
-            } else if ((drag = executeHierarchy(raw, Ev::Drag, d))) {
+            } else if ((drag = executeHierarchy(raw, Ev::Drag, makeData(hit, delta)))) {
                 s.drag = drag;
                 s.dragging = true;
             }
