@@ -695,6 +695,8 @@ def road_car():
     return obj("roadCar", tag="Player", active=False, comps=[
         comp("Rigidbody", isKinematic=True, useGravity=False),
         comp("BoxCollider", center=[0, 0.9, 0], size=[2.0, 1.8, 4.3]),
+        # Arrow keys and the on-screen pedals drive it along the roads.
+        comp("RkRoadCarController"),
     ], children=[obj("body", children=body)])
 
 

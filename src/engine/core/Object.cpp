@@ -387,7 +387,8 @@ bool Component::callHandler(std::string_view n, const Value& arg) {
     const Handler* h = type().handler(n);
     if (!h) return false;
     bool ok = true;
-    Engine::get().guard(this, n.data(), [&] { ok = (*h)(this, arg); });
+    std::string what(n);
+    Engine::get().guard(this, what.c_str(), [&] { ok = (*h)(this, arg); });
     if (!ok) logf("Call ", type().name, ".", n, ": argument ", arg.describe(), " does not fit (object '", owner_->path(), "')");
     return true;
 }

@@ -321,8 +321,10 @@ Json SceneIO::dump() {
     e.forEachRoot([&](GameObject* r) { r->visit([&](GameObject* g) { objs.push_back(dumpObject(g)); }); });
     d["objects"] = std::move(objs);
     Json store = Json::object();
-    for (auto& [k, v] : KeyValueStore::instance().entries())
-        std::visit([&](auto&& x) { store[k] = x; }, v);
+    for (auto& kv : KeyValueStore::instance().entries()) {
+        const std::string& key = kv.first;
+        std::visit([&](auto&& x) { store[key] = x; }, kv.second);
+    }
     d["store"] = std::move(store);
     Json files = Json::array();
     std::vector<std::string> names;
