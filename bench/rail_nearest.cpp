@@ -42,7 +42,8 @@ std::vector<engine::Ref<GameObject>> layout(int nodes) {
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(blocks))));
     for (int b = 0; b < blocks; ++b) {
         GameObject* block = GameObject::create("railBlock_" + std::to_string(b));
-        block->transform().setPosition({10.0f * static_cast<float>(b % side), 0, 10.0f * static_cast<float>(b / side)});
+        block->transform().setPosition(
+            {10.0f * static_cast<float>(b % side), 0, 10.0f * static_cast<float>(b / side)});
         block->transform().setEulerAngles({0, (b % 2) ? 90.0f : 0.0f, 0});
         GameObject* path = GameObject::create("rail", block);
         for (int i = 0; i < 5; ++i) {
@@ -59,7 +60,8 @@ void BM_NearestNode(benchmark::State& state) {
     std::mt19937 rng(1);
     std::uniform_int_distribution<size_t> pick(0, table.size() - 1);
     std::vector<GameObject*> queries;
-    for (int i = 0; i < 256; ++i) queries.push_back(table[pick(rng)].get());
+    for (int i = 0; i < 256; ++i)
+        queries.push_back(table[pick(rng)].get());
 
     Ardent::RailKit::NearestNodeIndex index;
     for (GameObject* q : queries) // same answers, and the tree is built before timing
@@ -72,7 +74,8 @@ void BM_NearestNode(benchmark::State& state) {
             benchmark::DoNotOptimize(scan(table, q));
             ++scans;
         }
-    const double scanSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / scans;
+    const double scanSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / scans;
 
     size_t i = 0;
     for (auto _ : state) {
@@ -85,7 +88,8 @@ void BM_NearestNode(benchmark::State& state) {
             benchmark::DoNotOptimize(index.nearest(table, q));
             ++timed;
         }
-    const double indexSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count() / timed;
+    const double indexSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count() / timed;
     state.counters["scan_us"] = scanSeconds * 1e6;
     state.counters["index_us"] = indexSeconds * 1e6;
     state.counters["speedup"] = scanSeconds / indexSeconds;

@@ -11,12 +11,15 @@
 
 namespace {
 
+using Ardent::RailKit::SplineWalker;
 using engine::GameObject;
 using engine::Vec3;
-using Ardent::RailKit::SplineWalker;
 
 Vec3 nodeAt(GameObject* block, int i) {
-    return block->getComponentInChildren<Ardent::RailKit::pathNodes>()->nodes.at(static_cast<size_t>(i))->transform().position();
+    return block->getComponentInChildren<Ardent::RailKit::pathNodes>()
+        ->nodes.at(static_cast<size_t>(i))
+        ->transform()
+        .position();
 }
 
 void buildRing(int blocks, int trains, int wagons) {
@@ -33,8 +36,8 @@ void buildRing(int blocks, int trains, int wagons) {
     std::vector<GameObject*> ring;
     for (int k = 0; k < blocks; ++k) {
         Vec3 a = vertex(k), b = vertex(k + 1), f = b - a;
-        GameObject* g = engine::instantiate(plain, (a + b) * 0.5f,
-                                            engine::math::fromEuler({0, glm::degrees(std::atan2(f.x, f.z)), 0}));
+        GameObject* g = engine::instantiate(
+            plain, (a + b) * 0.5f, engine::math::fromEuler({0, glm::degrees(std::atan2(f.x, f.z)), 0}));
         g->setName("railBlock_" + std::to_string(k));
         ring.push_back(g);
     }
@@ -45,7 +48,8 @@ void buildRing(int blocks, int trains, int wagons) {
     std::vector<GameObject*> locos, all;
     for (int t = 0; t < trains; ++t) {
         GameObject* b = ring[static_cast<size_t>(t * blocks / trains + 3)];
-        GameObject* loco = engine::instantiate(locoT, nodeAt(b, 1), engine::math::lookRotation(nodeAt(b, 2) - nodeAt(b, 1)), staging);
+        GameObject* loco = engine::instantiate(
+            locoT, nodeAt(b, 1), engine::math::lookRotation(nodeAt(b, 2) - nodeAt(b, 1)), staging);
         loco->setName("trainLocomotor_" + std::to_string(t * blocks / trains + 3));
         loco->getComponent<SplineWalker>()->speed = 12;
         locos.push_back(loco);
@@ -53,19 +57,23 @@ void buildRing(int blocks, int trains, int wagons) {
             GameObject* behind = ring[static_cast<size_t>(t * blocks / trains + 2 - w / 2)];
             int node = w % 2 == 0 ? 3 : 1;
             GameObject* wagon = engine::instantiate(
-                wagonT, nodeAt(behind, node), engine::math::lookRotation(nodeAt(behind, node + 1) - nodeAt(behind, node)), staging);
+                wagonT, nodeAt(behind, node),
+                engine::math::lookRotation(nodeAt(behind, node + 1) - nodeAt(behind, node)), staging);
             wagon->getComponent<SplineWalker>()->theLocomotor = loco;
             all.push_back(wagon);
         }
     }
-    for (GameObject* w : all) w->transform().setParent(static_cast<GameObject*>(nullptr), true);
-    for (GameObject* l : locos) l->transform().setParent(static_cast<GameObject*>(nullptr), true);
+    for (GameObject* w : all)
+        w->transform().setParent(static_cast<GameObject*>(nullptr), true);
+    for (GameObject* l : locos)
+        l->transform().setParent(static_cast<GameObject*>(nullptr), true);
     engine::Engine::get().runFor(1.0, 0.02);
 }
 
 void BM_RingOf140Blocks8Trains(benchmark::State& state) {
     buildRing(140, 8, 3);
-    for (auto _ : state) engine::Engine::get().frame(0.02);
+    for (auto _ : state)
+        engine::Engine::get().frame(0.02);
     state.counters["sim_s_per_wall_s"] =
         benchmark::Counter(0.02 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -4,13 +4,17 @@
 
 engine::Ref<Gameplay_Script_Handler> Gameplay_Script_Handler::gsh;
 
-void Gameplay_Script_Handler::Awake() { gsh = this; }
+void Gameplay_Script_Handler::Awake() {
+    gsh = this;
+}
 
 void Gameplay_Script_Handler::OnDestroy() {
     if (gsh == this) gsh.reset();
 }
 
-void Gameplay_Script_Handler::displaySpeed(float temp) { displayedSpeed_ = temp; }
+void Gameplay_Script_Handler::displaySpeed(float temp) {
+    displayedSpeed_ = temp;
+}
 
 void Gameplay_Script_Handler::declare(engine::TypeBuilder<Gameplay_Script_Handler>& t) {
     t.field("pathN", &Gameplay_Script_Handler::pathN);

@@ -8,7 +8,7 @@ class pathNodes;
 }
 
 class Gameplay_Script_Handler : public engine::Component {
-public:
+  public:
     /// @brief The controller of the loaded career level; none outside the career.
     static engine::Ref<Gameplay_Script_Handler> gsh;
 
@@ -25,6 +25,6 @@ public:
 
     static void declare(engine::TypeBuilder<Gameplay_Script_Handler>& t);
 
-private:
+  private:
     float displayedSpeed_ = 0.0f;
 };

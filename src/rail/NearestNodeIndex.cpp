@@ -65,7 +65,8 @@ void NearestNodeIndex::consider(Query& q, const Point& pt) const {
 void NearestNodeIndex::search(Query& q, size_t lo, size_t hi) const {
     while (hi > lo) {
         if (hi - lo <= 8) {
-            for (size_t i = lo; i < hi; ++i) consider(q, tree_[i]);
+            for (size_t i = lo; i < hi; ++i)
+                consider(q, tree_[i]);
             return;
         }
         size_t mid = lo + (hi - lo) / 2;
@@ -90,10 +91,17 @@ engine::GameObject* NearestNodeIndex::nearest(const std::vector<engine::Ref<engi
         if (!built_ || version_ != pathNodes::placementVersion() || tableSize_ != table.size() ||
             tableData_ != table.data())
             build(table);
-        Query q{&table, from, &rootName, from->transform().position(), std::numeric_limits<float>::infinity(),
-                std::numeric_limits<std::uint32_t>::max(), false};
+        Query q{&table,
+                from,
+                &rootName,
+                from->transform().position(),
+                std::numeric_limits<float>::infinity(),
+                std::numeric_limits<std::uint32_t>::max(),
+                false};
         search(q, 0, tree_.size());
-        if (!q.stale) return q.bestIndex == std::numeric_limits<std::uint32_t>::max() ? nullptr : table[q.bestIndex].get();
+        if (!q.stale)
+            return q.bestIndex == std::numeric_limits<std::uint32_t>::max() ? nullptr
+                                                                            : table[q.bestIndex].get();
         built_ = false;
     }
     // Still moving under us: answer from a plain scan.

@@ -16,14 +16,15 @@ namespace Ardent::RailKit {
 /// (paths levelled, blocks made roots) or when the table changes size; a candidate whose live position
 /// differs from the cached one also forces a rebuild. Root names are read live.
 class NearestNodeIndex {
-public:
-    engine::GameObject* nearest(const std::vector<engine::Ref<engine::GameObject>>& table, engine::GameObject* from);
+  public:
+    engine::GameObject* nearest(const std::vector<engine::Ref<engine::GameObject>>& table,
+                                engine::GameObject* from);
     /// @brief Forgets the tree (the table was taken again).
     void invalidate() { built_ = false; }
     /// @brief Number of rebuilds so far (for tests).
     int rebuilds() const { return rebuilds_; }
 
-private:
+  private:
     struct Point {
         engine::Vec3 p;
         std::uint32_t index; // entry in the table

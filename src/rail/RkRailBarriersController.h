@@ -11,7 +11,7 @@ class Animator;
 namespace Ardent::RailKit {
 
 class RkRailBarriersController : public engine::Component {
-public:
+  public:
     enum class BarrierState : std::int32_t { isUp = 0, isDown = 1 };
 
     static constexpr const char* kTriggerGoUp = "goUp";
@@ -35,7 +35,7 @@ public:
 
     static void declare(engine::TypeBuilder<RkRailBarriersController>& t);
 
-private:
+  private:
     static void fire(const engine::Ref<engine::Animator>& a, int hash);
 
     int goUp_1_Hash = 0;

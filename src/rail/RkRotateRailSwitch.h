@@ -14,7 +14,7 @@ class Sprite;
 namespace Ardent::RailKit {
 
 class RkRotateRailSwitch : public engine::Component {
-public:
+  public:
     /// @brief Setting of the points; a path's _nodeSwitchMode uses the same values.
     enum class SwitchState : std::int32_t { GoAhead = 0, GoTurn = 1 };
 
@@ -57,7 +57,7 @@ public:
 
     static void declare(engine::TypeBuilder<RkRotateRailSwitch>& t);
 
-private:
+  private:
     void fire(int hash);
     void showOnCanvasButton(const std::shared_ptr<engine::Sprite>& picture);
     static void showOn(engine::GameObject* button, const std::shared_ptr<engine::Sprite>& picture);

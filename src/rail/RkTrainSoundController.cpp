@@ -6,7 +6,8 @@ namespace Ardent::RailKit {
 
 void RkTrainSoundController::Start() {
     if (engine::GameObject* t = engine::Resources::loadTemplate(kBackgroundTemplate))
-        if (engine::GameObject* bg = engine::instantiate(t)) _audioBackground = bg->getComponent<engine::AudioSource>();
+        if (engine::GameObject* bg = engine::instantiate(t))
+            _audioBackground = bg->getComponent<engine::AudioSource>();
     _audioExtraSound = getComponent<engine::AudioSource>();
 }
 
@@ -25,9 +26,15 @@ void RkTrainSoundController::playOnce(const std::shared_ptr<engine::AudioClip>& 
     if (engine::AudioSource* s = _audioExtraSound.get()) s->PlayOneShot(clip);
 }
 
-void RkTrainSoundController::playHorn() { playOnce(hornClip); }
-void RkTrainSoundController::playStopping() { playOnce(stoppingClip); }
-void RkTrainSoundController::playDoors() { playOnce(doorsClip); }
+void RkTrainSoundController::playHorn() {
+    playOnce(hornClip);
+}
+void RkTrainSoundController::playStopping() {
+    playOnce(stoppingClip);
+}
+void RkTrainSoundController::playDoors() {
+    playOnce(doorsClip);
+}
 
 void RkTrainSoundController::declare(engine::TypeBuilder<RkTrainSoundController>& t) {
     t.field("_audioBackground", &RkTrainSoundController::_audioBackground)

@@ -12,7 +12,7 @@ class AudioClip;
 namespace Ardent::RailKit {
 
 class RkTrainSoundController : public engine::Component {
-public:
+  public:
     /// @brief Template of the running-sound object, made when the locomotive starts.
     static constexpr const char* kBackgroundTemplate = "trainBackgroundSound";
 
@@ -33,7 +33,7 @@ public:
 
     static void declare(engine::TypeBuilder<RkTrainSoundController>& t);
 
-private:
+  private:
     void playOnce(const std::shared_ptr<engine::AudioClip>& clip);
 };
 

@@ -17,7 +17,8 @@ void SmoothFollow::LateUpdate() {
     const float angle = engine::math::lerpAngle(self.eulerAngles().y, wantedAngle, rotationDamping * dt);
     const float h = glm::mix(self.position().y, wantedHeight, engine::math::clamp01(heightDamping * dt));
 
-    engine::Vec3 pos = targetPos - engine::math::fromEuler({0.0f, angle, 0.0f}) * engine::math::kForward * distance;
+    engine::Vec3 pos =
+        targetPos - engine::math::fromEuler({0.0f, angle, 0.0f}) * engine::math::kForward * distance;
     pos.y = h;
     self.setPosition(pos);
     self.lookAt(targetPos);

@@ -5,7 +5,7 @@
 namespace Ardent::RailKit {
 
 class SmoothFollow : public engine::Component {
-public:
+  public:
     engine::Ref<engine::GameObject> target;
     float distance = 10.0f;
     float height = 5.0f;

@@ -18,7 +18,9 @@ using engine::GameObject;
 using engine::Vec3;
 using SwitchState = RkRotateRailSwitch::SwitchState;
 
-bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+bool contains(const std::string& s, const char* part) {
+    return s.find(part) != std::string::npos;
+}
 
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> out(1);
@@ -35,9 +37,13 @@ std::vector<std::string> split(const std::string& s, char sep) {
 // Squared distance below which a walker is at its target node.
 constexpr float kArrival = 0.0001f;
 
-bool entersAtStart(const GameObject* entry) { return contains(entry->name(), "(0)"); }
+bool entersAtStart(const GameObject* entry) {
+    return contains(entry->name(), "(0)");
+}
 
-Gameplay_Script_Handler* levelController() { return Gameplay_Script_Handler::gsh.get(); }
+Gameplay_Script_Handler* levelController() {
+    return Gameplay_Script_Handler::gsh.get();
+}
 
 } // namespace
 
@@ -65,9 +71,11 @@ void SplineWalker::buildPathTable(bool setIdx) {
 void SplineWalker::Awake() {
     if (!useRkPath) return;
     allNodes.clear();
-    for (GameObject* g : GameObject::findGameObjectsWithTag(kTagRailSingleNode)) allNodes.emplace_back(g);
+    for (GameObject* g : GameObject::findGameObjectsWithTag(kTagRailSingleNode))
+        allNodes.emplace_back(g);
     allRailBlock.clear();
-    for (GameObject* g : GameObject::findGameObjectsWithTag(kTagRailBlock)) allRailBlock.emplace_back(g);
+    for (GameObject* g : GameObject::findGameObjectsWithTag(kTagRailBlock))
+        allRailBlock.emplace_back(g);
     // From here on the root of every path node is its rail block.
     bool reparented = false;
     for (auto& block : allRailBlock) {
@@ -110,10 +118,12 @@ void SplineWalker::Awake() {
 
     currentPathNode = start->idx;
     GameObject* node2 = start->nodes.at(2).get();
-    if (!node2) throw std::runtime_error("start path '" + start->gameObject()->path() + "' lost its node (2)");
+    if (!node2)
+        throw std::runtime_error("start path '" + start->gameObject()->path() + "' lost its node (2)");
     Vec3 toNode2 = node2->transform().position() - transform().position();
     Vec3 d = toNode2 / glm::length(toNode2);
-    // The tolerance is about 1.3 degrees: a locomotive not set exactly facing node (2) runs the path the other way.
+    // The tolerance is about 1.3 degrees: a locomotive not set exactly facing node (2) runs the path the
+    // other way.
     if (!V3Equal(d, transform().forward()))
         checkForNodesOrder(_pathNodes.at(static_cast<size_t>(currentPathNode)).get());
     currentWayPoint = 2;
@@ -122,7 +132,8 @@ void SplineWalker::Awake() {
 
 void SplineWalker::Start() {
     allNodes.clear();
-    for (GameObject* g : GameObject::findGameObjectsWithTag(kTagRailSingleNode)) allNodes.emplace_back(g);
+    for (GameObject* g : GameObject::findGameObjectsWithTag(kTagRailSingleNode))
+        allNodes.emplace_back(g);
     nodeIndex_.invalidate();
     _gsh = levelController();
 
@@ -194,8 +205,8 @@ void SplineWalker::_move() {
     // Standing on the target already (the entry node of a new path lies on the node just reached)
     // gives no direction to look along, or one made of rounding noise; keep the heading then.
     if (glm::dot(toTarget, toTarget) >= kArrival)
-        self.setRotation(engine::math::slerp(self.rotation(), engine::math::lookRotation(toTarget, engine::math::kUp),
-                                             speed * 0.25f * dt));
+        self.setRotation(engine::math::slerp(
+            self.rotation(), engine::math::lookRotation(toTarget, engine::math::kUp), speed * 0.25f * dt));
     self.setPosition(engine::math::moveTowards(self.position(), targetPos, speed * dt));
 
     const Vec3 left = targetPos - self.position();
@@ -343,7 +354,8 @@ void SplineWalker::chooseNextPath() {
             break;
         }
         if (!stayOnPath) {
-            if (!taken) throw std::runtime_error("block '" + blockRoot->name() + "' has no path for this entry");
+            if (!taken)
+                throw std::runtime_error("block '" + blockRoot->name() + "' has no path for this entry");
             currentPathNode = taken->idx;
         }
     }

@@ -17,7 +17,7 @@ class RkTrainSoundController;
 class RkRailBarriersController;
 
 class SplineWalker : public engine::Component {
-public:
+  public:
     // Messages to the scene controller (the object tagged "GameController").
     static constexpr const char* kMsgTrainChangeRailBlock = "gotTrainChangeRailBlock";
     static constexpr const char* kMsgUpdateSwitchRotation = "updateSwitchRotaion";
@@ -56,16 +56,16 @@ public:
     std::vector<engine::Ref<engine::GameObject>> additionalCameras;
     engine::Ref<RkRailBarriersController> tmpBarrierController;
 
-private:
+  private:
     float oldSpeed = 0.0f;
 
-public:
+  public:
     engine::Ref<engine::GameObject> newPathNodeGO;
 
-private:
+  private:
     engine::Ref<engine::GameObject> _gameController;
 
-public:
+  public:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
@@ -77,7 +77,7 @@ public:
 
     static void declare(engine::TypeBuilder<SplineWalker>& t);
 
-private:
+  private:
     void _move();
     void OnColliding();
     void OnNotColliding();

@@ -23,7 +23,7 @@ enum class CrossStrightRailDirection : std::int32_t {
 
 /// @brief Node annotation; only the node a walker enters a block at is read.
 class bNode : public engine::Component {
-public:
+  public:
     SwitchBlockSwitchSideType switchBlockSwitchSideType = SwitchBlockSwitchSideType::none;
     CrossStrightRailDirection crossStrightRailDirection = CrossStrightRailDirection::none;
 

@@ -17,10 +17,16 @@ bool activeBelow(const engine::GameObject* g, const engine::GameObject* top) {
 }
 } // namespace
 
-std::string nodeName(int i) { return "node (" + std::to_string(i) + ")"; }
+std::string nodeName(int i) {
+    return "node (" + std::to_string(i) + ")";
+}
 
-std::uint64_t pathNodes::placementVersion() { return g_placementVersion; }
-void pathNodes::notePlacementChanged() { ++g_placementVersion; }
+std::uint64_t pathNodes::placementVersion() {
+    return g_placementVersion;
+}
+void pathNodes::notePlacementChanged() {
+    ++g_placementVersion;
+}
 
 void pathNodes::Awake() {
     int n = 0;

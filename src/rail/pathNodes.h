@@ -1,5 +1,6 @@
 #pragma once
-// A path: the ordered nodes "node (0)" ... "node (n-1)" that walkers visit, one rail block holding one or two.
+// A path: the ordered nodes "node (0)" ... "node (n-1)" that walkers visit, one rail block holding one or
+// two.
 #include "engine/Engine.h"
 #include "rail/RkRotateRailSwitch.h"
 
@@ -24,7 +25,7 @@ std::string nodeName(int i);
 
 /// @brief One path of a rail block; gathers its nodes when created.
 class pathNodes : public engine::Component {
-public:
+  public:
     std::vector<engine::Ref<engine::GameObject>> nodes;
     std::int32_t idx = -1;
     bool isRailSwitchBlock = false;

@@ -47,7 +47,8 @@ RandomLayout randomLayout(std::mt19937& rng, int blocks, int nodesPerPath, float
         out.paths.push_back(path);
         for (int i = 0; i < nodesPerPath; ++i) {
             GameObject* n = GameObject::create(Ardent::RailKit::nodeName(i), path);
-            n->transform().localPosition = {static_cast<float>(cell(rng) % 7), static_cast<float>(height(rng)),
+            n->transform().localPosition = {static_cast<float>(cell(rng) % 7),
+                                            static_cast<float>(height(rng)),
                                             static_cast<float>(cell(rng) % 7)};
             out.table.emplace_back(n);
         }
@@ -65,7 +66,8 @@ TEST_F(NearestNodeSearch, IndexAgreesWithAPlainScan) {
     for (int layout = 0; layout < 12; ++layout) {
         engine::Engine::get().reset();
         std::uniform_int_distribution<int> blockCount(2, 120);
-        RandomLayout l = randomLayout(rng, blockCount(rng), 1 + layout % 6, 10.0f + 8.0f * static_cast<float>(layout));
+        RandomLayout l =
+            randomLayout(rng, blockCount(rng), 1 + layout % 6, 10.0f + 8.0f * static_cast<float>(layout));
         std::shuffle(l.table.begin(), l.table.end(), rng);
         NearestNodeIndex index;
         std::uniform_int_distribution<size_t> pick(0, l.table.size() - 1);
@@ -74,14 +76,16 @@ TEST_F(NearestNodeSearch, IndexAgreesWithAPlainScan) {
                 GameObject* from = l.table[pick(rng)].get();
                 if (!from) continue;
                 GameObject* expected = scan(l.table, from);
-                ASSERT_EQ(index.nearest(l.table, from), expected) << "layout " << layout << " round " << round;
+                ASSERT_EQ(index.nearest(l.table, from), expected)
+                    << "layout " << layout << " round " << round;
                 ++queries;
                 // Count queries whose best distance is shared by a later node (ties the order decides).
                 if (expected) {
                     Vec3 t = from->transform().position();
                     float d = glm::length(expected->transform().position() - t);
                     for (auto& r : l.table)
-                        if (r && r.get() != expected && r.get() != from && r->root()->name() != from->root()->name() &&
+                        if (r && r.get() != expected && r.get() != from &&
+                            r->root()->name() != from->root()->name() &&
                             glm::length(r->transform().position() - t) == d) {
                             ++ties;
                             break;

@@ -96,8 +96,14 @@ TEST_F(PathNodes, SetYValueLevelsThePathAtTheLastListedTrain) {
         bool moved;
     };
     const Case cases[] = {
-        {"two trains: the one listed last", {{"trainLocomotor_3", "Player", 2.0f}, {"trainLocomotor_9", "Player", 5.5f}}, 5.5f, true},
-        {"a road car is left out", {{"trainLocomotor_3", "Player", 2.0f}, {"CarPlayer", "Player", 9.0f}}, 2.0f, true},
+        {"two trains: the one listed last",
+         {{"trainLocomotor_3", "Player", 2.0f}, {"trainLocomotor_9", "Player", 5.5f}},
+         5.5f,
+         true},
+        {"a road car is left out",
+         {{"trainLocomotor_3", "Player", 2.0f}, {"CarPlayer", "Player", 9.0f}},
+         2.0f,
+         true},
         {"a train that is not the player's is left out", {{"trainVagon", "trainVagon", 7.0f}}, 0.25f, false},
         {"no train: the path keeps its height", {}, 0.25f, false},
     };
@@ -118,7 +124,8 @@ TEST_F(PathNodes, SetYValueLevelsThePathAtTheLastListedTrain) {
         EXPECT_FLOAT_EQ(at.x, 4.0f) << c.what;
         EXPECT_FLOAT_EQ(at.z, -3.0f) << c.what;
         EXPECT_FLOAT_EQ(at.y, c.expectedY) << c.what;
-        EXPECT_FLOAT_EQ(p->nodes[1]->transform().position().y - node1.y, c.expectedY - 0.25f) << "nodes move with it";
+        EXPECT_FLOAT_EQ(p->nodes[1]->transform().position().y - node1.y, c.expectedY - 0.25f)
+            << "nodes move with it";
         EXPECT_EQ(pathNodes::placementVersion() != version, c.moved) << c.what;
     }
 }

@@ -7,16 +7,18 @@
 #include "rail/RkTrainSoundController.h"
 
 using namespace railtest;
-using engine::Engine;
 using Ardent::RailKit::RkRailBarriersController;
 using Ardent::RailKit::RkTrainSoundController;
+using engine::Engine;
 using SwitchState = RkRotateRailSwitch::SwitchState;
 
 namespace {
 GameObject* switchButton(RkRotateRailSwitch* sw) {
     return sw->controlCanvas->gameObject()->getComponentInChildren<engine::Button>(true)->gameObject();
 }
-std::shared_ptr<engine::Sprite> picture(GameObject* button) { return button->getComponent<engine::Image>()->sprite; }
+std::shared_ptr<engine::Sprite> picture(GameObject* button) {
+    return button->getComponent<engine::Image>()->sprite;
+}
 } // namespace
 
 class RailBlockParts : public RailScene {};
@@ -75,7 +77,8 @@ TEST_F(RailBlockParts, BarrierRaiseFindsThemUpAfterAnEarlierRaise) {
 }
 
 TEST_F(RailBlockParts, TrainSoundsUseTwoSources) {
-    GameObject* loco = locomotive("trainLocomotor_0", {0, 0, 0}, {0, 0, 1}, [](SplineWalker& w) { w.useRkPath = false; });
+    GameObject* loco =
+        locomotive("trainLocomotor_0", {0, 0, 0}, {0, 0, 1}, [](SplineWalker& w) { w.useRkPath = false; });
     auto* sound = loco->getComponent<RkTrainSoundController>();
     loco->transform().setParent(static_cast<GameObject*>(nullptr), true);
     sound->setBackgroundSound(true); // before its start: no source yet

@@ -12,13 +12,18 @@ void GameControllerRecorder::declare(engine::TypeBuilder<GameControllerRecorder>
 SY_COMPONENT(GameControllerRecorder);
 
 void BarrierRecorder::declare(engine::TypeBuilder<BarrierRecorder>& t) {
-    t.handler("barrierWentDown", &BarrierRecorder::barrierWentDown).handler("barrierWentUp", &BarrierRecorder::barrierWentUp);
+    t.handler("barrierWentDown", &BarrierRecorder::barrierWentDown)
+        .handler("barrierWentUp", &BarrierRecorder::barrierWentUp);
 }
 SY_COMPONENT(BarrierRecorder);
 
 namespace {
-float blockLength(const std::string& kind) { return kind == "EndBlock" || kind == "StationBlock" ? 40.0f : 10.0f; }
-engine::Quat yaw(float degrees) { return engine::math::fromEuler({0.0f, degrees, 0.0f}); }
+float blockLength(const std::string& kind) {
+    return kind == "EndBlock" || kind == "StationBlock" ? 40.0f : 10.0f;
+}
+engine::Quat yaw(float degrees) {
+    return engine::math::fromEuler({0.0f, degrees, 0.0f});
+}
 } // namespace
 
 void RailScene::SetUp() {
@@ -29,9 +34,12 @@ void RailScene::SetUp() {
     staging_->setActive(false);
 }
 
-void RailScene::TearDown() { engine::Engine::get().reset(); }
+void RailScene::TearDown() {
+    engine::Engine::get().reset();
+}
 
-GameObject* RailScene::block(const std::string& kind, const std::string& name, Vec3 position, float yawDegrees) {
+GameObject* RailScene::block(const std::string& kind, const std::string& name, Vec3 position,
+                             float yawDegrees) {
     GameObject* t = engine::Resources::loadTemplate("RailTest/" + kind);
     EXPECT_NE(t, nullptr) << kind;
     if (!t) return nullptr;
@@ -45,7 +53,8 @@ std::vector<GameObject*> RailScene::line(const std::vector<std::string>& kinds, 
     float z = 0.0f;
     for (size_t i = 0; i < kinds.size(); ++i) {
         float len = blockLength(kinds[i]);
-        out.push_back(block(kinds[i], "railBlock_" + std::to_string(first + static_cast<int>(i)), {0, 0, z + len / 2}));
+        out.push_back(
+            block(kinds[i], "railBlock_" + std::to_string(first + static_cast<int>(i)), {0, 0, z + len / 2}));
         z += len;
     }
     return out;
@@ -103,9 +112,11 @@ GameObject* RailScene::wagon(GameObject* loco, Vec3 from, Vec3 toward, bool last
 
 void RailScene::activate(const std::vector<GameObject*>& vehicles) {
     for (GameObject* v : vehicles)
-        if (v->compareTag(SplineWalker::kTagTrainVagon)) v->transform().setParent(static_cast<GameObject*>(nullptr), true);
+        if (v->compareTag(SplineWalker::kTagTrainVagon))
+            v->transform().setParent(static_cast<GameObject*>(nullptr), true);
     for (GameObject* v : vehicles)
-        if (!v->compareTag(SplineWalker::kTagTrainVagon)) v->transform().setParent(static_cast<GameObject*>(nullptr), true);
+        if (!v->compareTag(SplineWalker::kTagTrainVagon))
+            v->transform().setParent(static_cast<GameObject*>(nullptr), true);
 }
 
 GameControllerRecorder* RailScene::gameController() {
@@ -125,6 +136,8 @@ bool RailScene::runUntil(const std::function<bool()>& pred, double maxSeconds) {
     return true;
 }
 
-void RailScene::run(double seconds) { engine::Engine::get().runFor(seconds, kStep); }
+void RailScene::run(double seconds) {
+    engine::Engine::get().runFor(seconds, kStep);
+}
 
 } // namespace railtest

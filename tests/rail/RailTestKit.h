@@ -14,15 +14,15 @@
 
 namespace railtest {
 
-using engine::GameObject;
-using engine::Vec3;
 using Ardent::RailKit::pathNodes;
 using Ardent::RailKit::RkRotateRailSwitch;
 using Ardent::RailKit::SplineWalker;
+using engine::GameObject;
+using engine::Vec3;
 
 /// @brief Stands in for the builder's controller on the object tagged "GameController".
 class GameControllerRecorder : public engine::Component {
-public:
+  public:
     std::vector<std::string> reports;
     std::vector<RkRotateRailSwitch::SwitchMessageStruct> switchMessages;
     void gotTrainChangeRailBlock(std::string blockId) { reports.push_back(std::move(blockId)); }
@@ -32,7 +32,7 @@ public:
 
 /// @brief Counts the barrier animation entering its Down and Up states (events at their start).
 class BarrierRecorder : public engine::Component {
-public:
+  public:
     std::vector<double> downs, ups;
     void barrierWentDown() { downs.push_back(engine::Time::time()); }
     void barrierWentUp() { ups.push_back(engine::Time::time()); }
@@ -43,12 +43,13 @@ public:
 inline constexpr double kStep = 0.02;
 
 class RailScene : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
     /// @brief A block from RailTest/<kind>, placed and named.
-    GameObject* block(const std::string& kind, const std::string& name, Vec3 position, float yawDegrees = 0.0f);
+    GameObject* block(const std::string& kind, const std::string& name, Vec3 position,
+                      float yawDegrees = 0.0f);
     /// @brief Blocks end to end along +z from z = 0, named "railBlock_" + (first + i).
     std::vector<GameObject*> line(const std::vector<std::string>& kinds, int first = 0);
     /// @brief Plain blocks in a ring (a regular polygon of 10-unit sides), named railBlock_0..n-1.

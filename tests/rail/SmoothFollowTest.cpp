@@ -5,14 +5,16 @@
 #include <cmath>
 
 using namespace railtest;
-using engine::Engine;
 using Ardent::RailKit::SmoothFollow;
+using engine::Engine;
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-float heading(GameObject* g) { return g->transform().eulerAngles().y; }
+float heading(GameObject* g) {
+    return g->transform().eulerAngles().y;
+}
 
 // Signed shortest turn from a to b, in degrees.
 float turn(float a, float b) {
@@ -92,7 +94,8 @@ TEST_F(FollowCamera, StaysBehindAndAboveItsTarget) {
         EXPECT_NEAR(cam.z, wanted.z, 0.02f) << c.what;
         EXPECT_NEAR(cam.y, c.expectedHeight, 0.01f) << c.what;
         Vec3 toTarget = glm::normalize(Vec3(10, 2, 20) - cam);
-        EXPECT_NEAR(glm::dot(r.camera->transform().forward(), toTarget), 1.0f, 1e-4f) << "looks at the target: " << c.what;
+        EXPECT_NEAR(glm::dot(r.camera->transform().forward(), toTarget), 1.0f, 1e-4f)
+            << "looks at the target: " << c.what;
     }
 }
 

@@ -19,19 +19,22 @@ namespace {
 
 std::vector<std::string> names(const pathNodes* p) {
     std::vector<std::string> out;
-    for (auto& n : p->nodes) out.push_back(n ? n->name() : "<none>");
+    for (auto& n : p->nodes)
+        out.push_back(n ? n->name() : "<none>");
     return out;
 }
 
 std::vector<GameObject*> objects(const pathNodes* p) {
     std::vector<GameObject*> out;
-    for (auto& n : p->nodes) out.push_back(n.get());
+    for (auto& n : p->nodes)
+        out.push_back(n.get());
     return out;
 }
 
 std::vector<std::string> inOrderNames(size_t n) {
     std::vector<std::string> out;
-    for (size_t i = 0; i < n; ++i) out.push_back(Ardent::RailKit::nodeName(static_cast<int>(i)));
+    for (size_t i = 0; i < n; ++i)
+        out.push_back(Ardent::RailKit::nodeName(static_cast<int>(i)));
     return out;
 }
 
@@ -41,7 +44,9 @@ std::string enteredBlock(SplineWalker* w) {
     return n ? n->root()->name() : std::string();
 }
 
-int blockIndexOf(const std::string& report) { return std::stoi(report.substr(report.find('#') + 1)); }
+int blockIndexOf(const std::string& report) {
+    return std::stoi(report.substr(report.find('#') + 1));
+}
 
 std::string rangeErrorText(size_t size, size_t index) {
     try {
@@ -121,7 +126,8 @@ TEST_F(TrainWalker, LocomotiveWithWagonsRunsALoopOfPlainBlocksInLine) {
         if (visited.empty() || visited.back() != b) visited.push_back(b);
     }
     ASSERT_GE(visited.size(), static_cast<size_t>(2 * kBlocks));
-    for (size_t k = 1; k < visited.size(); ++k) ASSERT_EQ(visited[k], (visited[k - 1] + 1) % kBlocks) << k;
+    for (size_t k = 1; k < visited.size(); ++k)
+        ASSERT_EQ(visited[k], (visited[k - 1] + 1) % kBlocks) << k;
     EXPECT_FALSE(log.contains("Exception"));
     EXPECT_FALSE(log.contains("_M_range_check"));
 }
@@ -151,8 +157,9 @@ struct ReversalCase {
     std::vector<const char*> paths;
     bool reversed;
 };
-void PrintTo(const ReversalCase& c, std::ostream* os) { *os << c.what; }
-
+void PrintTo(const ReversalCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BlockReversal : public RailScene, public ::testing::WithParamInterface<ReversalCase> {};
 
@@ -163,7 +170,8 @@ TEST_P(BlockReversal, EnteringAtTheLastNodeTurnsThePathsRound) {
     GameObject* second = block(c.entered, "railBlock_1", {0, 0, 15}, c.yaw);
     block("PlainBlock", "railBlock_2", {0, 0, 25});
     std::map<std::string, std::vector<GameObject*>> before;
-    for (const char* p : c.paths) before[p] = objects(pathIn(second, p));
+    for (const char* p : c.paths)
+        before[p] = objects(pathIn(second, p));
 
     GameObject* loco = locomotiveOn(first, "trainLocomotor_0");
     activate({loco});
@@ -187,8 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
     TrainWalker, BlockReversal,
     ::testing::Values(ReversalCase{"plain block entered at node (0)", "PlainBlock", 0, {"rail"}, false},
                       ReversalCase{"plain block entered at its last node", "PlainBlock", 180, {"rail"}, true},
-                      ReversalCase{"switch entered at its straight free end", "SwitchBlock", 180,
-                                   {"straightRail", "turnRail"}, true}));
+                      ReversalCase{"switch entered at its straight free end",
+                                   "SwitchBlock",
+                                   180,
+                                   {"straightRail", "turnRail"},
+                                   true}));
 
 TEST_F(TrainWalker, ASecondTrainDoesNotTurnAReversedPathBack) {
     GameObject* first = block("PlainBlock", "railBlock_0", {0, 0, 5});
@@ -199,7 +210,8 @@ TEST_F(TrainWalker, ASecondTrainDoesNotTurnAReversedPathBack) {
     std::vector<GameObject*> before = objects(pathIn(second));
     GameObject* loco = locomotiveOn(first, "trainLocomotor_0", [](SplineWalker& w) { w.speed = 8; });
     // A wagon behind it enters the same block after the locomotive turned it round.
-    GameObject* w = wagon(loco, first->transform().position() - Vec3(0, 0, 7.5f), nodePosition(first, 0), true);
+    GameObject* w =
+        wagon(loco, first->transform().position() - Vec3(0, 0, 7.5f), nodePosition(first, 0), true);
     activate({w, loco});
     ASSERT_TRUE(runUntil([&] { return enteredBlock(walker(w)) == "railBlock_1"; }, 10));
     std::reverse(before.begin(), before.end());
@@ -212,7 +224,8 @@ TEST_F(TrainWalker, KeepsItsHeadingWhenTheNextPathStartsWhereItStands) {
     // no direction to turn to.
     std::vector<GameObject*> blocks;
     for (int i = 0; i < 6; ++i)
-        blocks.push_back(block("PlainBlock", "railBlock_" + std::to_string(i), {5.0f + 10.0f * static_cast<float>(i), 0, 0}, 90));
+        blocks.push_back(block("PlainBlock", "railBlock_" + std::to_string(i),
+                               {5.0f + 10.0f * static_cast<float>(i), 0, 0}, 90));
     GameObject* loco = locomotiveOn(blocks[0], "trainLocomotor_0", [](SplineWalker& w) { w.speed = 20; });
     activate({loco});
     float worst = 1.0f;
@@ -242,11 +255,12 @@ struct SwitchCase {
     SwitchState pointsAfter;
     bool messageSent;
 };
-void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.what; }
-
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class SwitchEntry : public RailScene, public ::testing::WithParamInterface<SwitchCase> {
-protected:
+  protected:
     // The approach block (railBlock_1) leads into the switch (railBlock_2) at the chosen end.
     GameObject* build(End end) {
         GameObject* sw = nullptr;
@@ -281,7 +295,8 @@ TEST_P(SwitchEntry, SetsOrFollowsThePoints) {
     GameObject* swBlock = build(c.end);
     auto* sw = swBlock->getComponentInChildren<RkRotateRailSwitch>();
     auto* gc = gameController();
-    GameObject* loco = locomotiveOn(approach_, "trainLocomotor_1", [](SplineWalker& w) { w.m_updateStationPanel = true; });
+    GameObject* loco =
+        locomotiveOn(approach_, "trainLocomotor_1", [](SplineWalker& w) { w.m_updateStationPanel = true; });
     activate({loco});
     if (c.pointsBefore == SwitchState::GoTurn) sw->goTurnSwitch();
     run(1.0); // the points' animation settles in its state
@@ -308,22 +323,27 @@ TEST_P(SwitchEntry, SetsOrFollowsThePoints) {
         EXPECT_EQ(animator->currentStateName(), stateBefore) << c.what;
         EXPECT_GT(animator->stateTime(), 0.4f) << "followed points are not moved: " << c.what;
     }
-    EXPECT_TRUE(runUntil([&] { return enteredBlock(walker(loco)).rfind("railBlock_", 0) == 0 &&
-                                      enteredBlock(walker(loco)) != "railBlock_2"; },
-                         10))
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return enteredBlock(walker(loco)).rfind("railBlock_", 0) == 0 &&
+                   enteredBlock(walker(loco)) != "railBlock_2";
+        },
+        10))
         << "the train leaves the switch: " << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     TrainWalker, SwitchEntry,
-    ::testing::Values(
-        SwitchCase{"common end, points straight", End::Common, SwitchState::GoAhead, "straightRail", SwitchState::GoAhead, false},
-        SwitchCase{"common end, points turned", End::Common, SwitchState::GoTurn, "turnRail", SwitchState::GoTurn, false},
-        SwitchCase{"straight free end, points turned", End::StraightFree, SwitchState::GoTurn, "straightRail",
-                   SwitchState::GoAhead, true},
-        SwitchCase{"turn free end, points straight", End::TurnFree, SwitchState::GoAhead, "turnRail", SwitchState::GoTurn, true},
-        SwitchCase{"turn free end, points already turned", End::TurnFree, SwitchState::GoTurn, "turnRail",
-                   SwitchState::GoTurn, true}));
+    ::testing::Values(SwitchCase{"common end, points straight", End::Common, SwitchState::GoAhead,
+                                 "straightRail", SwitchState::GoAhead, false},
+                      SwitchCase{"common end, points turned", End::Common, SwitchState::GoTurn, "turnRail",
+                                 SwitchState::GoTurn, false},
+                      SwitchCase{"straight free end, points turned", End::StraightFree, SwitchState::GoTurn,
+                                 "straightRail", SwitchState::GoAhead, true},
+                      SwitchCase{"turn free end, points straight", End::TurnFree, SwitchState::GoAhead,
+                                 "turnRail", SwitchState::GoTurn, true},
+                      SwitchCase{"turn free end, points already turned", End::TurnFree, SwitchState::GoTurn,
+                                 "turnRail", SwitchState::GoTurn, true}));
 
 TEST_F(TrainWalker, WagonFollowsPointsThrownBehindItsLocomotive) {
     block("PlainBlock", "railBlock_0", {0, 0, -5});
@@ -335,14 +355,16 @@ TEST_F(TrainWalker, WagonFollowsPointsThrownBehindItsLocomotive) {
     block("PlainBlock", "railBlock_6", {0, 0, 45});
     auto* sw = swBlock->getComponentInChildren<RkRotateRailSwitch>();
     auto* gc = gameController();
-    GameObject* loco = locomotiveOn(approach, "trainLocomotor_1", [](SplineWalker& w) { w.m_updateStationPanel = true; });
+    GameObject* loco =
+        locomotiveOn(approach, "trainLocomotor_1", [](SplineWalker& w) { w.m_updateStationPanel = true; });
     GameObject* w = wagon(loco, nodePosition(approach, 1) - Vec3(0, 0, 5), nodePosition(approach, 0), true);
     activate({w, loco});
 
     ASSERT_TRUE(runUntil([&] { return enteredBlock(walker(loco)) == "railBlock_2"; }, 10));
     const int straight = pathIn(swBlock, "straightRail")->idx, turn = pathIn(swBlock, "turnRail")->idx;
     EXPECT_EQ(walker(loco)->currentPathNode, straight);
-    GameObject* button = sw->controlCanvas->gameObject()->getComponentInChildren<engine::Button>()->gameObject();
+    GameObject* button =
+        sw->controlCanvas->gameObject()->getComponentInChildren<engine::Button>()->gameObject();
     sw->goyRailSwitchButton(button);
     ASSERT_EQ(sw->switchState, SwitchState::GoTurn);
 
@@ -350,7 +372,8 @@ TEST_F(TrainWalker, WagonFollowsPointsThrownBehindItsLocomotive) {
     EXPECT_EQ(walker(w)->currentPathNode, turn) << "the wagon reads the points as they stand when it arrives";
     EXPECT_EQ(walker(loco)->currentPathNode, straight);
     EXPECT_TRUE(gc->switchMessages.empty());
-    EXPECT_TRUE(runUntil([&] { return enteredBlock(walker(w)) == "railBlock_4"; }, 10)) << "down the turn branch";
+    EXPECT_TRUE(runUntil([&] { return enteredBlock(walker(w)) == "railBlock_4"; }, 10))
+        << "down the turn branch";
 }
 
 // ---------------------------------------------------------------- station and end blocks
@@ -358,7 +381,8 @@ TEST_F(TrainWalker, WagonFollowsPointsThrownBehindItsLocomotive) {
 TEST_F(TrainWalker, StationStopBrakesStandsAndAcceleratesBackToTheEntrySpeed) {
     auto blocks = line({"PlainBlock", "PlainBlock", "StationBlock", "PlainBlock", "PlainBlock", "PlainBlock",
                         "PlainBlock", "PlainBlock", "PlainBlock"});
-    GameObject* loco = locomotiveOn(blocks[0], "trainLocomotor_0", [](SplineWalker& w) { w.trainTimeToStopAtStation = 2.5f; });
+    GameObject* loco = locomotiveOn(blocks[0], "trainLocomotor_0",
+                                    [](SplineWalker& w) { w.trainTimeToStopAtStation = 2.5f; });
     activate({loco});
     SplineWalker* lw = walker(loco);
     ASSERT_FLOAT_EQ(lw->speed, 4.0f);
@@ -404,9 +428,11 @@ TEST_F(TrainWalker, StationStopBrakesStandsAndAcceleratesBackToTheEntrySpeed) {
     }
     ASSERT_EQ(seen, expected);
     EXPECT_NEAR(at[0] - entered, 0.1, 0.021);
-    for (size_t i = 1; i < brakeTicks; ++i) EXPECT_NEAR(at[i] - at[i - 1], 0.1, 0.021) << i;
+    for (size_t i = 1; i < brakeTicks; ++i)
+        EXPECT_NEAR(at[i] - at[i - 1], 0.1, 0.021) << i;
     EXPECT_NEAR(at[brakeTicks] - at[brakeTicks - 1], 2.5, 0.021) << "stands trainTimeToStopAtStation seconds";
-    for (size_t i = brakeTicks + 1; i < at.size(); ++i) EXPECT_NEAR(at[i] - at[i - 1], 0.1, 0.021) << i;
+    for (size_t i = brakeTicks + 1; i < at.size(); ++i)
+        EXPECT_NEAR(at[i] - at[i - 1], 0.1, 0.021) << i;
     EXPECT_TRUE(doorsAtStop);
     EXPECT_TRUE(background(loco)->isPlaying()) << "the running sound resumes";
     EXPECT_LT(background(loco)->time(), 0.05f) << "from its start";
@@ -431,14 +457,16 @@ TEST_F(TrainWalker, EndBlockBrakesFromTenInFiveSecondsAndTheTrainStaysAtRest) {
     EXPECT_FALSE(lw->IsInvoking(SplineWalker::kTimerStopTrainOnBlockBarrier));
 
     std::vector<Vec3> rest;
-    for (GameObject* v : {loco, w1, w2}) rest.push_back(v->transform().position());
+    for (GameObject* v : {loco, w1, w2})
+        rest.push_back(v->transform().position());
     run(3.0);
     int i = 0;
     for (GameObject* v : {loco, w1, w2}) {
         EXPECT_EQ(v->transform().position(), rest[static_cast<size_t>(i++)]) << v->name();
         EXPECT_EQ(walker(v)->speed, 0.0f) << v->name();
     }
-    EXPECT_GT(glm::length(nodePosition(blocks[3], 8) - loco->transform().position()), 5.0f) << "halted inside the end block";
+    EXPECT_GT(glm::length(nodePosition(blocks[3], 8) - loco->transform().position()), 5.0f)
+        << "halted inside the end block";
 }
 
 // ---------------------------------------------------------------- look-ahead
@@ -457,7 +485,8 @@ TEST_F(TrainWalker, LocomotiveHaltsBehindAnotherTrainAndGoesOnWhenItMoves) {
     EXPECT_FALSE(bw->canMove);
     EXPECT_FALSE(background(behind)->isPlaying()) << "the running sound stops behind a train";
     const Vec3 halted = behind->transform().position();
-    const float gap = ahead->transform().position().z - 2.0f - halted.z; // to the rear of the other train's body
+    const float gap =
+        ahead->transform().position().z - 2.0f - halted.z; // to the rear of the other train's body
     EXPECT_LT(gap, 30.0f);
     EXPECT_GT(gap, 29.0f);
     run(1.0);
@@ -515,19 +544,21 @@ struct BarrierCase {
     int wagons;
     double hold;
 };
-void PrintTo(const BarrierCase& c, std::ostream* os) { *os << c.what; }
-
+void PrintTo(const BarrierCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BarrierHold : public RailScene, public ::testing::WithParamInterface<BarrierCase> {};
 
 TEST_P(BarrierHold, BarriersStayDownWhileTheTrainPasses) {
     const BarrierCase& c = GetParam();
-    auto blocks = line({"PlainBlock", "PlainBlock", "LevelCrossingBlock", "PlainBlock", "PlainBlock", "PlainBlock",
-                        "PlainBlock", "PlainBlock", "PlainBlock", "PlainBlock"});
+    auto blocks = line({"PlainBlock", "PlainBlock", "LevelCrossingBlock", "PlainBlock", "PlainBlock",
+                        "PlainBlock", "PlainBlock", "PlainBlock", "PlainBlock", "PlainBlock"});
     GameObject* loco = locomotiveOn(blocks[1], "trainLocomotor_1");
     std::vector<GameObject*> vehicles;
     for (int i = 0; i < c.wagons; ++i)
-        vehicles.push_back(wagon(loco, nodePosition(blocks[0], 3 - 2 * i), nodePosition(blocks[0], 4 - 2 * i), i + 1 == c.wagons));
+        vehicles.push_back(wagon(loco, nodePosition(blocks[0], 3 - 2 * i), nodePosition(blocks[0], 4 - 2 * i),
+                                 i + 1 == c.wagons));
     vehicles.push_back(loco);
     activate(vehicles);
     auto* barriers = blocks[2]->getComponent<Ardent::RailKit::RkRailBarriersController>();
@@ -538,9 +569,11 @@ TEST_P(BarrierHold, BarriersStayDownWhileTheTrainPasses) {
     EXPECT_EQ(barriers->barrierState, Ardent::RailKit::RkRailBarriersController::BarrierState::isDown);
     EXPECT_GE(extraSound(loco)->oneShotCount(), 1) << "the horn";
     run(c.hold - 0.1);
-    EXPECT_EQ(barriers->barrierState, Ardent::RailKit::RkRailBarriersController::BarrierState::isDown) << c.what;
+    EXPECT_EQ(barriers->barrierState, Ardent::RailKit::RkRailBarriersController::BarrierState::isDown)
+        << c.what;
     run(0.2);
-    EXPECT_EQ(barriers->barrierState, Ardent::RailKit::RkRailBarriersController::BarrierState::isUp) << c.what;
+    EXPECT_EQ(barriers->barrierState, Ardent::RailKit::RkRailBarriersController::BarrierState::isUp)
+        << c.what;
     for (const char* b : {"barrier_1", "barrier_2"}) {
         auto* rec = blocks[2]->transform().find(b)->getComponent<BarrierRecorder>();
         ASSERT_EQ(rec->downs.size(), 1u) << b;
@@ -566,7 +599,8 @@ TEST_F(TrainWalker, TwoLocomotivesInsideTheHoldTimeRaiseTheBarriersOnce) {
     }
     // 35 units behind the last wagon: just out of the second locomotive's look-ahead.
     Vec3 secondAt = nodePosition(blocks[6], 1) - Vec3(0, 0, 50);
-    GameObject* second = locomotive("trainLocomotor_1", secondAt, secondAt + Vec3(0, 0, 1), [](SplineWalker& w) { w.speed = 20; });
+    GameObject* second = locomotive("trainLocomotor_1", secondAt, secondAt + Vec3(0, 0, 1),
+                                    [](SplineWalker& w) { w.speed = 20; });
     vehicles.push_back(first);
     vehicles.push_back(second);
     activate(vehicles);
@@ -597,24 +631,28 @@ TEST_F(TrainWalker, ProgressReportsNameTheLocomotiveAndTheBlockButNotTheLastNode
     block("PlainBlock", "railBlock_23", {0, 0, 25});
     block("PlainBlock", "railBlock_24", {0, 0, 35});
     auto* gc = gameController();
-    GameObject* loco = locomotiveOn(start, "trainLocomotor_5", [](SplineWalker& w) { w.m_updateStationPanel = true; });
+    GameObject* loco =
+        locomotiveOn(start, "trainLocomotor_5", [](SplineWalker& w) { w.m_updateStationPanel = true; });
     // A locomotive that does not report, on a line of its own.
     GameObject* otherLine = block("PlainBlock", "railBlock_40", {50, 0, 5});
-    for (int i = 1; i < 4; ++i) block("PlainBlock", "railBlock_" + std::to_string(40 + i), {50, 0, 5 + 10.0f * i});
+    for (int i = 1; i < 4; ++i)
+        block("PlainBlock", "railBlock_" + std::to_string(40 + i), {50, 0, 5 + 10.0f * i});
     GameObject* quiet = locomotiveOn(otherLine, "trainLocomotor_40");
     GameObject* w = wagon(loco, nodePosition(start, 1) - Vec3(0, 0, 5), nodePosition(start, 0), true);
     activate({w, loco, quiet});
     ASSERT_TRUE(runUntil([&] { return gc->reports.size() >= 7; }, 20));
-    EXPECT_GT(walker(quiet)->currentWayPoint + walker(quiet)->currentPathNode, 2) << "the other locomotive ran too";
-    const std::vector<std::string> expected{"trainLocomotor_5#5",  "trainLocomotor_5#5",  "trainLocomotor_5#17",
-                                            "trainLocomotor_5#17", "trainLocomotor_5#17", "trainLocomotor_5#17",
-                                            "trainLocomotor_5#23"};
+    EXPECT_GT(walker(quiet)->currentWayPoint + walker(quiet)->currentPathNode, 2)
+        << "the other locomotive ran too";
+    const std::vector<std::string> expected{
+        "trainLocomotor_5#5",  "trainLocomotor_5#5",  "trainLocomotor_5#17", "trainLocomotor_5#17",
+        "trainLocomotor_5#17", "trainLocomotor_5#17", "trainLocomotor_5#23"};
     EXPECT_EQ(std::vector<std::string>(gc->reports.begin(), gc->reports.begin() + 7), expected);
 }
 
 TEST_F(TrainWalker, ReportingWithoutASceneControllerIsNoError) {
     auto blocks = line({"PlainBlock", "PlainBlock", "PlainBlock"});
-    GameObject* loco = locomotiveOn(blocks[0], "trainLocomotor_0", [](SplineWalker& w) { w.m_updateStationPanel = true; });
+    GameObject* loco =
+        locomotiveOn(blocks[0], "trainLocomotor_0", [](SplineWalker& w) { w.m_updateStationPanel = true; });
     engine::LogCapture log;
     activate({loco});
     ASSERT_TRUE(runUntil([&] { return enteredBlock(walker(loco)) == "railBlock_2"; }, 10));
@@ -631,8 +669,9 @@ struct ErrorCase {
     std::vector<std::string> blockNames;
     bool halts; // the error comes back at every step, so the train stands
 };
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
-
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class GuardedMovement : public RailScene, public ::testing::WithParamInterface<ErrorCase> {};
 
@@ -651,7 +690,8 @@ TEST_P(GuardedMovement, AnErrorIsLoggedWithThePathIndexAndStopsTheStep) {
     const std::string expected = c.expectedText(*lw) + " : " + std::to_string(lw->currentPathNode);
     ASSERT_TRUE(runUntil([&] { return log.count(expected) > 0; }, 2)) << c.what << "\nexpected: " << expected;
     EXPECT_EQ(log.count(expected), 1);
-    EXPECT_NE(std::find(log.lines().begin(), log.lines().end(), expected), log.lines().end()) << "one line of its own";
+    EXPECT_NE(std::find(log.lines().begin(), log.lines().end(), expected), log.lines().end())
+        << "one line of its own";
     EXPECT_FALSE(lw->canMove) << c.what;
     if (!c.halts) return;
     const Vec3 p = loco->transform().position();
@@ -660,13 +700,21 @@ TEST_P(GuardedMovement, AnErrorIsLoggedWithThePathIndexAndStopsTheStep) {
     EXPECT_EQ(loco->transform().position(), p) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TrainWalker, GuardedMovement,
-    ::testing::Values(
-        ErrorCase{"index outside the path table", [](SplineWalker& w) { w.currentPathNode = 99; },
-                  [](SplineWalker& w) { return rangeErrorText(w._pathNodes.size(), 99); },
-                  {"railBlock_0", "railBlock_1"}, true},
-        ErrorCase{"index outside the path", [](SplineWalker& w) { w.currentWayPoint = 50; },
-                  [](SplineWalker&) { return rangeErrorText(5, 50); }, {"railBlock_0", "railBlock_1"}, true},
-        ErrorCase{"block name without an underscore", [](SplineWalker& w) { w.m_updateStationPanel = true; },
-                  [](SplineWalker&) { return rangeErrorText(1, 1); }, {"blockA", "blockB"}, false}));
+INSTANTIATE_TEST_SUITE_P(TrainWalker, GuardedMovement,
+                         ::testing::Values(ErrorCase{"index outside the path table",
+                                                     [](SplineWalker& w) { w.currentPathNode = 99; },
+                                                     [](SplineWalker& w) {
+                                                         return rangeErrorText(w._pathNodes.size(), 99);
+                                                     },
+                                                     {"railBlock_0", "railBlock_1"},
+                                                     true},
+                                           ErrorCase{"index outside the path",
+                                                     [](SplineWalker& w) { w.currentWayPoint = 50; },
+                                                     [](SplineWalker&) { return rangeErrorText(5, 50); },
+                                                     {"railBlock_0", "railBlock_1"},
+                                                     true},
+                                           ErrorCase{"block name without an underscore",
+                                                     [](SplineWalker& w) { w.m_updateStationPanel = true; },
+                                                     [](SplineWalker&) { return rangeErrorText(1, 1); },
+                                                     {"blockA", "blockB"},
+                                                     false}));
