@@ -1,5 +1,6 @@
 #include "RailTestKit.h"
 
+#include "career/Gameplay_Script_Handler.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
@@ -718,3 +719,54 @@ INSTANTIATE_TEST_SUITE_P(TrainWalker, GuardedMovement,
                                                      [](SplineWalker&) { return rangeErrorText(1, 1); },
                                                      {"blockA", "blockB"},
                                                      false}));
+
+// ---------------------------------------------------------------- career level controller
+
+TEST_F(TrainWalker, CareerLocomotiveStartsOnTheLevelPathAndReportsItsSpeed) {
+    auto blocks = line({"PlainBlock", "PlainBlock", "PlainBlock"});
+    GameObject* level = GameObject::create("Level_Controller");
+    auto* gsh = level->addComponent<Gameplay_Script_Handler>();
+    ASSERT_EQ(Gameplay_Script_Handler::gsh.get(), gsh);
+    gsh->pathN = pathIn(blocks[1]);
+    // Placed on the first block and not looking along the level path: it takes that path, turned round.
+    std::vector<GameObject*> before = objects(pathIn(blocks[1]));
+    GameObject* loco = locomotive("trainLocomotor", nodePosition(blocks[0], 2), nodePosition(blocks[0], 1),
+                                  [](SplineWalker& w) {
+                                      w.use_Raycast = false;
+                                      w.speed = 6;
+                                  });
+    activate({loco});
+    SplineWalker* lw = walker(loco);
+    EXPECT_EQ(lw->tmpPN.get(), pathIn(blocks[1]));
+    EXPECT_EQ(lw->currentPathNode, pathIn(blocks[1])->idx);
+    EXPECT_EQ(lw->currentWayPoint, 2);
+    std::reverse(before.begin(), before.end());
+    EXPECT_EQ(objects(pathIn(blocks[1])), before);
+    Engine::get().frame(kStep);
+    EXPECT_EQ(lw->_gsh.get(), gsh);
+    EXPECT_FLOAT_EQ(gsh->displayedSpeed(), 6.0f) << "the player's walker shows its speed every step";
+    lw->speed = 7.5f;
+    Engine::get().frame(kStep);
+    EXPECT_FLOAT_EQ(gsh->displayedSpeed(), 7.5f);
+
+    engine::destroy(level);
+    Engine::get().frame(kStep);
+    EXPECT_FALSE(Gameplay_Script_Handler::gsh) << "no level controller once it is gone";
+    Engine::get().frame(kStep); // and the walker runs on without it
+    EXPECT_FALSE(lw->_gsh);
+}
+
+TEST_F(TrainWalker, TrainAtTheEndOfALoneBlockLogsThatNoBlockFollowsAndStands) {
+    GameObject* only = block("PlainBlock", "railBlock_0", {0, 0, 5});
+    GameObject* loco = locomotiveOn(only, "trainLocomotor_0", [](SplineWalker& w) { w.speed = 8; });
+    engine::LogCapture log;
+    activate({loco});
+    const std::string expected = "no node of another block near 'railBlock_0/rail/node (4)' : 0";
+    ASSERT_TRUE(runUntil([&] { return log.contains(expected); }, 5));
+    EXPECT_EQ(log.count(expected), 1);
+    const Vec3 p = loco->transform().position();
+    EXPECT_EQ(p, nodePosition(only, 4));
+    run(0.5);
+    EXPECT_EQ(loco->transform().position(), p) << "it stands at the end of the block";
+    EXPECT_FALSE(log.contains("Exception"));
+}
