@@ -65,6 +65,9 @@ int runWindowed(const platform_test::ScratchDir& dir, const std::filesystem::pat
     platform_test::writeFile(dir / "script.txt", script);
     setenv("SWITCHYARD_ASSETS", kAssets.c_str(), 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    // Under the sanitizer build the X11/Mesa driver stack leaks at exit, outside our code; memory errors are
+    // still caught, only the leak report is off for the windowed child.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     int rc = platform_test::run({"timeout", "180", "xvfb-run", "-a", "-s", "-screen 0 1280x720x24", SWITCHYARD_BINARY,
                                  "--scene", scene.string(), "--script", (dir / "script.txt").string(),
                                  "--quit-after-script", "--mute", "--data-dir", (dir / "data").string()},
