@@ -180,3 +180,17 @@ TEST_F(CoreTest, FixedStepComesFromAnAccumulatorOfScaledTime) {
     EXPECT_NEAR(Time::deltaTime(), 1e-7f / 60.0f, 1e-12);
     EXPECT_EQ(Time::frameCount(), 1 + 60 + 600);
 }
+
+TEST_F(CoreTest, AwakeSeesTheWholeNewlyActiveHierarchy) {
+    struct Counter : Component {
+        size_t seen = 0;
+        void Awake() override { seen = gameObject()->getComponentsInChildren<NoTicks>().size(); }
+    };
+    GameObject* root = GameObject::create("root");
+    root->setActive(false);
+    auto* counter = root->addComponent<Counter>();
+    GameObject::create("a", root)->addComponent<NoTicks>();
+    GameObject::create("b", GameObject::create("mid", root))->addComponent<NoTicks>();
+    root->setActive(true);
+    EXPECT_EQ(counter->seen, 2u) << "children are active when their parent's Awake runs";
+}

@@ -189,23 +189,36 @@ void GameObject::setActive(bool active) {
     refreshActive(p ? p->activeInHierarchy() : true);
 }
 
-void GameObject::refreshActive(bool parentActive) {
+void GameObject::collectActiveChanges(bool parentActive, std::vector<Ref<GameObject>>& changed) {
     bool now = parentActive && activeSelf_ && scene() != nullptr;
-    Engine& eng = Engine::get();
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        changed.emplace_back(this);
+    }
+    for (GameObject* k : transform_.children_) k->collectActiveChanges(activeInHierarchy_, changed);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+    // The whole subtree changes first and the callbacks follow, top down: an Awake that looks at its
+    // children already sees them active, as a freshly activated hierarchy should.
+    std::vector<Ref<GameObject>> changed;
+    collectActiveChanges(parentActive, changed);
+    Engine& eng = Engine::get();
+    for (auto& ref : changed) {
+        GameObject* g = ref.get();
+        if (!g) continue;
         std::vector<Component*> comps;
-        comps.reserve(components_.size());
-        for (auto& c : components_) comps.push_back(c.get());
-        if (now) {
-            awoken_ = true;
+        comps.reserve(g->components_.size());
+        for (auto& c : g->components_) comps.push_back(c.get());
+        if (g->activeInHierarchy_) {
+            g->awoken_ = true;
             for (Component* c : comps) {
-                if (!activeInHierarchy_) break; // a callback deactivated us again
+                if (!g->activeInHierarchy_) break; // a callback deactivated it again
                 if (!c->awoken_) {
                     c->awoken_ = true;
                     eng.guard(c, "Awake", [&] { c->Awake(); });
                 }
-                if (c->enabled_ && activeInHierarchy_ && !c->onEnableCalled_) {
+                if (c->enabled_ && g->activeInHierarchy_ && !c->onEnableCalled_) {
                     c->onEnableCalled_ = true;
                     eng.registerTicks(c);
                     if (!c->started_) eng.queueStart(c);
@@ -223,8 +236,6 @@ void GameObject::refreshActive(bool parentActive) {
             }
         }
     }
-    std::vector<GameObject*> kids = transform_.children_;
-    for (GameObject* k : kids) k->refreshActive(activeInHierarchy_);
 }
 
 Component* GameObject::addComponent(const ComponentType& type) {

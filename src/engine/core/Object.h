@@ -157,6 +157,7 @@ private:
     void addChildOwned(std::unique_ptr<GameObject> child, int index = -1);
     std::unique_ptr<GameObject> detach();
     void refreshActive(bool parentActive);
+    void collectActiveChanges(bool parentActive, std::vector<Ref<GameObject>>& changed);
     void forEachComponent(std::vector<Component*>& out, bool children, bool includeInactive) const;
 
     std::string name_;
