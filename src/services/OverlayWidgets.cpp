@@ -25,8 +25,8 @@ GameObject* makeCanvas(const std::string& name, int sortingOrder) {
     GameObject* go = GameObject::create(name);
     auto* canvas = go->addComponent<engine::Canvas>();
     canvas->renderMode = engine::CanvasRenderMode::ScreenSpaceOverlay;
-    canvas->uiScaleMode = engine::CanvasScaleMode::ConstantPixelSize;
-    canvas->scaleFactor = 1.0f;
+    // Laid out for the 1920 x 1080 reference like the game's own screens, so overlays keep their look in any window.
+    canvas->uiScaleMode = engine::CanvasScaleMode::ScaleWithScreenSize;
     canvas->sortingOrder = sortingOrder;
     return go;
 }
@@ -57,11 +57,13 @@ GameObject* makeLabel(GameObject* parent, const std::string& name, const std::st
 
 GameObject* makeButton(GameObject* parent, const std::string& name, const std::string& label, Vec2 anchor,
                        Vec2 position, Vec2 size, std::function<void()> onClick) {
-    GameObject* go = makePanel(parent, name, anchor, anchor, position, size, Color{0.85f, 0.85f, 0.85f, 1});
+    GameObject* go = makePanel(parent, name, anchor, anchor, position, size, Color{0.2f, 0.3f, 0.42f, 1});
+    // Centred on its anchor: two buttons anchored side by side must not overlap.
+    go->getComponent<engine::RectTransform>()->pivot = Vec2(0.5f, 0.5f);
+    go->getComponent<engine::RectTransform>()->setAnchoredPosition(position);
     auto* b = go->addComponent<engine::Button>();
     b->addClickListener(std::move(onClick));
-    GameObject* text = makeLabel(go, "Text", label, 28);
-    text->getComponent<engine::Text>()->color = Color{0.1f, 0.1f, 0.1f, 1};
+    makeLabel(go, "Text", label, 30);
     return go;
 }
 
