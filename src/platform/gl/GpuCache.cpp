@@ -60,7 +60,8 @@ MeshInfo buildMeshInfo(const engine::Mesh& m) {
         n /= len;
         auto key = std::make_tuple(q(n.x, 1e-3f), q(n.y, 1e-3f), q(n.z, 1e-3f), q(glm::dot(n, a), extent * 1e-3f));
         auto [it, added] = groupOf.try_emplace(key, info.groups.size());
-        if (added) info.groups.push_back({n, a, {}});
+        if (added) info.groups.push_back({n, a, 0.0f, {}});
+        info.groups[it->second].area += len * 0.5f;
         auto& tris = info.groups[it->second].triangles;
         tris.insert(tris.end(), {ia, ib, ic});
     }

@@ -20,6 +20,7 @@ struct MeshInfo {
     struct FaceGroup {
         engine::Vec3 normal{0.0f}; // the side the group is seen from (its triangles' front)
         engine::Vec3 point{0.0f};  // a point in its plane
+        float area = 0;            // of all its triangles together
         std::vector<uint32_t> triangles;
     };
     std::vector<FaceGroup> groups;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <map>
 #include <tuple>
 
@@ -240,6 +242,23 @@ std::shared_ptr<engine::Texture2D> Renderer::captureFrame() {
 
 void Renderer::drawScene(int width, int height) {
     stats_ = {};
+    std::vector<engine::UIDrawItem> ui = engine::Canvas::drawList();
+    std::vector<engine::Camera*> cameras = engine::Camera::allCameras();
+
+    // First the work of this thread alone: what each camera draws, culled and batched.
+    if (prepared_.size() < cameras.size() * 2) prepared_.resize(cameras.size() * 2);
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        engine::Camera& cam = *cameras[i];
+        float vh = std::round(cam.pixelRect().height);
+        glm::mat4 view = cam.worldToCameraMatrix();
+        glm::mat4 viewProj = cam.projectionMatrix() * view;
+        prepareMeshes(cam, viewProj, view, vh, false, prepared_[2 * i]);
+        prepareMeshes(cam, viewProj, view, vh, true, prepared_[2 * i + 1]);
+    }
+    // Then the previous frame goes to the window: a software rasteriser has shaded it meanwhile,
+    // on its own threads, instead of holding this one.
+    if (presenter_ && haveFrame_) presenter_();
+
     ensureTarget(width, height);
     bindDrawTarget();
     glViewport(0, 0, width, height);
@@ -249,10 +268,8 @@ void Renderer::drawScene(int width, int height) {
     glClearColor(empty.r, empty.g, empty.b, 1);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    std::vector<engine::UIDrawItem> ui = engine::Canvas::drawList();
-    std::vector<engine::Camera*> cameras = engine::Camera::allCameras();
-    for (engine::Camera* cam : cameras) drawCamera(*cam, width, height, ui);
+    for (size_t i = 0; i < cameras.size(); ++i)
+        drawCamera(*cameras[i], width, height, ui, prepared_[2 * i], prepared_[2 * i + 1]);
 
     // Overlay canvases, and camera canvases whose camera draws nothing, go over every camera.
     std::vector<engine::UIDrawItem> overlay;
@@ -265,6 +282,7 @@ void Renderer::drawScene(int width, int height) {
     glViewport(0, 0, width, height);
     drawUI(overlay, width, height);
     resolveTarget();
+    glFlush(); // shading starts now
 
     text_.endFrame();
     if (++framesSinceSweep_ >= 300) {
@@ -273,7 +291,8 @@ void Renderer::drawScene(int width, int height) {
     }
 }
 
-void Renderer::drawCamera(engine::Camera& cam, int width, int height, const std::vector<engine::UIDrawItem>& ui) {
+void Renderer::drawCamera(engine::Camera& cam, int width, int height, const std::vector<engine::UIDrawItem>& ui,
+                          const PreparedMeshes& opaque, const PreparedMeshes& transparent) {
     engine::Rect r = cam.pixelRect();
     int vx = static_cast<int>(std::lround(r.x));
     int vw = static_cast<int>(std::lround(r.width));
@@ -299,9 +318,9 @@ void Renderer::drawCamera(engine::Camera& cam, int width, int height, const std:
     }
     glDisable(GL_SCISSOR_TEST);
 
-    drawMeshes(cam, viewProj, view, static_cast<float>(vh), false);
+    submitMeshes(cam, viewProj, opaque, false);
     if (cam.clearFlags == engine::CameraClearFlags::Skybox) drawSky(viewProj);
-    drawMeshes(cam, viewProj, view, static_cast<float>(vh), true);
+    submitMeshes(cam, viewProj, transparent, true);
     drawWorldQuads(cam, viewProj, view);
 
     std::vector<engine::UIDrawItem> mine;
@@ -338,25 +357,19 @@ void Renderer::drawSky(const glm::mat4& viewProj) {
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::drawMeshes(const engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view,
-                          float viewportHeight, bool transparentPass) {
+void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view,
+                             float viewportHeight, bool transparentPass, PreparedMeshes& out) {
+    out.vertices.clear();
+    out.indices.clear();
+    out.batches.clear();
     const glm::vec3 cameraPos = cam.transform().position();
     const glm::vec3 cameraForward = cam.transform().forward();
-    const float farPlane = cam.farClipPlane;
     const int cullingMask = cam.cullingMask;
     // Pixels per world unit at distance 1 (perspective) or anywhere (orthographic).
     const float pixelsPerUnit = cam.orthographic
                                     ? viewportHeight * 0.5f / std::max(cam.orthographicSize, 1e-4f)
                                     : viewportHeight * 0.5f / std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)) * 0.5f);
-    struct Item {
-        const engine::MeshRenderer* renderer;
-        std::shared_ptr<const engine::Mesh> mesh;
-        GLuint texture;
-        bool unlit;
-        float depth;
-        glm::mat4 model;
-        Color color;
-    };
+    using Item = MeshItem;
     // The view's six planes (a, b, c, d with inside = a x + b y + c z + d >= 0), from the matrix.
     glm::vec4 planes[6];
     {
@@ -369,7 +382,23 @@ void Renderer::drawMeshes(const engine::Camera& cam, const glm::mat4& viewProj, 
         planes[5] = t[3] - t[2];
         for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
     }
-    std::vector<Item> items;
+    std::vector<Item>& items = meshItems_;
+    items.clear();
+    // World matrices of parents, worked out once per pass: a block's forty parts share three.
+    worldOfParent_.clear();
+    const engine::Mesh* lastMesh = nullptr;
+    const MeshInfo* lastInfo = nullptr;
+    std::function<glm::mat4(const engine::Transform&)> worldOf = [&](const engine::Transform& t) -> glm::mat4 {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation) *
+                          glm::scale(glm::mat4(1.0f), t.localScale);
+        const engine::Transform* parent = t.parent();
+        if (!parent) return local;
+        auto found = worldOfParent_.find(parent);
+        if (found != worldOfParent_.end()) return found->second * local;
+        glm::mat4 parentWorld = worldOf(*parent);
+        worldOfParent_.emplace(parent, parentWorld);
+        return parentWorld * local;
+    };
     for (engine::MeshRenderer* mr : engine::MeshRenderer::all()) {
         engine::GameObject* go = mr->gameObject();
         if (!layerVisible(go, cullingMask)) continue;
@@ -378,8 +407,14 @@ void Renderer::drawMeshes(const engine::Camera& cam, const glm::mat4& viewProj, 
         if (transparent != transparentPass) continue;
         std::shared_ptr<const engine::Mesh> mesh = mr->currentMesh();
         if (!mesh || mesh->triangles.empty() || mesh->positions.empty()) continue;
-        glm::mat4 model = go->transform().localToWorld();
-        const MeshInfo& b = cache_.info(mesh);
+        glm::mat4 model = worldOf(go->transform());
+        // Neighbouring renderers mostly share a mesh (a block's boxes): skip the lookup then.
+        if (mesh.get() != lastMesh) {
+            lastMesh = mesh.get();
+            lastInfo = &cache_.info(mesh);
+        }
+        const MeshInfo* info = lastInfo;
+        const MeshInfo& b = *info;
         glm::vec3 center(model * glm::vec4(b.center, 1.0f));
         float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                 glm::length(glm::vec3(model[2]))});
@@ -397,12 +432,14 @@ void Renderer::drawMeshes(const engine::Camera& cam, const glm::mat4& viewProj, 
         if (cam.orthographic || depth > radius) {
             float onScreen = radius * pixelsPerUnit / (cam.orthographic ? 1.0f : depth);
             if (onScreen < 0.5f) continue;
-            if (onScreen < 10.0f && (mr->mesh == engine::PrimitiveMesh::Sphere || mr->mesh == engine::PrimitiveMesh::Cylinder))
+            if (onScreen < 10.0f && (mr->mesh == engine::PrimitiveMesh::Sphere || mr->mesh == engine::PrimitiveMesh::Cylinder)) {
                 mesh = lowDetailMesh(mr->mesh);
+                info = &cache_.info(mesh);
+            }
         }
         Item it{};
-        it.renderer = mr;
-        it.mesh = mesh;
+        it.mesh = mesh.get();
+        it.info = info;
         it.texture = mat && mat->texture ? cache_.texture(mat->texture) : 0;
         it.unlit = mat && (mat->shader == engine::MaterialShader::Unlit || mat->shader == engine::MaterialShader::Skybox);
         it.depth = depth;
@@ -412,19 +449,127 @@ void Renderer::drawMeshes(const engine::Camera& cam, const glm::mat4& viewProj, 
         items.push_back(it);
     }
     if (items.empty()) return;
+    auto& batches = out.batches;
 
+    // Sorted through small keys; the items themselves are large.
+    std::vector<uint32_t>& order = meshOrder_;
+    order.resize(items.size());
     if (transparentPass) {
         // Far to near, and drawn in that order: one batch keeps the order of its triangles.
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return items[a].depth > items[b].depth; });
     } else {
         // Few batches (by texture), and near to far inside each, so hidden pixels fail the depth
-        // test before they are shaded.
-        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-            if (a.texture != b.texture || a.unlit != b.unlit) return std::tie(a.texture, a.unlit) < std::tie(b.texture, b.unlit);
-            return a.depth < b.depth;
-        });
+        // test before they are shaded. One 64-bit key each: batch, then depth (a positive float's
+        // bits sort as the float does; what is behind the eye counts as depth 0).
+        std::vector<std::pair<uint64_t, uint32_t>>& keys = meshKeys_;
+        keys.resize(items.size());
+        std::unordered_map<uint64_t, uint32_t> batchRank;
+        for (uint32_t i = 0; i < items.size(); ++i) {
+            const Item& it = items[i];
+            uint64_t batch = (static_cast<uint64_t>(it.texture) << 1) | (it.unlit ? 1u : 0u);
+            auto rank = batchRank.try_emplace(batch, static_cast<uint32_t>(batchRank.size())).first->second;
+            float d = std::max(it.depth, 0.0f);
+            uint32_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            keys[i] = {(static_cast<uint64_t>(rank) << 32) | bits, i};
+        }
+        std::sort(keys.begin(), keys.end());
+        for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].second;
     }
 
+    // Every renderer's vertices in world space, one batch per texture. Large scenes are cut into
+    // pieces worked out side by side (the rasteriser's threads are idle until the draws come).
+    auto emit = [&](MeshPiece& piece, size_t lo, size_t hi) {
+        piece.vertices.clear();
+        piece.indices.clear();
+        piece.segments.clear();
+        auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        for (size_t k = lo; k < hi; ++k) {
+            const Item& it = items[order[k]];
+            if (piece.segments.empty() || piece.segments.back().texture != it.texture || piece.segments.back().unlit != it.unlit)
+                piece.segments.push_back({it.texture, it.unlit, piece.indices.size(), 0});
+            const engine::Mesh& m = *it.mesh;
+            const MeshInfo& info = *it.info;
+            const float* M = glm::value_ptr(it.model); // column-major
+            const glm::mat3 turn3(it.model);
+            const glm::mat3 faceTurn = glm::transpose(glm::inverse(turn3));
+            // A face's area grows with the model's determinant over the normal's stretch.
+            const float det = std::abs(glm::determinant(turn3));
+            const bool closeUp = it.depth <= 0;
+            const uint8_t color[4] = {byte(it.color.r), byte(it.color.g), byte(it.color.b), byte(it.color.a)};
+            const bool hasNormals = m.normals.size() >= m.positions.size();
+            const bool hasUvs = m.uvs.size() >= m.positions.size();
+            if (piece.remap.size() < m.positions.size()) piece.remap.resize(m.positions.size(), -1);
+            piece.touched.clear();
+            // Pixels per world unit at this renderer, squared: for the size of its faces on screen.
+            const float ppu = cam.orthographic ? pixelsPerUnit : pixelsPerUnit / std::max(it.depth, 1e-3f);
+            const float ppu2 = ppu * ppu * det;
+            for (const MeshInfo::FaceGroup& g : info.groups) {
+                // Faces turned away from the camera are not sent at all, nor faces that would cover
+                // less than a third of a pixel (the far ends of sleepers and rails).
+                glm::vec3 n = faceTurn * g.normal;
+                glm::vec3 toEye = cam.orthographic ? -cameraForward : cameraPos - glm::vec3(it.model * glm::vec4(g.point, 1.0f));
+                float facing = n.x * toEye.x + n.y * toEye.y + n.z * toEye.z;
+                if (facing <= 0) continue;
+                if (!closeUp && g.area * facing * ppu2 < 0.33f * glm::length(toEye)) continue;
+                for (uint32_t index : g.triangles) {
+                    int32_t& slot = piece.remap[index];
+                    if (slot < 0) {
+                        slot = static_cast<int32_t>(piece.vertices.size());
+                        piece.touched.push_back(index);
+                        const engine::Vec3& p = m.positions[index];
+                        const engine::Vec3 vn = hasNormals ? m.normals[index] : g.normal;
+                        MeshVertex v;
+                        v.pos[0] = M[0] * p.x + M[4] * p.y + M[8] * p.z + M[12];
+                        v.pos[1] = M[1] * p.x + M[5] * p.y + M[9] * p.z + M[13];
+                        v.pos[2] = M[2] * p.x + M[6] * p.y + M[10] * p.z + M[14];
+                        v.normal[0] = M[0] * vn.x + M[4] * vn.y + M[8] * vn.z;
+                        v.normal[1] = M[1] * vn.x + M[5] * vn.y + M[9] * vn.z;
+                        v.normal[2] = M[2] * vn.x + M[6] * vn.y + M[10] * vn.z;
+                        v.uv[0] = hasUvs ? m.uvs[index].x : 0.0f;
+                        v.uv[1] = hasUvs ? m.uvs[index].y : 0.0f;
+                        std::memcpy(v.color, color, 4);
+                        piece.vertices.push_back(v);
+                    }
+                    piece.indices.push_back(static_cast<uint32_t>(slot));
+                }
+            }
+            for (uint32_t index : piece.touched) piece.remap[index] = -1;
+            piece.segments.back().count = piece.indices.size() - piece.segments.back().first;
+        }
+    };
+    constexpr size_t kItemsPerPiece = 1500;
+    const size_t pieceCount = std::clamp<size_t>(order.size() / kItemsPerPiece, 1, 6);
+    if (meshPieces_.size() < pieceCount) meshPieces_.resize(pieceCount);
+    {
+        std::vector<std::thread> helpers;
+        for (size_t p = 1; p < pieceCount; ++p)
+            helpers.emplace_back(emit, std::ref(meshPieces_[p]), order.size() * p / pieceCount, order.size() * (p + 1) / pieceCount);
+        emit(meshPieces_[0], 0, order.size() / pieceCount);
+        for (std::thread& t : helpers) t.join();
+    }
+    for (size_t p = 0; p < pieceCount; ++p) {
+        const MeshPiece& piece = meshPieces_[p];
+        const auto base = static_cast<uint32_t>(out.vertices.size());
+        const size_t indexBase = out.indices.size();
+        out.vertices.insert(out.vertices.end(), piece.vertices.begin(), piece.vertices.end());
+        for (uint32_t i : piece.indices) out.indices.push_back(base + i);
+        for (const MeshPiece::Segment& seg : piece.segments) {
+            if (!batches.empty() && batches.back().texture == seg.texture && batches.back().unlit == seg.unlit)
+                batches.back().indexCount += seg.count;
+            else
+                batches.push_back({seg.texture, seg.unlit, indexBase + seg.first, seg.count});
+        }
+    }
+    stats_.meshInstances += static_cast<int>(order.size());
+}
+
+void Renderer::submitMeshes(const engine::Camera& cam, const glm::mat4& viewProj, const PreparedMeshes& prepared,
+                            bool transparentPass) {
+    if (prepared.batches.empty()) return;
+    const glm::vec3 cameraPos = cam.transform().position();
+    const float farPlane = cam.farClipPlane;
     // Lights: the first directional light is the sun; up to four point lights add to it.
     glm::vec3 sunDir = glm::normalize(glm::vec3(0.35f, -0.8f, 0.45f));
     glm::vec3 sunColor(0.85f);
@@ -476,55 +621,14 @@ void Renderer::drawMeshes(const engine::Camera& cam, const glm::mat4& viewProj, 
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(meshVao_);
 
-    // Every renderer's vertices in world space, one batch per texture.
-    struct Batch {
-        GLuint texture;
-        bool unlit;
-        size_t firstIndex, indexCount;
-    };
-    std::vector<Batch> batches;
-    meshVertices_.clear();
-    meshIndices_.clear();
-    auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    for (const Item& it : items) {
-        if (batches.empty() || batches.back().texture != it.texture || batches.back().unlit != it.unlit)
-            batches.push_back({it.texture, it.unlit, meshIndices_.size(), 0});
-        const engine::Mesh& m = *it.mesh;
-        const MeshInfo& info = cache_.info(it.mesh);
-        const glm::mat3 turn(it.model);
-        const glm::mat3 faceTurn = glm::transpose(glm::inverse(turn));
-        const uint8_t color[4] = {byte(it.color.r), byte(it.color.g), byte(it.color.b), byte(it.color.a)};
-        if (remap_.size() < m.positions.size()) remap_.resize(m.positions.size(), -1);
-        touched_.clear();
-        for (const MeshInfo::FaceGroup& g : info.groups) {
-            // Faces turned away from the camera are not sent at all.
-            glm::vec3 n = faceTurn * g.normal;
-            glm::vec3 toEye = cam.orthographic ? -cameraForward : cameraPos - glm::vec3(it.model * glm::vec4(g.point, 1.0f));
-            if (glm::dot(n, toEye) <= 0) continue;
-            for (uint32_t index : g.triangles) {
-                int32_t& slot = remap_[index];
-                if (slot < 0) {
-                    slot = static_cast<int32_t>(meshVertices_.size());
-                    touched_.push_back(index);
-                    glm::vec3 p(it.model * glm::vec4(m.positions[index], 1.0f));
-                    glm::vec3 vn = turn * (index < m.normals.size() ? m.normals[index] : g.normal);
-                    glm::vec2 uv = index < m.uvs.size() ? m.uvs[index] : glm::vec2(0.0f);
-                    meshVertices_.push_back({{p.x, p.y, p.z}, {vn.x, vn.y, vn.z}, {uv.x, uv.y}, {color[0], color[1], color[2], color[3]}});
-                }
-                meshIndices_.push_back(static_cast<uint32_t>(slot));
-            }
-        }
-        for (uint32_t index : touched_) remap_[index] = -1;
-        batches.back().indexCount = meshIndices_.size() - batches.back().firstIndex;
-        stats_.meshInstances += 1;
-    }
+    stats_.meshTriangles += static_cast<int>(prepared.indices.size() / 3);
     glBindBuffer(GL_ARRAY_BUFFER, meshVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshVertices_.size() * sizeof(MeshVertex)),
-                 meshVertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(prepared.vertices.size() * sizeof(MeshVertex)),
+                 prepared.vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshIndices_.size() * sizeof(uint32_t)),
-                 meshIndices_.data(), GL_STREAM_DRAW);
-    for (const Batch& b : batches) {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(prepared.indices.size() * sizeof(uint32_t)),
+                 prepared.indices.data(), GL_STREAM_DRAW);
+    for (const MeshBatch& b : prepared.batches) {
         glUniform1i(litUseTexture_, b.texture ? 1 : 0);
         glUniform1i(litUnlit_, b.unlit ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : cache_.white());

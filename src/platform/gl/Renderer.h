@@ -12,6 +12,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <string>
@@ -20,6 +21,7 @@
 namespace engine {
 class Camera;
 class InputField;
+class Transform;
 } // namespace engine
 
 namespace platform::gl {
@@ -38,6 +40,10 @@ public:
     void drawPicture(const std::vector<uint8_t>& rgba, int pictureWidth, int pictureHeight, int width, int height);
     /// @brief Copies the frame target to the window's back buffer.
     void present(int width, int height);
+    /// @brief Shows the last frame in the window (copy and swap). drawScene calls it once its own
+    /// preparations are done and before it draws, so the window shows each frame one frame late
+    /// while a software rasteriser's threads shade it alongside.
+    void setPresenter(std::function<void()> presenter) { presenter_ = std::move(presenter); }
     /// @brief Multisample count of the frame target (0 = off; 2, 4 or 8).
     void setMultisample(int samples);
 
@@ -46,7 +52,8 @@ public:
 
     struct Stats {
         int drawCalls = 0;
-        int meshInstances = 0;
+        int meshInstances = 0; // renderers drawn (after culling)
+        int meshTriangles = 0; // triangles sent (after leaving out the faces turned away)
         int uiItems = 0;
     };
     const Stats& stats() const { return stats_; }
@@ -71,10 +78,15 @@ private:
     void bindDrawTarget();
     void resolveTarget();
 
-    void drawCamera(engine::Camera& cam, int width, int height, const std::vector<engine::UIDrawItem>& ui);
+    struct PreparedMeshes;
+    void drawCamera(engine::Camera& cam, int width, int height, const std::vector<engine::UIDrawItem>& ui,
+                    const PreparedMeshes& opaque, const PreparedMeshes& transparent);
     void drawSky(const glm::mat4& viewProj);
-    void drawMeshes(const engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view,
-                    float viewportHeight, bool transparentPass);
+    /// @brief Culls, sorts and batches what a camera draws in one pass (no drawing; GL only for uploads).
+    void prepareMeshes(const engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view,
+                       float viewportHeight, bool transparentPass, PreparedMeshes& out);
+    void submitMeshes(const engine::Camera& cam, const glm::mat4& viewProj, const PreparedMeshes& prepared,
+                      bool transparentPass);
     void drawWorldQuads(engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view);
 
     // Quad batch.
@@ -114,10 +126,46 @@ private:
         float uv[2];
         uint8_t color[4];
     };
-    std::vector<MeshVertex> meshVertices_;
-    std::vector<uint32_t> meshIndices_;
-    std::vector<int32_t> remap_;    // mesh vertex -> batch vertex while one renderer is emitted
-    std::vector<uint32_t> touched_;
+    struct MeshBatch {
+        GLuint texture;
+        bool unlit;
+        size_t firstIndex, indexCount;
+    };
+    /// @brief One camera's meshes of one pass, in world space, ready to upload and draw.
+    struct PreparedMeshes {
+        std::vector<MeshVertex> vertices;
+        std::vector<uint32_t> indices;
+        std::vector<MeshBatch> batches;
+    };
+    std::vector<PreparedMeshes> prepared_; // two per camera: opaque, then transparent
+    /// @brief A mesh renderer that passed culling, ready to be batched.
+    struct MeshItem {
+        const engine::Mesh* mesh; // kept alive by its renderer, or a shared primitive
+        const MeshInfo* info;
+        GLuint texture;
+        bool unlit;
+        float depth;
+        glm::mat4 model;
+        engine::Color color;
+    };
+    std::vector<MeshItem> meshItems_;
+    std::unordered_map<const engine::Transform*, glm::mat4> worldOfParent_;
+    std::vector<uint32_t> meshOrder_;
+    std::vector<std::pair<uint64_t, uint32_t>> meshKeys_;
+    /// @brief Vertices and indices of a run of renderers, worked out on one thread.
+    struct alignas(128) MeshPiece { // apart in memory: each is written by its own thread
+        struct Segment {
+            GLuint texture;
+            bool unlit;
+            size_t first, count;
+        };
+        std::vector<MeshVertex> vertices;
+        std::vector<uint32_t> indices;
+        std::vector<Segment> segments;
+        std::vector<int32_t> remap; // mesh vertex -> piece vertex while one renderer is emitted
+        std::vector<uint32_t> touched;
+    };
+    std::vector<MeshPiece> meshPieces_;
     GLuint meshVao_ = 0, meshVbo_ = 0, meshIbo_ = 0;
 
     Target target_;
@@ -128,6 +176,7 @@ private:
     GpuCache cache_;
     TextCache text_;
     int framesSinceSweep_ = 0;
+    std::function<void()> presenter_;
 
     // What plain UI images stand for this frame (see Palette.h).
     enum class Role { Panel, Button, Track, Fill, Handle, Field };

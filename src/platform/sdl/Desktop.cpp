@@ -124,7 +124,6 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
         }
         window.applySettings(bench);
         e.frame(dt);
-        window.present();
         if (bench) {
             frameTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             if (static_cast<int>(frameTimes.size()) >= d.benchFrames) break;
@@ -141,7 +140,10 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
         for (double t : frameTimes) sum += t;
         engine::logf("Bench: ", frameTimes.size(), " frames at ", window.pixelWidth(), "x", window.pixelHeight(),
                      ", median ", percentile(frameTimes, 0.5), " ms, 99th percentile ", percentile(frameTimes, 0.99),
-                     " ms, mean ", sum / static_cast<double>(frameTimes.size()), " ms, renderer ",
+                     " ms, mean ", sum / static_cast<double>(frameTimes.size()), " ms; last frame ",
+                     window.renderer().stats().meshInstances, " meshes, ", window.renderer().stats().meshTriangles,
+                     " triangles, ", window.renderer().stats().drawCalls, " draws, ", window.renderer().stats().uiItems,
+                     " UI items; renderer ",
                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     }
     if (e.loadFailed()) code = 1;

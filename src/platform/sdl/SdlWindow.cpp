@@ -97,6 +97,7 @@ bool SdlWindow::open(const engine::RunOptions& o, std::string& error) {
         error = "the renderer cannot start: " + error;
         return false;
     }
+    renderer_->setPresenter([this] { present(); });
     updateSize();
     SDL_StartTextInput();
     return true;

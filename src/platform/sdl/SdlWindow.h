@@ -33,8 +33,9 @@ public:
     bool pollEvents();
     /// @brief Follows the graphics settings (swap interval, multisampling); bench runs never wait.
     void applySettings(bool bench);
+    /// @brief Draws the scene; the frame before it goes to the window on the way (see Renderer).
     void drawScene();
-    /// @brief Shows the frame drawn.
+    /// @brief Shows the last frame drawn.
     void present();
     /// @brief Sleeps out the rest of the frame when nothing else holds the loop to 60 per second.
     void waitForNextFrame(std::chrono::steady_clock::time_point frameStart);
