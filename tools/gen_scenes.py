@@ -520,9 +520,11 @@ def palette_items(controller="GameController"):
             comp("Button", transition="ColorTint"),
             relay("gotClickOnTrackPartSelection", controller),
         ], [
-            obj("propImage", [rt_box(10, 10, ITEM_W - 20, ITEM_W - 20),
-                              image("#ffffff", "RailAndRoadImages/" + n, raycast=False),
-                              comp("CanvasGroup")]),
+            # The picture is what the player drags onto a cell; it is held by its middle while dragged.
+            # A press that does not move on is a click, which bubbles to the item and selects it.
+            obj("propImage", [rt_box_c(10, 10, ITEM_W - 20, ITEM_W - 20),
+                              image("#ffffff", "RailAndRoadImages/" + n),
+                              comp("CanvasGroup"), comp("RkDragHandler")]),
             label("Caption", part_caption(n), rt_box(2, ITEM_W - 6, ITEM_W - 4, ITEM_H - ITEM_W + 4), 17, COL["text"]),
         ], tag="trackPartImageContainer"))
     rows = (len(items) + PALETTE_COLS - 1) // PALETTE_COLS
@@ -650,14 +652,19 @@ def builder_scene():
 
     palette_path = "GameController/CanvasBuilder/PanelTrackPartChoice/PaletteScroll"
     palette = obj("PanelTrackPartChoice", [rt_box(-704, 112, 688, 952, anchor=(1, 0), pivot=(0, 0)), image(COL["panel"])], [
-        label("TextPaletteTitle", "Track pieces \u2013 pick one, then click cells", rt_box(0, 8, 688, 44), 24,
-              COL["text"], style="Bold"),
-        obj("PaletteScroll", [rt_box(0, 56, 688, 760), image(COL["panelDark"]),
+        label("TextPaletteTitle", "Track pieces \u2013 drag onto cells, or pick and click",
+              rt_box(0, 8, 688, 44), 22, COL["text"], style="Bold"),
+        obj("PaletteScroll", [rt_box(0, 56, 688, 680), image(COL["panelDark"]),
                               comp("ScrollRect", content=ref(palette_path + "/PaletteViewport/PanelToDragSpritesList"),
                                    viewport=ref(palette_path + "/PaletteViewport"), horizontal=False)], [
             obj("PaletteViewport", [rt_stretch(), image("#ffffff"), comp("Mask", showMaskGraphic=False)], [
                 obj("PanelToDragSpritesList", [rt_top(content_h)], items),
             ]),
+        ]),
+        # A piece let go anywhere but on a cell stays where it fell; dropped here it is thrown away.
+        obj("trashCan", [rt_box(14, 744, 660, 70), image(COL["danger"] + "90")], [
+            label("Label", "\u2716  Drop a piece here to throw it away", rt_stretch(8, 4, 8, 4), 22,
+                  COL["buttonText"]),
         ]),
         label("TextEditHint", "Click a filled cell to clear it.  Ctrl+Z / Ctrl+Y: undo / redo.", rt_box(0, 822, 688, 40),
               19, COL["muted"]),

@@ -26,6 +26,12 @@ std::string RkDragHandler::getValueBetweenChar(char first, char second, const st
     return CommonStaticData::getValueBetweenChar(first, second, completeString);
 }
 
+GameObject* RkDragHandler::dragLayer() {
+    auto* rt = getComponent<engine::RectTransform>();
+    engine::Canvas* canvas = rt ? rt->canvas() : nullptr;
+    return canvas ? canvas->gameObject() : gameObject()->root();
+}
+
 void RkDragHandler::letRaysThrough(bool through) {
     if (auto* g = getComponent<engine::CanvasGroup>()) g->blocksRaycasts = !through;
 }
@@ -46,7 +52,9 @@ void RkDragHandler::OnBeginDrag(const engine::PointerEventData& eventData) {
     }
     itemBeingDragged = self;
     // Above the palette while it moves, and transparent to rays so the drop sees what lies beneath.
-    self->transform().setParent(self->root(), true);
+    // The top of its hierarchy may hold the canvas rather than be it (the builder's controller object
+    // carries its canvas): the picture goes to the outermost canvas, where it still draws.
+    self->transform().setParent(dragLayer(), true);
     letRaysThrough(true);
 }
 

@@ -36,6 +36,8 @@ class RkDragHandler : public engine::Component, public engine::PointerHandler {
 
   private:
     void letRaysThrough(bool through);
+    /// @brief Where the picture is attached while dragged: the outermost canvas it draws in.
+    engine::GameObject* dragLayer();
 };
 
 } // namespace Ardent::RailKit

@@ -5,6 +5,7 @@
 #include "builder/GridThumbnail.h"
 #include "builder/NameFields.h"
 #include "builder/OnMouseEventController.h"
+#include "builder/RkDragHandler.h"
 #include "builder/RkOnCreateBaseController.h"
 #include "builder/RkUIDragAndHide.h"
 #include "builder/RunningMode.h"
@@ -97,6 +98,7 @@ void RkTrainGameController::declare(engine::TypeBuilder<RkTrainGameController>& 
     t.handler(BuilderNames::kGotButtonClick, &C::gotButtonClick)
         .handler(BuilderNames::kGotClickOnTrackPartSelection, &C::gotClickOnTrackPartSelection)
         .handler(BuilderNames::kGotClickOnTrackPartContainer, &C::gotClickOnTrackPartContainer)
+        .handler(BuilderNames::kSetLastPartInserted, &C::setLastPartInserted)
         .handler(BuilderNames::kGotLoadAssetButtonClick, &C::gotLoadAssetButtonClick)
         .handler(BuilderNames::kGotDeleteAssetButtonClick, &C::gotDeleteAssetButtonClick)
         .handler(BuilderNames::kSliderCameraZoom, &C::SliderCameraZoom)
@@ -275,30 +277,63 @@ void RkTrainGameController::gotClickOnTrackPartContainer(GameObject* _go) {
     engine::logf(cellSprite, " : ", defaultName, " : ", selected);
 
     GridEditHistory::Step step;
-    auto change = [&](GameObject* cell, const std::shared_ptr<engine::Sprite>& sprite, bool isEmpty) {
-        GridEditHistory::CellChange c;
-        c.cell = cellIndex(cell);
-        c.before = cellState(cell);
-        setCell(cell, sprite, isEmpty);
-        c.after = cellState(cell);
-        if (c.cell >= 0) step.push_back(c);
-    };
-    if (cellSprite == defaultName) {
-        if (NameFields::contains(selected, "car")) {
-            // At most one car part stands on the grid: placing one moves it.
-            for (GameObject* g : GameObject::findGameObjectsWithTag(BuilderNames::kTrackBaseContainerTag)) {
-                auto* r = g->getComponent<engine::SpriteRenderer>();
-                if (r && NameFields::contains(RunningMode::spriteName(r), "car"))
-                    change(g, defaultSpriteOnTrackContainer, true);
-            }
+    if (cellSprite == defaultName)
+        layPart(_go, currentSelectedTrackPartImage, step);
+    else
+        changeCell(step, _go, defaultSpriteOnTrackContainer, true);
+    history_.record(std::move(step));
+}
+
+void RkTrainGameController::changeCell(GridEditHistory::Step& step, GameObject* cell,
+                                       const std::shared_ptr<engine::Sprite>& sprite, bool isEmpty) {
+    GridEditHistory::CellChange c;
+    c.cell = cellIndex(cell);
+    c.before = cellState(cell);
+    setCell(cell, sprite, isEmpty);
+    c.after = cellState(cell);
+    if (c.cell >= 0) step.push_back(c);
+}
+
+void RkTrainGameController::layPart(GameObject* cell, const std::shared_ptr<engine::Sprite>& part,
+                                    GridEditHistory::Step& step) {
+    std::string name = part ? part->name : std::string();
+    if (NameFields::contains(name, "car")) {
+        // At most one car part stands on the grid: placing one moves it.
+        for (GameObject* g : GameObject::findGameObjectsWithTag(BuilderNames::kTrackBaseContainerTag)) {
+            auto* r = g->getComponent<engine::SpriteRenderer>();
+            if (r && NameFields::contains(RunningMode::spriteName(r), "car"))
+                changeCell(step, g, defaultSpriteOnTrackContainer, true);
         }
-        change(_go, currentSelectedTrackPartImage, false);
-        if (cellRenderer->sprite && cellRenderer->sprite->texture &&
-            cellRenderer->sprite->texture->height() == 256)
-            cellRenderer->sprite->texture->resize(512, 512);
-    } else {
-        change(_go, defaultSpriteOnTrackContainer, true);
     }
+    changeCell(step, cell, part, false);
+    auto* r = cell->getComponent<engine::SpriteRenderer>();
+    if (r && r->sprite && r->sprite->texture && r->sprite->texture->height() == 256)
+        r->sprite->texture->resize(512, 512);
+}
+
+void RkTrainGameController::setLastPartInserted(std::string cellIndexText) {
+    auto n = NameFields::parseInt(cellIndexText);
+    GameObject* cell = n ? RunningMode::cellAt(baseStationController.get(), *n) : nullptr;
+    if (!cell) return; // dropped on something else with an index in its name
+    // The picture just dropped is the cell's last child that can be dragged.
+    RkDragHandler* picture = nullptr;
+    const auto children = cell->transform().children();
+    for (auto it = children.rbegin(); it != children.rend() && !picture; ++it)
+        picture = (*it)->getComponent<RkDragHandler>();
+    if (!picture) return;
+    auto* image = picture->getComponent<engine::Image>();
+    std::shared_ptr<engine::Sprite> part = image ? image->sprite : nullptr;
+    GameObject* slot = picture->originalParent.get();
+    // A picture inside a grid cell is neither drawn nor within reach of the pointer: the cell shows
+    // the part itself, so the picture goes.
+    picture->gameObject()->setActive(false);
+    engine::destroy(picture->gameObject());
+    if (!part || railGameMode != RailGameMode::Setting || building_) return;
+    // The part dragged becomes the selection too, so that plain clicks go on laying the same part.
+    if (slot && slot->tag() == BuilderNames::kTrackPartImageContainerTag) gotClickOnTrackPartSelection(slot);
+    // A drop lays the part whatever the cell held: dropping is never meant to clear a cell.
+    GridEditHistory::Step step;
+    layPart(cell, part, step);
     history_.record(std::move(step));
 }
 

@@ -139,6 +139,8 @@ class RkTrainGameController : public engine::Component {
     void gotButtonClick(engine::GameObject* _go);
     void gotClickOnTrackPartSelection(engine::GameObject* _go);
     void gotClickOnTrackPartContainer(engine::GameObject* _go);
+    /// @brief A palette picture was dropped into the cell with this index: the cell takes its part.
+    void setLastPartInserted(std::string cellIndexText);
     void gotLoadAssetButtonClick(engine::GameObject* _go);
     void gotDeleteAssetButtonClick(engine::GameObject* _go);
     void SliderCameraZoom(engine::GameObject* s);
@@ -180,6 +182,12 @@ class RkTrainGameController : public engine::Component {
     void confirmDelete();
     /// @brief Shows a picture in a cell and marks it filled or empty.
     void setCell(engine::GameObject* cell, const std::shared_ptr<engine::Sprite>& sprite, bool isEmpty);
+    /// @brief setCell, remembered in an undo step.
+    void changeCell(GridEditHistory::Step& step, engine::GameObject* cell,
+                    const std::shared_ptr<engine::Sprite>& sprite, bool isEmpty);
+    /// @brief Lays a part in a cell (moving the car part if it is one), remembered in an undo step.
+    void layPart(engine::GameObject* cell, const std::shared_ptr<engine::Sprite>& part,
+                 GridEditHistory::Step& step);
     GridEditHistory::CellState cellState(engine::GameObject* cell) const;
     void applyHistoryStep(const GridEditHistory::Step& step, bool forward);
     std::vector<engine::GameObject*> gridCells() const;

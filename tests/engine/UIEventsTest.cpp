@@ -231,6 +231,47 @@ TEST_F(UIEvents, ADraggedItemThatKeepsBlockingRaysHidesTheCellBeneathIt) {
     EXPECT_TRUE(only("got drop").empty());
 }
 
+TEST_F(UIEvents, ADragEndingOverNoUIDropsOnTheWorldObjectUnderTheCameraRay) {
+    // The builder's grid cells are world objects with 2D colliders; palette pictures are UI.
+    GameObject* camGo = GameObject::create("CameraGrid");
+    auto* cam = camGo->addComponent<Camera>();
+    cam->orthographic = true;
+    camGo->transform().localPosition = {0, 0, -10};
+    GameObject* grid = GameObject::create("grid");
+    grid->addComponent<UIDropLog>(); // the drop bubbles up the world hierarchy like any event
+    GameObject* cell = GameObject::create("base(7)", grid);
+    cell->transform().localPosition = {2, 0, 0};
+    cell->addComponent<BoxCollider2D>();
+    GameObject* pic = box(canvas, "propImage", {50, 50, 100, 100});
+    pic->addComponent<CanvasGroup>();
+    pic->addComponent<UIDragItem>();
+    frame();
+    const Vec2 onCell = Vec2(cam->worldToScreenPoint({2, 0, 0}));
+    const Vec2 onNothing = Vec2(cam->worldToScreenPoint({-3, 0, 0}));
+    auto dragPicture = [&](Vec2 to) {
+        journal().clear();
+        Vec2 from = uiScreenRect(pic).center();
+        pointer(PointerAction::Down, from);
+        pointer(PointerAction::Move, from + Vec2(12, 0)); // the drag begins over the picture
+        for (int i = 1; i <= 4; ++i) pointer(PointerAction::Move, from + (to - from) * (i / 4.0f));
+        pointer(PointerAction::Up, to);
+    };
+
+    dragPicture(onCell);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"begin drag propImage over propImage", "grid got drop of propImage",
+                                                   "end drag over base(7)"}));
+    dragPicture(onNothing);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"begin drag propImage over propImage", "end drag over none"}));
+
+    // UI over the cell takes the drop, as it would take a press.
+    GameObject* overlay = box(canvas, "Overlay", {onCell.x - 50, onCell.y - 50, 100, 100});
+    overlay->addComponent<UIDropLog>();
+    frame();
+    dragPicture(onCell);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"begin drag propImage over propImage", "Overlay got drop of propImage",
+                                                   "end drag over Overlay"}));
+}
+
 TEST_F(UIEvents, ADragCancelsTheClick) {
     GameObject* list = box(canvas, "List", {0, 0, 500, 500});
     list->addComponent<UIDragItem>();

@@ -273,8 +273,16 @@ void pointerUp(GameObject* hit, Vec2 delta) {
         }
     }
     if (s.dragging) {
-        if (hit) executeHierarchy(hit, Ev::Drop, makeData(hit, delta));
-        if (GameObject* drag = s.drag.get()) execute(drag, Ev::EndDrag, makeData(hit, delta));
+        // Over no UI element the drop lands on the world object a press there would reach, so that
+        // world objects seen by a camera (grid cells with 2D colliders) are drop targets too.
+        Ref<GameObject> target = hit ? hit : EventSystem::raycastWorld(s.position);
+        auto dropData = [&] {
+            PointerEventData dd = makeData(hit, delta);
+            if (!hit) dd.pointerEnter = dd.pointerCurrentRaycast = target.get();
+            return dd;
+        };
+        if (GameObject* t = target.get()) executeHierarchy(t, Ev::Drop, dropData());
+        if (GameObject* drag = s.drag.get()) execute(drag, Ev::EndDrag, dropData());
     }
     GameObject* world = s.worldPress.get();
     s.pressed = false;

@@ -18,7 +18,10 @@
 //              down); if no drag began: OnPointerClick bubbling from the lowest common ancestor of the
 //              pressed element and the element under the pointer (so press and release must both be
 //              on the clicked object); if a drag began: OnDrop bubbling from the element under the
-//              pointer, then OnEndDrag to pointerDrag
+//              pointer, then OnEndDrag to pointerDrag. A drag that ends over no UI element drops on
+//              the world object a press there would reach (camera ray, below): OnDrop bubbles from
+//              it, and the data of the drop and of the end name it as pointerEnter and
+//              pointerCurrentRaycast
 //   enter/exit when the element under the pointer changes: OnPointerExit to the objects left and
 //              OnPointerEnter to the objects entered (each object of the chain up to the common
 //              ancestor that handles it)
@@ -50,11 +53,13 @@ struct PointerEventData {
     Vec2 scrollDelta{0.0f};
     /// @brief The object that took the press (the handler found above the pressed element).
     GameObject* pointerPress = nullptr;
-    /// @brief The UI element under the pointer (the topmost ray catcher, not bubbled), as last seen.
+    /// @brief The UI element under the pointer (the topmost ray catcher, not bubbled), as last seen;
+    /// in OnDrop and OnEndDrag over no UI element, the world object dropped on (nullptr if none).
     GameObject* pointerEnter = nullptr;
     /// @brief The object being dragged (the drag handler found at the press).
     GameObject* pointerDrag = nullptr;
-    /// @brief The UI element under the pointer at this event (nullptr over no UI).
+    /// @brief The UI element under the pointer at this event (nullptr over no UI; the world object
+    /// dropped on in OnDrop and OnEndDrag, as pointerEnter).
     GameObject* pointerCurrentRaycast = nullptr;
     /// @brief The element hit at the press, before bubbling.
     GameObject* rawPointerPress = nullptr;
