@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine::detail {
 
@@ -19,6 +20,9 @@ constexpr float kAngularDamping = 0.05f; // the classic engines' default angular
 // A solid contact counts from this separation down; Bullet keeps points a little before touching.
 constexpr float kTouchDistance = 0.005f;
 constexpr float kMinExtent = 1e-4f;
+// Room a moving static collider's broadphase box leaves around its shape: a share of its size, at least this.
+constexpr float kMovingSlack = 0.25f;
+constexpr float kMinMovingSlack = 0.1f;
 
 /// The pose of a shape's centre from its object's world placement.
 btTransform shapePose(const WorldPose& wp, const ColliderShape& s, Vec3& origin, Quat& rotation) {
@@ -151,6 +155,36 @@ WorldPose worldPoseOf(const Transform& t) {
     return p;
 }
 
+namespace {
+// Bit for bit: equal bits give the very same pose, and a NaN compares equal to itself.
+bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+bool sameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
+} // namespace
+
+bool PlacementKey::update(const Transform& t) {
+    bool changed = !valid_;
+    size_t n = 0;
+    for (const Transform* p = &t; p; p = p->parent(), ++n) {
+        if (n == links_.size()) {
+            links_.push_back({p->localPosition, p->localRotation, p->localScale});
+            changed = true;
+            continue;
+        }
+        Link& l = links_[n];
+        if (!sameBits(l.position, p->localPosition) || !sameBits(l.rotation, p->localRotation) ||
+            !sameBits(l.scale, p->localScale)) {
+            l = {p->localPosition, p->localRotation, p->localScale};
+            changed = true;
+        }
+    }
+    if (n != links_.size()) {
+        links_.resize(n);
+        changed = true;
+    }
+    valid_ = true;
+    return changed;
+}
+
 float BodyEntry::effectiveMass() const { return std::max(component->mass, 1e-7f); }
 
 // ---------------------------------------------------------------- world and registration
@@ -267,7 +301,8 @@ void PhysicsWorld::addObject(btRigidBody* body) { world_->addRigidBody(body, 1, 
 
 void PhysicsWorld::refresh() {
     for (auto& b : bodies_) {
-        b->pose = worldPoseOf(b->component->transform());
+        const Transform& t = b->component->transform();
+        if (b->placement.update(t)) b->pose = worldPoseOf(t);
         refreshBodyKind(*b);
     }
     for (auto& c : colliders_) refreshCollider(*c);
@@ -369,13 +404,36 @@ void PhysicsWorld::makeStandalone(ColliderEntry& c) {
     if (c.attached) c.object->setActivationState(DISABLE_DEACTIVATION);
 }
 
+void PhysicsWorld::moveStaticBox(ColliderEntry& c) {
+    btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
+    if (!proxy) return;
+    btVector3 lo, hi;
+    c.btShape->getAabb(c.pose, lo, hi);
+    const btVector3 contact(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= contact;
+    hi += contact;
+    // A static collider that code moves about (a train without a Rigidbody) keeps a box somewhat larger
+    // than its shape, so the broadphase is only touched when the shape leaves it: ray casts and pairs test
+    // the exact shapes inside, and Bullet leaves the boxes of static objects alone.
+    if (proxy->m_aabbMin.x() <= lo.x() && proxy->m_aabbMin.y() <= lo.y() && proxy->m_aabbMin.z() <= lo.z() &&
+        proxy->m_aabbMax.x() >= hi.x() && proxy->m_aabbMax.y() >= hi.y() && proxy->m_aabbMax.z() >= hi.z())
+        return;
+    const btVector3 extent = hi - lo;
+    const btScalar s = std::max(kMinMovingSlack, kMovingSlack * extent[extent.maxAxis()]);
+    broadphase_->setAabb(proxy, lo - btVector3(s, s, s), hi + btVector3(s, s, s), dispatcher_.get());
+}
+
 void PhysicsWorld::refreshCollider(ColliderEntry& c) {
     Collider* comp = c.component;
     BodyEntry* att = findAttached(comp);
     bool trigger = comp->isTrigger;
     auto mode = att && !att->kinematic && !trigger ? ColliderEntry::Mode::CompoundChild : ColliderEntry::Mode::Standalone;
-    WorldPose wp = worldPoseOf(comp->transform());
+    bool moved = c.placement.update(comp->transform());
+    if (moved) c.world = worldPoseOf(comp->transform());
+    const WorldPose& wp = c.world;
     ColliderShape shape = comp->describe(glm::abs(wp.scale));
+    // Same placement, shape and role: the pose and everything Bullet holds are as they were.
+    if (!moved && att == c.attached && mode == c.mode && trigger == c.trigger && shape == c.shape) return;
     Vec3 origin;
     Quat rotation;
     btTransform pose = shapePose(wp, shape, origin, rotation);
@@ -422,7 +480,8 @@ void PhysicsWorld::refreshCollider(ColliderEntry& c) {
             c.pose = pose;
             // Kinematic ones keep their interpolation pose: Bullet takes their velocity from the difference.
             c.object->setWorldTransform(pose);
-            world_->updateSingleAabb(c.object.get());
+            if (c.attached) world_->updateSingleAabb(c.object.get());
+            else moveStaticBox(c);
         }
     } else {
         btTransform local = poseInBody(*comp, shape, *att);

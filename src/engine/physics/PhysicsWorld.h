@@ -24,6 +24,24 @@ struct WorldPose {
 };
 WorldPose worldPoseOf(const Transform& t);
 
+/// @brief The local placements of a transform and of its ancestors, as last taken. While they are the same
+/// the world pose made from them is too, so unmoved colliders cost a compare instead of a matrix walk.
+/// (The local fields are public and written directly, so values are compared rather than versions.)
+class PlacementKey {
+public:
+    /// @brief Takes the chain of t; true when it differs from the one kept (or none was kept yet).
+    bool update(const Transform& t);
+
+private:
+    struct Link {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    std::vector<Link> links_;
+    bool valid_ = false;
+};
+
 /// @brief What every Bullet object points back to.
 struct Proxy {
     enum class Kind : uint8_t { Static, Kinematic, Dynamic };
@@ -43,6 +61,8 @@ struct ColliderEntry {
     Mode mode = Mode::None;
     bool trigger = false;
     ColliderShape shape;
+    PlacementKey placement; // of the collider's transform, for the pose below
+    WorldPose world;        // of the collider's object, taken at the last refresh
     Vec3 origin{0.0f};          // world centre and rotation the pose was made from (standalone)
     Quat rotation{1, 0, 0, 0};
     btTransform pose = btTransform::getIdentity();  // world pose of the shape's centre (standalone)
@@ -59,6 +79,7 @@ struct BodyEntry {
     bool primary = true; // the first Rigidbody of its object; a second one simulates nothing
     bool kinematic = false;
     bool configured = false;
+    PlacementKey placement;
     WorldPose pose; // of its object, taken at the last refresh
 
     // Kinematic: velocity from the movement over the last step.
@@ -148,6 +169,7 @@ private:
     void applySettings(BodyEntry& b);
     void detach(ColliderEntry& c);
     void makeStandalone(ColliderEntry& c);
+    void moveStaticBox(ColliderEntry& c);
     void rebuildCompound(BodyEntry& b);
     void destroyDynamic(BodyEntry& b);
     void addObject(btRigidBody* body);
