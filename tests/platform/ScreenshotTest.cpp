@@ -68,7 +68,10 @@ int runWindowed(const platform_test::ScratchDir& dir, const std::filesystem::pat
     // Under the sanitizer build the X11/Mesa driver stack leaks at exit, outside our code; memory errors are
     // still caught, only the leak report is off for the windowed child.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    int rc = platform_test::run({"timeout", "180", "xvfb-run", "-a", "-s", "-screen 0 1280x720x24", SWITCHYARD_BINARY,
+    // Tests run side by side: each looks for a free display from its own starting number, so two
+    // X servers do not race for the same one.
+    const std::string firstDisplay = std::to_string(100 + getpid() % 800);
+    int rc = platform_test::run({"timeout", "180", "xvfb-run", "-a", "-n", firstDisplay, "-s", "-screen 0 1280x720x24", SWITCHYARD_BINARY,
                                  "--scene", scene.string(), "--script", (dir / "script.txt").string(),
                                  "--quit-after-script", "--mute", "--data-dir", (dir / "data").string()},
                                 dir / "log.txt");
