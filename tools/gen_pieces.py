@@ -703,7 +703,7 @@ def road_car():
 def follow_camera():
     return obj("MainCameraTrain", tag="MainCamera", comps=[
         comp("Camera", fieldOfView=60.0, nearClipPlane=0.3, farClipPlane=3000.0),
-        comp("SmoothFollow", distance=34.0, height=26.0, rotationDamping=3.0, heightDamping=3.0),
+        comp("SmoothFollow", distance=40.0, height=15.0, rotationDamping=3.0, heightDamping=3.0),
     ])
 
 
