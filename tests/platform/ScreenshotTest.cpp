@@ -17,6 +17,7 @@ namespace {
 const std::filesystem::path kPlatformDir = std::filesystem::path(SWITCHYARD_TEST_DIR) / "platform";
 const std::filesystem::path kScene = kPlatformDir / "fixtures" / "screenshot_scene.json";
 const std::filesystem::path kWidgets = kPlatformDir / "fixtures" / "widgets_scene.json";
+const std::filesystem::path kOrientation = kPlatformDir / "fixtures" / "orientation_scene.json";
 const std::filesystem::path kAssets = kPlatformDir / "assets";
 constexpr int kWidth = 1280, kHeight = 720;
 
@@ -261,6 +262,39 @@ TEST(WindowScreenshot, DrawsWidgetsFillsFadesCamerasOverCamerasLinesAndParticles
     EXPECT_TRUE(near(px(view.seen("Main Camera", {0, -3, 0})), hex(0xff30a0), 0.05f)) << show(px(view.seen("Main Camera", {0, -3, 0})));
     Rgb sparks = px(view.seen("Main Camera", view.position("Sparks")));
     EXPECT_TRUE(near(sparks, hex(0x20e0ff), 0.08f)) << "particles " << show(sparks);
+}
+
+TEST(WindowScreenshot, PicturesShowTheRightWayUpOnMeshesSpritesAndTheUI) {
+    // One picture in quarters: red top-left, green top-right, blue bottom-left, white bottom-right.
+    platform_test::ScratchDir dir;
+    std::string log;
+    auto shot = dir / "orientation.png";
+    ASSERT_EQ(runWindowed(dir, kOrientation, "frames 3\nscreenshot " + shot.string() + "\n", log), 0) << log;
+    auto picture = readPicture(shot);
+    ASSERT_TRUE(picture) << log;
+    FixtureView view(kOrientation);
+    ASSERT_TRUE(view.loaded());
+    const engine::Color red = hex(0xff0000), green = hex(0x00ff00), blue = hex(0x0000ff), white = hex(0xffffff);
+    auto quarters = [&](const std::string& what, engine::Vec2 topLeft, engine::Vec2 bottomRight) {
+        auto at = [&](float fx, float fy) {
+            return around(*picture, topLeft + (bottomRight - topLeft) * engine::Vec2(fx, fy));
+        };
+        EXPECT_TRUE(near(at(0.25f, 0.25f), red, 0.1f)) << what << " top-left " << show(at(0.25f, 0.25f));
+        EXPECT_TRUE(near(at(0.75f, 0.25f), green, 0.1f)) << what << " top-right " << show(at(0.75f, 0.25f));
+        EXPECT_TRUE(near(at(0.25f, 0.75f), blue, 0.1f)) << what << " bottom-left " << show(at(0.25f, 0.75f));
+        EXPECT_TRUE(near(at(0.75f, 0.75f), white, 0.1f)) << what << " bottom-right " << show(at(0.75f, 0.75f));
+    };
+    auto worldSquare = [&](const std::string& name, float half, float nearer) {
+        engine::Vec3 c = view.position(name) - engine::Vec3(0, 0, nearer);
+        quarters(name, view.seen("Main Camera", c + engine::Vec3(-half, half, 0)),
+                 view.seen("Main Camera", c + engine::Vec3(half, -half, 0)));
+    };
+    worldSquare("Quad", 1.0f, 0);      // 1 x 1, scaled 2
+    worldSquare("Box", 0.75f, 0.75f);  // its near face: 1.5 across, half the box nearer
+    worldSquare("Sprite", 0.32f, 0);   // 64 pixels at 100 per unit
+    engine::Rect image = view.rect("Canvas/Picture"), raw = view.rect("Canvas/Thumbnail");
+    quarters("image", {image.x, image.y}, {image.xMax(), image.yMax()});
+    quarters("raw image", {raw.x, raw.y}, {raw.xMax(), raw.yMax()});
 }
 
 } // namespace
