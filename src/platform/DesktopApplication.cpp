@@ -28,7 +28,8 @@ bool DesktopApplication::openURL(const std::string& url) {
     int rc = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        engine::logf("Application: cannot open ", url, ": xdg-open could not be started (", std::strerror(rc), ")");
+        engine::logf("Application: cannot open ", url, ": xdg-open could not be started (", std::strerror(rc),
+                     ")");
         return false;
     }
     engine::logf("Application: opening ", url, " in the browser");
@@ -41,6 +42,8 @@ bool DesktopApplication::openURL(const std::string& url) {
     return true;
 }
 
-void DesktopApplication::vibrate() { engine::log("Application: vibrate (no vibration motor on this device)"); }
+void DesktopApplication::vibrate() {
+    engine::log("Application: vibrate (no vibration motor on this device)");
+}
 
 } // namespace platform

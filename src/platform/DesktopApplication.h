@@ -6,7 +6,7 @@
 namespace platform {
 
 class DesktopApplication : public engine::ApplicationBackend {
-public:
+  public:
     /// @brief Starts `xdg-open URL` directly (no shell, so nothing in the address is interpreted) and
     /// does not wait for it. False (and a log line) if it could not be started.
     bool openURL(const std::string& url) override;

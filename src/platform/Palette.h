@@ -10,7 +10,8 @@
 namespace platform::palette {
 
 constexpr engine::Color rgb(int r, int g, int b, float a = 1.0f) {
-    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, a};
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
+            a};
 }
 
 inline constexpr engine::Color kPanel = rgb(0x1d, 0x27, 0x33, 0.94f);

@@ -1,5 +1,5 @@
-#include "engine/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/Log.h"
 #include "engine/render/Screen.h"
 #include "platform/DesktopApplication.h"
 #include "platform/ProcessSupport.h"
@@ -25,7 +25,7 @@ struct RecordingBackend : engine::ApplicationBackend {
 };
 
 class ApplicationCalls : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Application::setBackend(std::make_unique<RecordingBackend>(&opened, &vibrations));
     }
@@ -116,7 +116,7 @@ TEST(ApplicationGraphics, QualityAndVerticalSyncAreTheEnginesSettings) {
 
 // Puts a stand-in xdg-open first in PATH for the test's length.
 class DesktopBrowser : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* path = std::getenv("PATH");
         oldPath_ = path ? path : "";

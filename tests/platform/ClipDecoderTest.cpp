@@ -1,5 +1,5 @@
-#include "engine/Log.h"
 #include "platform/ffmpeg/ClipDecoder.h"
+#include "engine/Log.h"
 #include "platform/ProcessSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,8 @@ TEST(ClipDecoder, DecodesEveryPictureOfTheOneSecondTestClipAtItsOwnTimes) {
     }
     EXPECT_TRUE(d.error().empty()) << d.error();
     ASSERT_EQ(times.size(), 10u);
-    for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], 0.1 * static_cast<double>(i), 1e-3) << "picture " << i;
+    for (size_t i = 0; i < times.size(); ++i)
+        EXPECT_NEAR(times[i], 0.1 * static_cast<double>(i), 1e-3) << "picture " << i;
     // A real picture, not a blank converted buffer.
     EXPECT_GT(colours.size(), 8u);
     EXPECT_FALSE(d.nextFrame(rgba, at)) << "the end stays the end";
@@ -42,7 +43,8 @@ TEST(ClipDecoder, ConvertsPicturesToRgbaWithOpaqueAlpha) {
     std::vector<uint8_t> rgba;
     double at = 0;
     ASSERT_TRUE(d.nextFrame(rgba, at));
-    for (size_t i = 3; i < rgba.size(); i += 4) ASSERT_EQ(rgba[i], 255) << "pixel " << i / 4;
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        ASSERT_EQ(rgba[i], 255) << "pixel " << i / 4;
 }
 
 TEST(ClipPlayback, AClipThatCannotBePlayedIsOneLogLineAndTheGameGoesOn) {

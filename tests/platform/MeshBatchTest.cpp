@@ -3,8 +3,8 @@
 #include "engine/render/Mesh.h"
 #include "platform/gl/GpuCache.h"
 
-#include <gtest/gtest.h>
 #include <glm/geometric.hpp>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -27,14 +27,15 @@ TEST(MeshFaceGroups, GroupTheBoxIntoItsSixSidesFacingOut) {
         EXPECT_EQ(g.triangles.size(), 6u);
         // Each side's front points away from the middle, as its vertex normals do.
         EXPECT_GT(glm::dot(g.normal, g.point), 0.0f);
-        for (uint32_t i : g.triangles) EXPECT_GT(glm::dot(g.normal, box->normals[i]), 0.99f);
+        for (uint32_t i : g.triangles)
+            EXPECT_GT(glm::dot(g.normal, box->normals[i]), 0.99f);
     }
     EXPECT_NEAR(info.radius, std::sqrt(0.75f), 1e-4f);
 }
 
 TEST(MeshFaceGroups, KeepEveryTriangleOfEveryPrimitiveOnce) {
-    for (PrimitiveMesh kind : {PrimitiveMesh::Box, PrimitiveMesh::Cylinder, PrimitiveMesh::Sphere, PrimitiveMesh::Plane,
-                               PrimitiveMesh::Quad}) {
+    for (PrimitiveMesh kind : {PrimitiveMesh::Box, PrimitiveMesh::Cylinder, PrimitiveMesh::Sphere,
+                               PrimitiveMesh::Plane, PrimitiveMesh::Quad}) {
         auto m = Mesh::primitive(kind);
         ASSERT_TRUE(m);
         auto info = buildMeshInfo(*m);
@@ -56,14 +57,16 @@ TEST(MeshFaceGroups, KeepEveryTriangleOfEveryPrimitiveOnce) {
 
 TEST(MeshFaceGroups, PrimitivesFaceTheWayTheirNormalsPoint) {
     // The renderer culls by winding; a primitive wound the other way would be drawn inside out.
-    for (PrimitiveMesh kind : {PrimitiveMesh::Box, PrimitiveMesh::Cylinder, PrimitiveMesh::Sphere, PrimitiveMesh::Plane,
-                               PrimitiveMesh::Quad}) {
+    for (PrimitiveMesh kind : {PrimitiveMesh::Box, PrimitiveMesh::Cylinder, PrimitiveMesh::Sphere,
+                               PrimitiveMesh::Plane, PrimitiveMesh::Quad}) {
         auto m = Mesh::primitive(kind);
         for (size_t t = 0; t + 2 < m->triangles.size(); t += 3) {
             engine::Vec3 f = front(*m, t);
             if (glm::length(f) < 1e-12f) continue;
-            engine::Vec3 n = m->normals[m->triangles[t]] + m->normals[m->triangles[t + 1]] + m->normals[m->triangles[t + 2]];
-            ASSERT_GT(glm::dot(f, n), 0.0f) << "primitive " << static_cast<int>(kind) << " triangle " << t / 3;
+            engine::Vec3 n = m->normals[m->triangles[t]] + m->normals[m->triangles[t + 1]] +
+                             m->normals[m->triangles[t + 2]];
+            ASSERT_GT(glm::dot(f, n), 0.0f)
+                << "primitive " << static_cast<int>(kind) << " triangle " << t / 3;
         }
     }
 }
@@ -81,8 +84,10 @@ TEST(LowDetailMeshes, StandInForSpheresAndCylindersOfTheSameSizeFacingOut) {
         EXPECT_NEAR(coarse->boundsSize().y, c.halfHeight * 2, 1e-4f);
         EXPECT_NEAR(coarse->boundsSize().x, 1.0f, 1e-4f);
         for (size_t t = 0; t + 2 < coarse->triangles.size(); t += 3) {
-            engine::Vec3 mid = (coarse->positions[coarse->triangles[t]] + coarse->positions[coarse->triangles[t + 1]] +
-                                coarse->positions[coarse->triangles[t + 2]]) / 3.0f;
+            engine::Vec3 mid =
+                (coarse->positions[coarse->triangles[t]] + coarse->positions[coarse->triangles[t + 1]] +
+                 coarse->positions[coarse->triangles[t + 2]]) /
+                3.0f;
             EXPECT_GT(glm::dot(front(*coarse, t), mid), 0.0f) << "triangle " << t / 3 << " faces in";
         }
     }

@@ -1,8 +1,8 @@
 // The OpenAL backend on OpenAL Soft's silent "null" device, which plays in real time like a sound
 // card; the checks below do not depend on how far it has got.
+#include "platform/openal/OpenALAudio.h"
 #include "engine/Log.h"
 #include "engine/audio/Audio.h"
-#include "platform/openal/OpenALAudio.h"
 
 #include <AL/al.h>
 #include <gtest/gtest.h>
@@ -17,12 +17,13 @@ using platform::OpenALAudio;
 std::shared_ptr<engine::AudioClip> tone(float seconds, int channels) {
     const int rate = 22050;
     std::vector<float> s(static_cast<size_t>(seconds * rate) * static_cast<size_t>(channels));
-    for (size_t i = 0; i < s.size(); ++i) s[i] = 0.2f * std::sin(static_cast<float>(i) * 0.05f);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = 0.2f * std::sin(static_cast<float>(i) * 0.05f);
     return engine::AudioClip::fromSamples("tone", std::move(s), channels, rate);
 }
 
 class OpenALVoices : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { setenv("ALSOFT_DRIVERS", "null", 1); }
     void SetUp() override {
         audio = OpenALAudio::open();

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers for platform tests: a scratch folder and running a program without a shell.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,9 +18,10 @@ namespace platform_test {
 
 /// @brief A fresh folder under the system's temporary folder, removed at the end of the test.
 class ScratchDir {
-public:
+  public:
     ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "switchyard-platform-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "switchyard-platform-XXXXXX").string();
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
         if (mkdtemp(buf.data())) path_ = buf.data();
@@ -34,7 +35,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -55,7 +56,8 @@ inline void writeFile(const std::filesystem::path& p, const std::string& text) {
 inline int run(const std::vector<std::string>& args, const std::filesystem::path& log) {
     std::vector<std::string> copy = args;
     std::vector<char*> argv;
-    for (auto& a : copy) argv.push_back(a.data());
+    for (auto& a : copy)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

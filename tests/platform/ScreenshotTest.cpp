@@ -34,10 +34,12 @@ Rgb at(const engine::Texture2D& t, int x, int y) {
 Rgb around(const engine::Texture2D& t, engine::Vec2 p) {
     std::vector<Rgb> s;
     for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) s.push_back(at(t, static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy));
+        for (int dx = -2; dx <= 2; ++dx)
+            s.push_back(at(t, static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy));
     auto mid = [&](auto get) {
         std::vector<float> v;
-        for (const Rgb& c : s) v.push_back(get(c));
+        for (const Rgb& c : s)
+            v.push_back(get(c));
         std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
@@ -52,7 +54,8 @@ std::string show(Rgb c) {
 }
 
 bool near(Rgb c, engine::Color want, float tolerance) {
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance && std::abs(c.b - want.b) <= tolerance;
+    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
+           std::abs(c.b - want.b) <= tolerance;
 }
 
 engine::Color hex(unsigned rgb) {
@@ -61,8 +64,8 @@ engine::Color hex(unsigned rgb) {
 }
 
 // Runs the game in a window under a private X server on a fixture scene with the given script.
-int runWindowed(const platform_test::ScratchDir& dir, const std::filesystem::path& scene, const std::string& script,
-                std::string& log) {
+int runWindowed(const platform_test::ScratchDir& dir, const std::filesystem::path& scene,
+                const std::string& script, std::string& log) {
     platform_test::writeFile(dir / "script.txt", script);
     setenv("SWITCHYARD_ASSETS", kAssets.c_str(), 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
@@ -72,9 +75,10 @@ int runWindowed(const platform_test::ScratchDir& dir, const std::filesystem::pat
     // Tests run side by side: each looks for a free display from its own starting number, so two
     // X servers do not race for the same one.
     const std::string firstDisplay = std::to_string(100 + getpid() % 800);
-    int rc = platform_test::run({"timeout", "180", "xvfb-run", "-a", "-n", firstDisplay, "-s", "-screen 0 1280x720x24", SWITCHYARD_BINARY,
-                                 "--scene", scene.string(), "--script", (dir / "script.txt").string(),
-                                 "--quit-after-script", "--mute", "--data-dir", (dir / "data").string()},
+    int rc = platform_test::run({"timeout", "180", "xvfb-run", "-a", "-n", firstDisplay, "-s",
+                                 "-screen 0 1280x720x24", SWITCHYARD_BINARY, "--scene", scene.string(),
+                                 "--script", (dir / "script.txt").string(), "--quit-after-script", "--mute",
+                                 "--data-dir", (dir / "data").string()},
                                 dir / "log.txt");
     unsetenv("SWITCHYARD_ASSETS");
     log = platform_test::readFile(dir / "log.txt");
@@ -88,7 +92,7 @@ std::shared_ptr<engine::Texture2D> readPicture(const std::filesystem::path& file
 
 // The fixture scene loaded in this process on a 1280 x 720 screen, to learn where things land.
 class FixtureView {
-public:
+  public:
     explicit FixtureView(const std::filesystem::path& scene) {
         engine::Engine& e = engine::Engine::get();
         e.reset();
@@ -121,7 +125,7 @@ public:
         return {s.x, s.y};
     }
 
-private:
+  private:
     bool loaded_ = false;
 };
 
@@ -168,7 +172,8 @@ TEST(WindowScreenshot, ShowsTheBoxTheSpriteAndTheLabelledButtonAtTheWindowsSize)
     EXPECT_NEAR(sprite.g, 0x3c / 255.0f, 0.08f) << "sprite " << show(sprite);
     EXPECT_NEAR(sprite.b, 1.0f, 0.08f) << "sprite " << show(sprite);
     Rgb corner = around(*picture, l.spriteCorner);
-    EXPECT_FALSE(corner.b > 0.9f && corner.g < 0.3f) << "the sprite's transparent corner is drawn " << show(corner);
+    EXPECT_FALSE(corner.b > 0.9f && corner.g < 0.3f)
+        << "the sprite's transparent corner is drawn " << show(corner);
 
     // The plain button takes the palette's button colour (a slight top-to-bottom shade).
     engine::Rect b = l.button;
@@ -185,7 +190,9 @@ TEST(WindowScreenshot, ShowsTheBoxTheSpriteAndTheLabelledButtonAtTheWindowsSize)
             Rgb c = at(*picture, x, y);
             if (c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) {
                 ++inside;
-                if (std::abs(x - b.center().x) < b.width * 0.3f && std::abs(y - b.center().y) < b.height * 0.35f) ++middle;
+                if (std::abs(x - b.center().x) < b.width * 0.3f &&
+                    std::abs(y - b.center().y) < b.height * 0.35f)
+                    ++middle;
             }
         }
     EXPECT_GT(inside, 400) << "no text in the button";
@@ -205,7 +212,9 @@ TEST(WindowScreenshot, DrawsWidgetsFillsFadesCamerasOverCamerasLinesAndParticles
     platform_test::ScratchDir dir;
     std::string log;
     auto shot = dir / "widgets.png";
-    ASSERT_EQ(runWindowed(dir, kWidgets, "frames 2\nclick Canvas/Name\nframes 2\nscreenshot " + shot.string() + "\n", log), 0)
+    ASSERT_EQ(runWindowed(dir, kWidgets,
+                          "frames 2\nclick Canvas/Name\nframes 2\nscreenshot " + shot.string() + "\n", log),
+              0)
         << log;
     auto picture = readPicture(shot);
     ASSERT_TRUE(picture) << log;
@@ -213,24 +222,31 @@ TEST(WindowScreenshot, DrawsWidgetsFillsFadesCamerasOverCamerasLinesAndParticles
     ASSERT_TRUE(view.loaded());
     const engine::Color background = hex(0x1b2430);
     auto px = [&](engine::Vec2 p) { return around(*picture, p); };
-    auto inRect = [](engine::Rect r, float fx, float fy) { return engine::Vec2(r.x + r.width * fx, r.y + r.height * fy); };
+    auto inRect = [](engine::Rect r, float fx, float fy) {
+        return engine::Vec2(r.x + r.width * fx, r.y + r.height * fy);
+    };
 
     // Slider at 0.75: amber fill before the handle, the slate track after it.
     engine::Rect slider = view.rect("Canvas/Volume");
-    EXPECT_TRUE(near(px(inRect(slider, 0.4f, 0.5f)), platform::palette::kAccent, 0.08f)) << show(px(inRect(slider, 0.4f, 0.5f)));
-    EXPECT_TRUE(near(px(inRect(slider, 0.92f, 0.5f)), platform::palette::kTrack, 0.08f)) << show(px(inRect(slider, 0.92f, 0.5f)));
+    EXPECT_TRUE(near(px(inRect(slider, 0.4f, 0.5f)), platform::palette::kAccent, 0.08f))
+        << show(px(inRect(slider, 0.4f, 0.5f)));
+    EXPECT_TRUE(near(px(inRect(slider, 0.92f, 0.5f)), platform::palette::kTrack, 0.08f))
+        << show(px(inRect(slider, 0.92f, 0.5f)));
 
     // A quarter of a radial fill from the top, clockwise: the top-right quarter only, round.
     engine::Rect timer = view.rect("Canvas/Timer");
     const engine::Color green = hex(0x40d060);
     EXPECT_TRUE(near(px(inRect(timer, 0.7f, 0.3f)), green, 0.05f)) << show(px(inRect(timer, 0.7f, 0.3f)));
-    EXPECT_TRUE(near(px(inRect(timer, 0.3f, 0.3f)), background, 0.03f)) << show(px(inRect(timer, 0.3f, 0.3f)));
-    EXPECT_TRUE(near(px(inRect(timer, 0.7f, 0.7f)), background, 0.03f)) << show(px(inRect(timer, 0.7f, 0.7f)));
+    EXPECT_TRUE(near(px(inRect(timer, 0.3f, 0.3f)), background, 0.03f))
+        << show(px(inRect(timer, 0.3f, 0.3f)));
+    EXPECT_TRUE(near(px(inRect(timer, 0.7f, 0.7f)), background, 0.03f))
+        << show(px(inRect(timer, 0.7f, 0.7f)));
     EXPECT_TRUE(near(px(inRect(timer, 0.97f, 0.03f)), background, 0.03f)) << "the corner is outside the disc";
 
     // Half a horizontal fill from the left.
     engine::Rect bar = view.rect("Canvas/Bar");
-    EXPECT_TRUE(near(px(inRect(bar, 0.25f, 0.5f)), hex(0xe04040), 0.05f)) << show(px(inRect(bar, 0.25f, 0.5f)));
+    EXPECT_TRUE(near(px(inRect(bar, 0.25f, 0.5f)), hex(0xe04040), 0.05f))
+        << show(px(inRect(bar, 0.25f, 0.5f)));
     EXPECT_TRUE(near(px(inRect(bar, 0.75f, 0.5f)), background, 0.03f)) << show(px(inRect(bar, 0.75f, 0.5f)));
 
     // The toggle is on: its check mark is amber on the slate box.
@@ -245,7 +261,8 @@ TEST(WindowScreenshot, DrawsWidgetsFillsFadesCamerasOverCamerasLinesAndParticles
 
     // The clicked field has the focus: an amber edge, and an amber caret after the text inside.
     engine::Rect field = view.rect("Canvas/Name");
-    EXPECT_TRUE(near(at(*picture, static_cast<int>(field.x) + 1, static_cast<int>(field.center().y)) , platform::palette::kAccent, 0.15f))
+    EXPECT_TRUE(near(at(*picture, static_cast<int>(field.x) + 1, static_cast<int>(field.center().y)),
+                     platform::palette::kAccent, 0.15f))
         << show(at(*picture, static_cast<int>(field.x) + 1, static_cast<int>(field.center().y)));
     int caret = 0;
     for (int y = static_cast<int>(field.y) + 6; y < static_cast<int>(field.yMax()) - 6; ++y)
@@ -256,10 +273,12 @@ TEST(WindowScreenshot, DrawsWidgetsFillsFadesCamerasOverCamerasLinesAndParticles
     // The second camera clears nothing: its box is drawn over the first camera's picture, which stays.
     Rgb box = px(view.seen("Overlay Camera", view.position("YellowBox")));
     EXPECT_TRUE(box.r > 0.4f && box.g > 0.3f && box.b < 0.15f && box.r >= box.g) << "box " << show(box);
-    EXPECT_TRUE(near(px({20, static_cast<float>(kHeight) - 20}), background, 0.02f)) << "the first camera's colour is gone";
+    EXPECT_TRUE(near(px({20, static_cast<float>(kHeight) - 20}), background, 0.02f))
+        << "the first camera's colour is gone";
 
     // A line renderer's beam and a burst of particles in the first camera's view.
-    EXPECT_TRUE(near(px(view.seen("Main Camera", {0, -3, 0})), hex(0xff30a0), 0.05f)) << show(px(view.seen("Main Camera", {0, -3, 0})));
+    EXPECT_TRUE(near(px(view.seen("Main Camera", {0, -3, 0})), hex(0xff30a0), 0.05f))
+        << show(px(view.seen("Main Camera", {0, -3, 0})));
     Rgb sparks = px(view.seen("Main Camera", view.position("Sparks")));
     EXPECT_TRUE(near(sparks, hex(0x20e0ff), 0.08f)) << "particles " << show(sparks);
 }
@@ -274,7 +293,8 @@ TEST(WindowScreenshot, PicturesShowTheRightWayUpOnMeshesSpritesAndTheUI) {
     ASSERT_TRUE(picture) << log;
     FixtureView view(kOrientation);
     ASSERT_TRUE(view.loaded());
-    const engine::Color red = hex(0xff0000), green = hex(0x00ff00), blue = hex(0x0000ff), white = hex(0xffffff);
+    const engine::Color red = hex(0xff0000), green = hex(0x00ff00), blue = hex(0x0000ff),
+                        white = hex(0xffffff);
     auto quarters = [&](const std::string& what, engine::Vec2 topLeft, engine::Vec2 bottomRight) {
         auto at = [&](float fx, float fy) {
             return around(*picture, topLeft + (bottomRight - topLeft) * engine::Vec2(fx, fy));
@@ -282,16 +302,17 @@ TEST(WindowScreenshot, PicturesShowTheRightWayUpOnMeshesSpritesAndTheUI) {
         EXPECT_TRUE(near(at(0.25f, 0.25f), red, 0.1f)) << what << " top-left " << show(at(0.25f, 0.25f));
         EXPECT_TRUE(near(at(0.75f, 0.25f), green, 0.1f)) << what << " top-right " << show(at(0.75f, 0.25f));
         EXPECT_TRUE(near(at(0.25f, 0.75f), blue, 0.1f)) << what << " bottom-left " << show(at(0.25f, 0.75f));
-        EXPECT_TRUE(near(at(0.75f, 0.75f), white, 0.1f)) << what << " bottom-right " << show(at(0.75f, 0.75f));
+        EXPECT_TRUE(near(at(0.75f, 0.75f), white, 0.1f))
+            << what << " bottom-right " << show(at(0.75f, 0.75f));
     };
     auto worldSquare = [&](const std::string& name, float half, float nearer) {
         engine::Vec3 c = view.position(name) - engine::Vec3(0, 0, nearer);
         quarters(name, view.seen("Main Camera", c + engine::Vec3(-half, half, 0)),
                  view.seen("Main Camera", c + engine::Vec3(half, -half, 0)));
     };
-    worldSquare("Quad", 1.0f, 0);      // 1 x 1, scaled 2
-    worldSquare("Box", 0.75f, 0.75f);  // its near face: 1.5 across, half the box nearer
-    worldSquare("Sprite", 0.32f, 0);   // 64 pixels at 100 per unit
+    worldSquare("Quad", 1.0f, 0);     // 1 x 1, scaled 2
+    worldSquare("Box", 0.75f, 0.75f); // its near face: 1.5 across, half the box nearer
+    worldSquare("Sprite", 0.32f, 0);  // 64 pixels at 100 per unit
     engine::Rect image = view.rect("Canvas/Picture"), raw = view.rect("Canvas/Thumbnail");
     quarters("image", {image.x, image.y}, {image.xMax(), image.yMax()});
     quarters("raw image", {raw.x, raw.y}, {raw.xMax(), raw.yMax()});

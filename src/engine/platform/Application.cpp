@@ -19,7 +19,9 @@ bool ApplicationBackend::openURL(const std::string& url) {
     return true;
 }
 
-void ApplicationBackend::vibrate() { log("Application: vibrate"); }
+void ApplicationBackend::vibrate() {
+    log("Application: vibrate");
+}
 
 bool Application::isWebAddress(std::string_view url) {
     auto startsWithNoCase = [&](std::string_view prefix) {
@@ -29,9 +31,12 @@ bool Application::isWebAddress(std::string_view url) {
         return true;
     };
     size_t hostAt = 0;
-    if (startsWithNoCase("https://")) hostAt = 8;
-    else if (startsWithNoCase("http://")) hostAt = 7;
-    else return false;
+    if (startsWithNoCase("https://"))
+        hostAt = 8;
+    else if (startsWithNoCase("http://"))
+        hostAt = 7;
+    else
+        return false;
     if (hostAt >= url.size() || url[hostAt] == '/' || url[hostAt] == '?' || url[hostAt] == '#') return false;
     for (char c : url) {
         auto u = static_cast<unsigned char>(c);
@@ -55,24 +60,40 @@ bool Application::openURL(const std::string& url) {
     return backendSlot()->openURL(url);
 }
 
-void Application::vibrate() { backendSlot()->vibrate(); }
+void Application::vibrate() {
+    backendSlot()->vibrate();
+}
 
 void Application::setQualityLevel(int level, bool applyExpensiveChanges) {
     QualitySettings::setQualityLevel(level, applyExpensiveChanges);
 }
-int Application::qualityLevel() { return QualitySettings::level(); }
-void Application::setVSyncCount(int count) { QualitySettings::setVSyncCount(count); }
-int Application::vSyncCount() { return QualitySettings::vSyncCount(); }
+int Application::qualityLevel() {
+    return QualitySettings::level();
+}
+void Application::setVSyncCount(int count) {
+    QualitySettings::setVSyncCount(count);
+}
+int Application::vSyncCount() {
+    return QualitySettings::vSyncCount();
+}
 // The menu's "high" asks for 1 sample, meaning "on": it gets the smallest real multisample count.
-void Application::setAntiAliasing(int samples) { QualitySettings::setAntiAliasing(multisampleCount(samples)); }
-int Application::antiAliasing() { return QualitySettings::antiAliasing(); }
+void Application::setAntiAliasing(int samples) {
+    QualitySettings::setAntiAliasing(multisampleCount(samples));
+}
+int Application::antiAliasing() {
+    return QualitySettings::antiAliasing();
+}
 
 void Application::setBackend(std::unique_ptr<ApplicationBackend> backend) {
     backendSlot() = backend ? std::move(backend) : std::make_unique<ApplicationBackend>();
 }
 
-ApplicationBackend& Application::backend() { return *backendSlot(); }
+ApplicationBackend& Application::backend() {
+    return *backendSlot();
+}
 
-void Application::reset() { backendSlot() = std::make_unique<ApplicationBackend>(); }
+void Application::reset() {
+    backendSlot() = std::make_unique<ApplicationBackend>();
+}
 
 } // namespace engine

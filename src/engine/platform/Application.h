@@ -10,7 +10,7 @@ namespace engine {
 
 /// @brief The device side of Application; replaced by the platform at start-up.
 class ApplicationBackend {
-public:
+  public:
     virtual ~ApplicationBackend() = default;
     /// @brief Opens an address already checked to be http or https. False if that failed.
     virtual bool openURL(const std::string& url);
@@ -18,7 +18,7 @@ public:
 };
 
 class Application {
-public:
+  public:
     /// @brief Opens a web address in the browser. Only http:// and https:// addresses are opened;
     /// anything else is refused with a log line. False when refused or when it could not be opened.
     static bool openURL(const std::string& url);

@@ -47,10 +47,18 @@ struct ClipDecoder::Impl {
 ClipDecoder::ClipDecoder() = default;
 ClipDecoder::~ClipDecoder() = default;
 
-int ClipDecoder::width() const { return impl_ && impl_->codec ? impl_->codec->width : 0; }
-int ClipDecoder::height() const { return impl_ && impl_->codec ? impl_->codec->height : 0; }
-double ClipDecoder::frameRate() const { return impl_ ? impl_->frameRate : 0; }
-double ClipDecoder::duration() const { return impl_ ? impl_->duration : 0; }
+int ClipDecoder::width() const {
+    return impl_ && impl_->codec ? impl_->codec->width : 0;
+}
+int ClipDecoder::height() const {
+    return impl_ && impl_->codec ? impl_->codec->height : 0;
+}
+double ClipDecoder::frameRate() const {
+    return impl_ ? impl_->frameRate : 0;
+}
+double ClipDecoder::duration() const {
+    return impl_ ? impl_->duration : 0;
+}
 
 bool ClipDecoder::open(const std::string& path) {
     impl_ = std::make_unique<Impl>();
@@ -89,8 +97,10 @@ bool ClipDecoder::open(const std::string& path) {
     impl_->timeBase = av_q2d(st->time_base);
     AVRational rate = av_guess_frame_rate(impl_->format, st, nullptr);
     impl_->frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 25.0;
-    if (st->duration > 0 && st->duration != AV_NOPTS_VALUE) impl_->duration = static_cast<double>(st->duration) * impl_->timeBase;
-    else if (impl_->format->duration > 0) impl_->duration = static_cast<double>(impl_->format->duration) / AV_TIME_BASE;
+    if (st->duration > 0 && st->duration != AV_NOPTS_VALUE)
+        impl_->duration = static_cast<double>(st->duration) * impl_->timeBase;
+    else if (impl_->format->duration > 0)
+        impl_->duration = static_cast<double>(impl_->format->duration) / AV_TIME_BASE;
     impl_->packet = av_packet_alloc();
     impl_->frame = av_frame_alloc();
     return true;
@@ -165,10 +175,13 @@ bool openForPlayback(ClipDecoder& decoder, const std::string& file, std::vector<
                      double& firstSeconds) {
     std::string why;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) why = "the file is missing";
-    else if (!decoder.open(file)) why = "not a video that can be decoded (" + decoder.error() + ")";
+    if (!std::filesystem::is_regular_file(file, ec))
+        why = "the file is missing";
+    else if (!decoder.open(file))
+        why = "not a video that can be decoded (" + decoder.error() + ")";
     else if (!decoder.nextFrame(firstPicture, firstSeconds))
-        why = decoder.error().empty() ? "the clip has no pictures" : "the first picture cannot be decoded (" + decoder.error() + ")";
+        why = decoder.error().empty() ? "the clip has no pictures"
+                                      : "the first picture cannot be decoded (" + decoder.error() + ")";
     if (why.empty()) return true;
     engine::logf("Video: cannot play ", file, ": ", why);
     return false;

@@ -9,7 +9,7 @@
 namespace platform {
 
 class ClipDecoder {
-public:
+  public:
     ClipDecoder();
     ~ClipDecoder();
     ClipDecoder(const ClipDecoder&) = delete;
@@ -31,7 +31,7 @@ public:
     /// at which it is to be shown. False at the end of the clip, or on a decoding error (error() set).
     bool nextFrame(std::vector<uint8_t>& rgba, double& seconds);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string error_;

@@ -19,7 +19,8 @@ GpuCache::GpuCache() {
 }
 
 GpuCache::~GpuCache() {
-    for (auto& [k, e] : textures_) glDeleteTextures(1, &e.id);
+    for (auto& [k, e] : textures_)
+        glDeleteTextures(1, &e.id);
     glDeleteTextures(1, &white_);
 }
 
@@ -29,7 +30,8 @@ float frontSign() {
         float votes = 0;
         for (size_t t = 0; box && t + 2 < box->triangles.size(); t += 3) {
             uint32_t a = box->triangles[t], b = box->triangles[t + 1], c = box->triangles[t + 2];
-            engine::Vec3 n = glm::cross(box->positions[b] - box->positions[a], box->positions[c] - box->positions[a]);
+            engine::Vec3 n =
+                glm::cross(box->positions[b] - box->positions[a], box->positions[c] - box->positions[a]);
             votes += glm::dot(n, box->normals[a]);
         }
         return votes < 0 ? -1.0f : 1.0f;
@@ -58,7 +60,8 @@ MeshInfo buildMeshInfo(const engine::Mesh& m) {
         float len = glm::length(n);
         if (len < 1e-12f) continue; // no area: nothing to draw
         n /= len;
-        auto key = std::make_tuple(q(n.x, 1e-3f), q(n.y, 1e-3f), q(n.z, 1e-3f), q(glm::dot(n, a), extent * 1e-3f));
+        auto key =
+            std::make_tuple(q(n.x, 1e-3f), q(n.y, 1e-3f), q(n.z, 1e-3f), q(glm::dot(n, a), extent * 1e-3f));
         auto [it, added] = groupOf.try_emplace(key, info.groups.size());
         if (added) info.groups.push_back({n, a, 0.0f, {}});
         info.groups[it->second].area += len * 0.5f;
@@ -80,14 +83,16 @@ std::shared_ptr<engine::Mesh> roundMesh(bool sphere, int rings, int segments) {
         return static_cast<uint32_t>(m->positions.size() - 1);
     };
     auto tri = [&](uint32_t a, uint32_t b, uint32_t c, engine::Vec3 outward) {
-        engine::Vec3 n = glm::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a]) * frontSign();
+        engine::Vec3 n =
+            glm::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a]) * frontSign();
         if (glm::dot(n, outward) < 0) std::swap(b, c);
         m->triangles.insert(m->triangles.end(), {a, b, c});
     };
     if (sphere) {
         for (int r = 0; r <= rings; ++r)
             for (int s = 0; s <= segments; ++s) {
-                float v = static_cast<float>(r) / static_cast<float>(rings), u = static_cast<float>(s) / static_cast<float>(segments);
+                float v = static_cast<float>(r) / static_cast<float>(rings),
+                      u = static_cast<float>(s) / static_cast<float>(segments);
                 float th = v * pi, ph = u * 2 * pi;
                 engine::Vec3 n(std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph));
                 add(n * 0.5f, n, {u, 1 - v});
@@ -105,8 +110,10 @@ std::shared_ptr<engine::Mesh> roundMesh(bool sphere, int rings, int segments) {
         float a0 = 2 * pi * static_cast<float>(s) / static_cast<float>(segments);
         float a1 = 2 * pi * static_cast<float>(s + 1) / static_cast<float>(segments);
         engine::Vec3 n0(std::cos(a0), 0, std::sin(a0)), n1(std::cos(a1), 0, std::sin(a1));
-        uint32_t b0 = add(n0 * 0.5f + engine::Vec3(0, -1, 0), n0, {0, 0}), b1 = add(n1 * 0.5f + engine::Vec3(0, -1, 0), n1, {1, 0});
-        uint32_t t0 = add(n0 * 0.5f + engine::Vec3(0, 1, 0), n0, {0, 1}), t1 = add(n1 * 0.5f + engine::Vec3(0, 1, 0), n1, {1, 1});
+        uint32_t b0 = add(n0 * 0.5f + engine::Vec3(0, -1, 0), n0, {0, 0}),
+                 b1 = add(n1 * 0.5f + engine::Vec3(0, -1, 0), n1, {1, 0});
+        uint32_t t0 = add(n0 * 0.5f + engine::Vec3(0, 1, 0), n0, {0, 1}),
+                 t1 = add(n1 * 0.5f + engine::Vec3(0, 1, 0), n1, {1, 1});
         tri(b0, t0, t1, n0 + n1);
         tri(b0, t1, b1, n0 + n1);
         for (float y : {-1.0f, 1.0f}) {

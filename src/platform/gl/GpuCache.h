@@ -7,8 +7,8 @@
 #include <epoxy/gl.h>
 
 #include <memory>
-#include <vector>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::gl {
 
@@ -36,7 +36,7 @@ float frontSign();
 std::shared_ptr<const engine::Mesh> lowDetailMesh(engine::PrimitiveMesh kind);
 
 class GpuCache {
-public:
+  public:
     GpuCache();
     ~GpuCache();
     GpuCache(const GpuCache&) = delete;
@@ -50,7 +50,7 @@ public:
     /// @brief Gives back what belongs to engine objects that are gone.
     void sweep();
 
-private:
+  private:
     struct MeshEntry {
         std::weak_ptr<const engine::Mesh> source;
         MeshInfo info;

@@ -12,8 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <thread>
 #include <map>
+#include <thread>
 #include <tuple>
 
 namespace platform::gl {
@@ -23,7 +23,9 @@ using engine::Vec3;
 
 namespace {
 
-glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+glm::vec3 rgb(Color c) {
+    return {c.r, c.g, c.b};
+}
 
 void setColor(float (&out)[4], Color c) {
     out[0] = c.r;
@@ -38,7 +40,6 @@ bool layerVisible(const engine::GameObject* go, int cullingMask) {
 }
 
 } // namespace
-
 
 Renderer::Renderer() = default;
 
@@ -130,7 +131,9 @@ bool Renderer::init(std::string& error) {
 
 // ---- frame target ----
 
-void Renderer::setMultisample(int samples) { wantSamples_ = samples; }
+void Renderer::setMultisample(int samples) {
+    wantSamples_ = samples;
+}
 
 void Renderer::releaseTarget() {
     glDeleteFramebuffers(1, &target_.fbo);
@@ -150,7 +153,8 @@ void Renderer::ensureTarget(int width, int height) {
         samples = std::min(samples, static_cast<int>(maxSamples));
         if (samples < 2) samples = 0;
     }
-    if (target_.fbo && target_.width == width && target_.height == height && target_.samples == samples) return;
+    if (target_.fbo && target_.width == width && target_.height == height && target_.samples == samples)
+        return;
     releaseTarget();
     target_.width = width;
     target_.height = height;
@@ -177,7 +181,8 @@ void Renderer::ensureTarget(int width, int height) {
         glGenRenderbuffers(1, &target_.msDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, target_.msDepth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target_.msDepth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  target_.msDepth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             engine::logf("Renderer: ", samples, "x multisampling is not available; drawing without it");
             glDeleteFramebuffers(1, &target_.msFbo);
@@ -190,7 +195,9 @@ void Renderer::ensureTarget(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer::bindDrawTarget() { glBindFramebuffer(GL_FRAMEBUFFER, target_.msFbo ? target_.msFbo : target_.fbo); }
+void Renderer::bindDrawTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.msFbo ? target_.msFbo : target_.fbo);
+}
 
 void Renderer::resolveTarget() {
     if (target_.msFbo) {
@@ -231,8 +238,10 @@ std::shared_ptr<engine::Texture2D> Renderer::captureFrame() {
     std::vector<uint8_t> flipped(rows.size());
     const size_t stride = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
-        std::memcpy(&flipped[static_cast<size_t>(y) * stride], &rows[static_cast<size_t>(h - 1 - y) * stride], stride);
-    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+        std::memcpy(&flipped[static_cast<size_t>(y) * stride], &rows[static_cast<size_t>(h - 1 - y) * stride],
+                    stride);
+    for (size_t i = 3; i < flipped.size(); i += 4)
+        flipped[i] = 255;
     auto tex = engine::Texture2D::create(w, h);
     tex->setPixels(flipped);
     return tex;
@@ -275,7 +284,8 @@ void Renderer::drawScene(int width, int height) {
     std::vector<engine::UIDrawItem> overlay;
     for (const auto& item : ui) {
         const engine::Canvas* c = item.canvas;
-        bool inCameraPass = c && c->renderMode == engine::CanvasRenderMode::ScreenSpaceCamera && c->worldCamera &&
+        bool inCameraPass = c && c->renderMode == engine::CanvasRenderMode::ScreenSpaceCamera &&
+                            c->worldCamera &&
                             std::find(cameras.begin(), cameras.end(), c->worldCamera.get()) != cameras.end();
         if (!inCameraPass) overlay.push_back(item);
     }
@@ -291,8 +301,9 @@ void Renderer::drawScene(int width, int height) {
     }
 }
 
-void Renderer::drawCamera(engine::Camera& cam, int width, int height, const std::vector<engine::UIDrawItem>& ui,
-                          const PreparedMeshes& opaque, const PreparedMeshes& transparent) {
+void Renderer::drawCamera(engine::Camera& cam, int width, int height,
+                          const std::vector<engine::UIDrawItem>& ui, const PreparedMeshes& opaque,
+                          const PreparedMeshes& transparent) {
     engine::Rect r = cam.pixelRect();
     int vx = static_cast<int>(std::lround(r.x));
     int vw = static_cast<int>(std::lround(r.width));
@@ -308,13 +319,18 @@ void Renderer::drawCamera(engine::Camera& cam, int width, int height, const std:
     glm::mat4 proj = cam.projectionMatrix();
     glm::mat4 viewProj = proj * view;
     switch (cam.clearFlags) {
-    case engine::CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case engine::CameraClearFlags::Skybox:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break;
     case engine::CameraClearFlags::SolidColor:
         glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
-    case engine::CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-    case engine::CameraClearFlags::Nothing: break;
+    case engine::CameraClearFlags::Depth:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break;
+    case engine::CameraClearFlags::Nothing:
+        break;
     }
     glDisable(GL_SCISSOR_TEST);
 
@@ -366,9 +382,10 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
     const glm::vec3 cameraForward = cam.transform().forward();
     const int cullingMask = cam.cullingMask;
     // Pixels per world unit at distance 1 (perspective) or anywhere (orthographic).
-    const float pixelsPerUnit = cam.orthographic
-                                    ? viewportHeight * 0.5f / std::max(cam.orthographicSize, 1e-4f)
-                                    : viewportHeight * 0.5f / std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    const float pixelsPerUnit =
+        cam.orthographic ? viewportHeight * 0.5f / std::max(cam.orthographicSize, 1e-4f)
+                         : viewportHeight * 0.5f /
+                               std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)) * 0.5f);
     using Item = MeshItem;
     // The view's six planes (a, b, c, d with inside = a x + b y + c z + d >= 0), from the matrix.
     glm::vec4 planes[6];
@@ -380,7 +397,8 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
         planes[3] = t[3] - t[1];
         planes[4] = t[3] + t[2];
         planes[5] = t[3] - t[2];
-        for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+        for (glm::vec4& p : planes)
+            p /= glm::length(glm::vec3(p));
     }
     std::vector<Item>& items = meshItems_;
     items.clear();
@@ -388,7 +406,8 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
     worldOfParent_.clear();
     const engine::Mesh* lastMesh = nullptr;
     const MeshInfo* lastInfo = nullptr;
-    std::function<glm::mat4(const engine::Transform&)> worldOf = [&](const engine::Transform& t) -> glm::mat4 {
+    std::function<glm::mat4(const engine::Transform&)> worldOf =
+        [&](const engine::Transform& t) -> glm::mat4 {
         glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation) *
                           glm::scale(glm::mat4(1.0f), t.localScale);
         const engine::Transform* parent = t.parent();
@@ -432,7 +451,8 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
         if (cam.orthographic || depth > radius) {
             float onScreen = radius * pixelsPerUnit / (cam.orthographic ? 1.0f : depth);
             if (onScreen < 0.5f) continue;
-            if (onScreen < 10.0f && (mr->mesh == engine::PrimitiveMesh::Sphere || mr->mesh == engine::PrimitiveMesh::Cylinder)) {
+            if (onScreen < 10.0f &&
+                (mr->mesh == engine::PrimitiveMesh::Sphere || mr->mesh == engine::PrimitiveMesh::Cylinder)) {
                 mesh = lowDetailMesh(mr->mesh);
                 info = &cache_.info(mesh);
             }
@@ -441,7 +461,8 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
         it.mesh = mesh.get();
         it.info = info;
         it.texture = mat && mat->texture ? cache_.texture(mat->texture) : 0;
-        it.unlit = mat && (mat->shader == engine::MaterialShader::Unlit || mat->shader == engine::MaterialShader::Skybox);
+        it.unlit = mat && (mat->shader == engine::MaterialShader::Unlit ||
+                           mat->shader == engine::MaterialShader::Skybox);
         it.depth = depth;
         it.model = model;
         it.color = mr->effectiveColor();
@@ -456,8 +477,10 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
     order.resize(items.size());
     if (transparentPass) {
         // Far to near, and drawn in that order: one batch keeps the order of its triangles.
-        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return items[a].depth > items[b].depth; });
+        for (uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](uint32_t a, uint32_t b) { return items[a].depth > items[b].depth; });
     } else {
         // Few batches (by texture), and near to far inside each, so hidden pixels fail the depth
         // test before they are shaded. One 64-bit key each: batch, then depth (a positive float's
@@ -475,7 +498,8 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
             keys[i] = {(static_cast<uint64_t>(rank) << 32) | bits, i};
         }
         std::sort(keys.begin(), keys.end());
-        for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].second;
+        for (size_t i = 0; i < keys.size(); ++i)
+            order[i] = keys[i].second;
     }
 
     // Every renderer's vertices in world space, one batch per texture. Large scenes are cut into
@@ -484,10 +508,13 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
         piece.vertices.clear();
         piece.indices.clear();
         piece.segments.clear();
-        auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        auto byte = [](float v) {
+            return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        };
         for (size_t k = lo; k < hi; ++k) {
             const Item& it = items[order[k]];
-            if (piece.segments.empty() || piece.segments.back().texture != it.texture || piece.segments.back().unlit != it.unlit)
+            if (piece.segments.empty() || piece.segments.back().texture != it.texture ||
+                piece.segments.back().unlit != it.unlit)
                 piece.segments.push_back({it.texture, it.unlit, piece.indices.size(), 0});
             const engine::Mesh& m = *it.mesh;
             const MeshInfo& info = *it.info;
@@ -509,7 +536,9 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
                 // Faces turned away from the camera are not sent at all, nor faces that would cover
                 // less than a third of a pixel (the far ends of sleepers and rails).
                 glm::vec3 n = faceTurn * g.normal;
-                glm::vec3 toEye = cam.orthographic ? -cameraForward : cameraPos - glm::vec3(it.model * glm::vec4(g.point, 1.0f));
+                glm::vec3 toEye = cam.orthographic
+                                      ? -cameraForward
+                                      : cameraPos - glm::vec3(it.model * glm::vec4(g.point, 1.0f));
                 float facing = n.x * toEye.x + n.y * toEye.y + n.z * toEye.z;
                 if (facing <= 0) continue;
                 if (!closeUp && g.area * facing * ppu2 < 0.33f * glm::length(toEye)) continue;
@@ -535,7 +564,8 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
                     piece.indices.push_back(static_cast<uint32_t>(slot));
                 }
             }
-            for (uint32_t index : piece.touched) piece.remap[index] = -1;
+            for (uint32_t index : piece.touched)
+                piece.remap[index] = -1;
             piece.segments.back().count = piece.indices.size() - piece.segments.back().first;
         }
     };
@@ -545,18 +575,22 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
     {
         std::vector<std::thread> helpers;
         for (size_t p = 1; p < pieceCount; ++p)
-            helpers.emplace_back(emit, std::ref(meshPieces_[p]), order.size() * p / pieceCount, order.size() * (p + 1) / pieceCount);
+            helpers.emplace_back(emit, std::ref(meshPieces_[p]), order.size() * p / pieceCount,
+                                 order.size() * (p + 1) / pieceCount);
         emit(meshPieces_[0], 0, order.size() / pieceCount);
-        for (std::thread& t : helpers) t.join();
+        for (std::thread& t : helpers)
+            t.join();
     }
     for (size_t p = 0; p < pieceCount; ++p) {
         const MeshPiece& piece = meshPieces_[p];
         const auto base = static_cast<uint32_t>(out.vertices.size());
         const size_t indexBase = out.indices.size();
         out.vertices.insert(out.vertices.end(), piece.vertices.begin(), piece.vertices.end());
-        for (uint32_t i : piece.indices) out.indices.push_back(base + i);
+        for (uint32_t i : piece.indices)
+            out.indices.push_back(base + i);
         for (const MeshPiece::Segment& seg : piece.segments) {
-            if (!batches.empty() && batches.back().texture == seg.texture && batches.back().unlit == seg.unlit)
+            if (!batches.empty() && batches.back().texture == seg.texture &&
+                batches.back().unlit == seg.unlit)
                 batches.back().indexCount += seg.count;
             else
                 batches.push_back({seg.texture, seg.unlit, indexBase + seg.first, seg.count});
@@ -565,8 +599,8 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
     stats_.meshInstances += static_cast<int>(order.size());
 }
 
-void Renderer::submitMeshes(const engine::Camera& cam, const glm::mat4& viewProj, const PreparedMeshes& prepared,
-                            bool transparentPass) {
+void Renderer::submitMeshes(const engine::Camera& cam, const glm::mat4& viewProj,
+                            const PreparedMeshes& prepared, bool transparentPass) {
     if (prepared.batches.empty()) return;
     const glm::vec3 cameraPos = cam.transform().position();
     const float farPlane = cam.farClipPlane;
@@ -768,15 +802,17 @@ void Renderer::setScissor(const engine::Rect* clip, int width, int height) {
 }
 
 void Renderer::quad(const QuadVertex (&c)[4], GLuint texture) {
-    bool extend = !quadBatches_.empty() && quadBatches_.back().texture == texture &&
-                  quadBatches_.back().scissor == scissorOn_ &&
-                  (!scissorOn_ || std::equal(std::begin(scissorBox_), std::end(scissorBox_), quadBatches_.back().clip));
+    bool extend =
+        !quadBatches_.empty() && quadBatches_.back().texture == texture &&
+        quadBatches_.back().scissor == scissorOn_ &&
+        (!scissorOn_ || std::equal(std::begin(scissorBox_), std::end(scissorBox_), quadBatches_.back().clip));
     if (!extend) {
         QuadBatch b{texture, quadVertices_.size(), 0, scissorOn_, {}};
         std::copy(std::begin(scissorBox_), std::end(scissorBox_), b.clip);
         quadBatches_.push_back(b);
     }
-    for (int i : {0, 1, 2, 0, 2, 3}) quadVertices_.push_back(c[i]);
+    for (int i : {0, 1, 2, 0, 2, 3})
+        quadVertices_.push_back(c[i]);
     quadBatches_.back().count += 6;
 }
 
@@ -828,7 +864,8 @@ void Renderer::drawPicture(const std::vector<uint8_t>& rgba, int pw, int ph, int
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         }
         // As large as fits, keeping the clip's proportions; black bars fill the rest.
-        float scale = std::min(static_cast<float>(width) / static_cast<float>(pw), static_cast<float>(height) / static_cast<float>(ph));
+        float scale = std::min(static_cast<float>(width) / static_cast<float>(pw),
+                               static_cast<float>(height) / static_cast<float>(ph));
         float w = pw * scale, h = ph * scale;
         float x = (width - w) * 0.5f, y = (height - h) * 0.5f;
         Color white{1, 1, 1, 1};
@@ -848,7 +885,8 @@ void Renderer::drawPicture(const std::vector<uint8_t>& rgba, int pw, int ph, int
         quad(q, pictureTexture_);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
-        flushQuads(glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f));
+        flushQuads(
+            glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f));
     }
     resolveTarget();
 }

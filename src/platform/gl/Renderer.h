@@ -14,8 +14,8 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -27,7 +27,7 @@ class Transform;
 namespace platform::gl {
 
 class Renderer : public engine::ScreenCaptureBackend {
-public:
+  public:
     Renderer();
     ~Renderer() override;
 
@@ -37,7 +37,8 @@ public:
     /// @brief Draws the scene as it stands into the frame target of width x height pixels.
     void drawScene(int width, int height);
     /// @brief Draws a picture full screen, letterboxed on black, into the frame target.
-    void drawPicture(const std::vector<uint8_t>& rgba, int pictureWidth, int pictureHeight, int width, int height);
+    void drawPicture(const std::vector<uint8_t>& rgba, int pictureWidth, int pictureHeight, int width,
+                     int height);
     /// @brief Copies the frame target to the window's back buffer.
     void present(int width, int height);
     /// @brief Shows the last frame in the window (copy and swap). drawScene calls it once its own
@@ -67,7 +68,7 @@ public:
         float params[4]; // x = mode (0 picture, 1 soft dot, 2 rounded box, 3 radial cut), yzw per mode
     };
 
-private:
+  private:
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         GLuint msFbo = 0, msColor = 0, msDepth = 0;

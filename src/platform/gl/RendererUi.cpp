@@ -16,16 +16,21 @@ using engine::Rect;
 
 namespace {
 
-Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
-bool isPlainWhite(Color c) { return c.r == 1 && c.g == 1 && c.b == 1 && c.a == 1; }
+bool isPlainWhite(Color c) {
+    return c.r == 1 && c.g == 1 && c.b == 1 && c.a == 1;
+}
 
 // Code points, not bytes: the caret counts characters.
 std::string firstCharacters(const std::string& s, int n) {
     size_t i = 0;
     for (int k = 0; k < n && i < s.size(); ++k) {
         ++i;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+            ++i;
     }
     return s.substr(0, i);
 }
@@ -62,7 +67,8 @@ void Renderer::buildRoles() {
         const engine::GameObject* own = s->gameObject();
         if (auto* slider = dynamic_cast<engine::Slider*>(s)) {
             // Everything inside a slider is track unless it is the fill or the handle.
-            const_cast<engine::GameObject*>(own)->visit([&](engine::GameObject* g) { roles_.emplace(g, Role::Track); });
+            const_cast<engine::GameObject*>(own)->visit(
+                [&](engine::GameObject* g) { roles_.emplace(g, Role::Track); });
             mark(own, Role::Track);
             if (slider->fillRect) mark(slider->fillRect->gameObject(), Role::Fill);
             if (slider->handleRect) mark(slider->handleRect->gameObject(), Role::Handle);
@@ -155,8 +161,9 @@ void Renderer::drawUI(const std::vector<engine::UIDrawItem>& items, int width, i
                                                     : palette::kPanel;
                 c = times(base, item.color);
             }
-            engine::Vec4 uv = sp ? engine::Vec4(sp->uvRect.x, sp->uvRect.y, sp->uvRect.width, sp->uvRect.height)
-                                 : engine::Vec4(0, 0, 1, 1);
+            engine::Vec4 uv =
+                sp ? engine::Vec4(sp->uvRect.x, sp->uvRect.y, sp->uvRect.width, sp->uvRect.height)
+                   : engine::Vec4(0, 0, 1, 1);
             if (sp && image->preserveAspect && sp->rect.width > 0 && sp->rect.height > 0) {
                 float aspect = sp->rect.width / sp->rect.height;
                 if (r.width / r.height > aspect) {
@@ -210,7 +217,8 @@ void Renderer::drawUI(const std::vector<engine::UIDrawItem>& items, int width, i
             if (sp) {
                 picture(r, uv, c, cache_.texture(sp->texture));
             } else {
-                bool fullScreen = r.x <= 0.5f && r.y <= 0.5f && r.xMax() >= fw - 0.5f && r.yMax() >= fh - 0.5f;
+                bool fullScreen =
+                    r.x <= 0.5f && r.y <= 0.5f && r.xMax() >= fw - 0.5f && r.yMax() >= fh - 0.5f;
                 float radius = fullScreen ? 0.0f : palette::kCornerRadius * scale;
                 if (role == Role::Field) {
                     auto f = fieldOfBox_.find(item.object);
@@ -230,12 +238,14 @@ void Renderer::drawUI(const std::vector<engine::UIDrawItem>& items, int width, i
             int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale)));
             int column = static_cast<int>(text->alignment) % 3; // 0 left, 1 centre, 2 right
             int row = static_cast<int>(text->alignment) / 3;    // 0 upper, 1 middle, 2 lower
-            bool oneLine = text->text.find('\n') == std::string::npos &&
-                           static_cast<float>(text_.lineWidth(text->text, px, text->fontStyle)) <= r.width + 0.5f;
+            bool oneLine =
+                text->text.find('\n') == std::string::npos &&
+                static_cast<float>(text_.lineWidth(text->text, px, text->fontStyle)) <= r.width + 0.5f;
             int wrap = oneLine ? 0 : std::max(1, static_cast<int>(std::floor(r.width)));
             const TextCache::Picture* pic = text_.picture(text->text, px, text->fontStyle, wrap, column);
             float tw = pic ? static_cast<float>(pic->width) : 0.0f;
-            float th = pic ? static_cast<float>(pic->height) : static_cast<float>(text_.lineHeight(px, text->fontStyle));
+            float th = pic ? static_cast<float>(pic->height)
+                           : static_cast<float>(text_.lineHeight(px, text->fontStyle));
             float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - tw) * 0.5f : r.xMax() - tw;
             float y = row == 0 ? r.y : row == 1 ? r.y + (r.height - th) * 0.5f : r.yMax() - th;
             x = std::round(x);
@@ -254,8 +264,8 @@ void Renderer::drawUI(const std::vector<engine::UIDrawItem>& items, int width, i
                 float cw = std::max(1.0f, std::round(2.0f * scale));
                 Color cc = palette::kCaret;
                 cc.a *= item.color.a;
-                picture(Rect{std::round(cx), y + lineH * 0.1f, cw, lineH * 0.8f}, engine::Vec4(0, 0, 1, 1), cc,
-                        cache_.white());
+                picture(Rect{std::round(cx), y + lineH * 0.1f, cw, lineH * 0.8f}, engine::Vec4(0, 0, 1, 1),
+                        cc, cache_.white());
             }
         }
     }

@@ -13,7 +13,8 @@ constexpr long long kKeepFrames = 180;
 constexpr int kMinPixels = 4, kMaxPixels = 400;
 
 std::string findFont(const char* file) {
-    const char* dirs[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/local/share/fonts/"};
+    const char* dirs[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/",
+                          "/usr/local/share/fonts/"};
     for (const char* d : dirs) {
         std::filesystem::path p = std::filesystem::path(d) / file;
         std::error_code ec;
@@ -24,7 +25,8 @@ std::string findFont(const char* file) {
 } // namespace
 
 TextCache::~TextCache() {
-    for (auto& [k, e] : entries_) glDeleteTextures(1, &e.picture.texture);
+    for (auto& [k, e] : entries_)
+        glDeleteTextures(1, &e.picture.texture);
     for (auto& [k, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (started_) TTF_Quit();
@@ -56,18 +58,25 @@ TTF_Font* TextCache::font(int pixelSize, engine::FontStyle style) {
     int fallbackStyle = TTF_STYLE_NORMAL;
     switch (style) {
     case engine::FontStyle::Bold:
-        if (!boldPath_.empty()) path = &boldPath_;
-        else fallbackStyle = TTF_STYLE_BOLD;
+        if (!boldPath_.empty())
+            path = &boldPath_;
+        else
+            fallbackStyle = TTF_STYLE_BOLD;
         break;
     case engine::FontStyle::Italic:
-        if (!italicPath_.empty()) path = &italicPath_;
-        else fallbackStyle = TTF_STYLE_ITALIC;
+        if (!italicPath_.empty())
+            path = &italicPath_;
+        else
+            fallbackStyle = TTF_STYLE_ITALIC;
         break;
     case engine::FontStyle::BoldAndItalic:
-        if (!boldItalicPath_.empty()) path = &boldItalicPath_;
-        else fallbackStyle = TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
+        if (!boldItalicPath_.empty())
+            path = &boldItalicPath_;
+        else
+            fallbackStyle = TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
         break;
-    case engine::FontStyle::Normal: break;
+    case engine::FontStyle::Normal:
+        break;
     }
     TTF_Font* f = TTF_OpenFont(path->c_str(), pixelSize);
     if (f) {
@@ -103,12 +112,13 @@ const TextCache::Picture* TextCache::picture(const std::string& text, int pixelS
     }
     TTF_Font* f = font(pixelSize, style);
     if (!f) return nullptr;
-    TTF_SetFontWrappedAlign(f, align == 1 ? TTF_WRAPPED_ALIGN_CENTER
+    TTF_SetFontWrappedAlign(f, align == 1   ? TTF_WRAPPED_ALIGN_CENTER
                                : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                             : TTF_WRAPPED_ALIGN_LEFT);
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* s = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(wrapWidth))
-                                   : TTF_RenderUTF8_Blended(f, text.c_str(), white);
+    SDL_Surface* s =
+        wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(wrapWidth))
+                      : TTF_RenderUTF8_Blended(f, text.c_str(), white);
     if (!s) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);

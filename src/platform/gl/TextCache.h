@@ -14,7 +14,7 @@ typedef struct _TTF_Font TTF_Font;
 namespace platform::gl {
 
 class TextCache {
-public:
+  public:
     TextCache() = default;
     ~TextCache();
     TextCache(const TextCache&) = delete;
@@ -30,7 +30,8 @@ public:
     };
     /// @param wrapWidth pixels; lines break to fit it (0: no wrapping)
     /// @param align 0 left, 1 centre, 2 right (for wrapped lines)
-    const Picture* picture(const std::string& text, int pixelSize, engine::FontStyle style, int wrapWidth, int align);
+    const Picture* picture(const std::string& text, int pixelSize, engine::FontStyle style, int wrapWidth,
+                           int align);
     /// @brief Width in pixels of a single line of text.
     int lineWidth(const std::string& text, int pixelSize, engine::FontStyle style);
     /// @brief Height of one line in pixels.
@@ -38,7 +39,7 @@ public:
     /// @brief Forgets the pictures not drawn for a while; call once per frame.
     void endFrame();
 
-private:
+  private:
     TTF_Font* font(int pixelSize, engine::FontStyle style);
     struct Entry {
         Picture picture;

@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
@@ -82,7 +82,9 @@ struct OpenALAudio::Impl {
         int outChannels = channels >= 2 ? 2 : 1;
         size_t frames = channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0;
         pcm.resize(frames * static_cast<size_t>(outChannels));
-        auto toPcm = [](float f) { return static_cast<int16_t>(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767.0f)); };
+        auto toPcm = [](float f) {
+            return static_cast<int16_t>(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767.0f));
+        };
         for (size_t f = 0; f < frames; ++f)
             for (int c = 0; c < outChannels; ++c)
                 pcm[f * static_cast<size_t>(outChannels) + static_cast<size_t>(c)] =
@@ -153,14 +155,17 @@ OpenALAudio::~OpenALAudio() {
     for (auto& [id, v] : impl_->voices)
         if (v.source) alDeleteSources(1, &v.source);
     impl_->voices.clear();
-    for (auto& [key, b] : impl_->buffers) alDeleteBuffers(1, &b.id);
+    for (auto& [key, b] : impl_->buffers)
+        alDeleteBuffers(1, &b.id);
     impl_->buffers.clear();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(impl_->context);
     alcCloseDevice(impl_->device);
 }
 
-const char* OpenALAudio::deviceName() const { return alcGetString(impl_->device, ALC_DEVICE_SPECIFIER); }
+const char* OpenALAudio::deviceName() const {
+    return alcGetString(impl_->device, ALC_DEVICE_SPECIFIER);
+}
 
 VoiceId OpenALAudio::createVoice(const std::shared_ptr<const engine::AudioClip>& clip) {
     Impl::Voice v;
@@ -305,8 +310,10 @@ void OpenALAudio::setAllPaused(bool paused) {
     for (auto& [id, v] : impl_->voices) {
         if (!v.source || !v.started || v.userPaused) continue;
         ALint s = impl_->state(v);
-        if (paused && s == AL_PLAYING) alSourcePause(v.source);
-        else if (!paused && s == AL_PAUSED) alSourcePlay(v.source);
+        if (paused && s == AL_PLAYING)
+            alSourcePause(v.source);
+        else if (!paused && s == AL_PAUSED)
+            alSourcePlay(v.source);
     }
 }
 

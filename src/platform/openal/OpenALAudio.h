@@ -8,7 +8,7 @@
 namespace platform {
 
 class OpenALAudio : public engine::AudioBackend {
-public:
+  public:
     /// @brief Opens the default sound device; nullptr (and one log line) when there is none.
     static std::unique_ptr<OpenALAudio> open();
     ~OpenALAudio() override;
@@ -39,7 +39,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     explicit OpenALAudio(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

@@ -28,11 +28,11 @@ using Clock = std::chrono::steady_clock;
 
 // Draws the frame in the engine's drawing phase, after LateUpdate.
 class DrawSystem : public engine::EngineSystem {
-public:
+  public:
     explicit DrawSystem(sdl::SdlWindow& w) : window_(w) {}
     void onRender() override { window_.drawScene(); }
 
-private:
+  private:
     sdl::SdlWindow& window_;
 };
 
@@ -83,14 +83,16 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
 
     engine::ScriptRunner runner;
     bool haveScript = !o.script.empty();
-    engine::ScriptRunner::registerCommand("screenshot", [&window](engine::ScriptRunner&, const engine::ScriptRunner::Line& l) {
-        if (l.rest.empty()) throw engine::ScriptError("usage: screenshot FILE");
-        if (!window.hasFrame()) throw engine::ScriptError("nothing has been drawn yet (wait a frame first)");
-        std::error_code ec;
-        std::filesystem::path file = std::filesystem::absolute(l.rest, ec);
-        if (ec || !engine::ScreenCapture::captureToPNG(file.string()))
-            throw engine::ScriptError("cannot write the screen capture " + l.rest);
-    });
+    engine::ScriptRunner::registerCommand(
+        "screenshot", [&window](engine::ScriptRunner&, const engine::ScriptRunner::Line& l) {
+            if (l.rest.empty()) throw engine::ScriptError("usage: screenshot FILE");
+            if (!window.hasFrame())
+                throw engine::ScriptError("nothing has been drawn yet (wait a frame first)");
+            std::error_code ec;
+            std::filesystem::path file = std::filesystem::absolute(l.rest, ec);
+            if (ec || !engine::ScreenCapture::captureToPNG(file.string()))
+                throw engine::ScriptError("cannot write the screen capture " + l.rest);
+        });
     if (haveScript && !runner.loadFile(o.script)) return cleanup(1);
 
     const bool bench = d.benchFrames > 0;
@@ -137,14 +139,15 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
     }
     if (bench && !frameTimes.empty()) {
         double sum = 0;
-        for (double t : frameTimes) sum += t;
-        engine::logf("Bench: ", frameTimes.size(), " frames at ", window.pixelWidth(), "x", window.pixelHeight(),
-                     ", median ", percentile(frameTimes, 0.5), " ms, 99th percentile ", percentile(frameTimes, 0.99),
-                     " ms, mean ", sum / static_cast<double>(frameTimes.size()), " ms; last frame ",
-                     window.renderer().stats().meshInstances, " meshes, ", window.renderer().stats().meshTriangles,
-                     " triangles, ", window.renderer().stats().drawCalls, " draws, ", window.renderer().stats().uiItems,
-                     " UI items; renderer ",
-                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        for (double t : frameTimes)
+            sum += t;
+        engine::logf("Bench: ", frameTimes.size(), " frames at ", window.pixelWidth(), "x",
+                     window.pixelHeight(), ", median ", percentile(frameTimes, 0.5), " ms, 99th percentile ",
+                     percentile(frameTimes, 0.99), " ms, mean ", sum / static_cast<double>(frameTimes.size()),
+                     " ms; last frame ", window.renderer().stats().meshInstances, " meshes, ",
+                     window.renderer().stats().meshTriangles, " triangles, ",
+                     window.renderer().stats().drawCalls, " draws, ", window.renderer().stats().uiItems,
+                     " UI items; renderer ", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     }
     if (e.loadFailed()) code = 1;
     return cleanup(code);

@@ -72,7 +72,8 @@ bool SdlWindow::open(const engine::RunOptions& o, std::string& error) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Switchyard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    window_ = SDL_CreateWindow("Switchyard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                               o.height, flags);
     if (!window_) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return false;
@@ -127,7 +128,9 @@ void SdlWindow::handle(const SDL_Event& ev, bool& quit, bool& cancelClip) {
     using engine::Input;
     using engine::PointerAction;
     switch (ev.type) {
-    case SDL_QUIT: quit = true; break;
+    case SDL_QUIT:
+        quit = true;
+        break;
     case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED)
             updateSize();
@@ -156,7 +159,8 @@ void SdlWindow::handle(const SDL_Event& ev, bool& quit, bool& cancelClip) {
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
-        engine::Vec2 p{ev.tfinger.x * static_cast<float>(pixelWidth_), ev.tfinger.y * static_cast<float>(pixelHeight_)};
+        engine::Vec2 p{ev.tfinger.x * static_cast<float>(pixelWidth_),
+                       ev.tfinger.y * static_cast<float>(pixelHeight_)};
         long long id = static_cast<long long>(ev.tfinger.fingerId);
         if (ev.type == SDL_FINGERDOWN) {
             cancelClip = true;
@@ -180,15 +184,19 @@ void SdlWindow::handle(const SDL_Event& ev, bool& quit, bool& cancelClip) {
         if (k != engine::Key::None) Input::pushKey(k, ev.type == SDL_KEYDOWN);
         break;
     }
-    case SDL_TEXTINPUT: Input::pushText(ev.text.text); break;
-    default: break;
+    case SDL_TEXTINPUT:
+        Input::pushText(ev.text.text);
+        break;
+    default:
+        break;
     }
 }
 
 bool SdlWindow::pollEvents() {
     SDL_Event ev;
     bool quit = false, cancel = false;
-    while (SDL_PollEvent(&ev)) handle(ev, quit, cancel);
+    while (SDL_PollEvent(&ev))
+        handle(ev, quit, cancel);
     return !quit;
 }
 
@@ -228,7 +236,8 @@ void SdlWindow::waitForNextFrame(Clock::time_point frameStart) {
     // With a working vertical sync the swap already waited; leave a little slack so the sleep
     // never pushes a frame past its refresh. Without it, hold 60 frames a second.
     double period = swapSynced_ ? 0.9 / std::max(refreshRate_, 30) * std::max(swapInterval_, 1) : 1.0 / 60.0;
-    auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+    auto due =
+        frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
     auto now = Clock::now();
     if (now < due) std::this_thread::sleep_for(due - now);
 }
@@ -238,8 +247,8 @@ bool SdlWindow::playClip(const std::string& file) {
     std::vector<uint8_t> picture;
     double at = 0;
     if (!openForPlayback(decoder, file, picture, at)) return false;
-    engine::logf("Video: playing ", file, " (", decoder.width(), "x", decoder.height(), ", ", decoder.frameRate(),
-                 " frames per second)");
+    engine::logf("Video: playing ", file, " (", decoder.width(), "x", decoder.height(), ", ",
+                 decoder.frameRate(), " frames per second)");
     const double first = at;
     const auto start = Clock::now();
     bool haveNext = true;
@@ -248,8 +257,10 @@ bool SdlWindow::playClip(const std::string& file) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             // The pointer belongs to the clip while it plays; only its own window events pass.
-            if (ev.type == SDL_WINDOWEVENT || ev.type == SDL_QUIT) handle(ev, quit, cancel);
-            else if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_FINGERDOWN) cancel = true;
+            if (ev.type == SDL_WINDOWEVENT || ev.type == SDL_QUIT)
+                handle(ev, quit, cancel);
+            else if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_FINGERDOWN)
+                cancel = true;
         }
         if (quit) engine::Engine::get().requestQuit();
         if (quit || cancel || (clipPlayer_ && clipPlayer_->cancelled)) {
@@ -257,7 +268,8 @@ bool SdlWindow::playClip(const std::string& file) {
             return true;
         }
         // Each picture shows at its own time from the start of the clip.
-        auto showAt = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(at - first));
+        auto showAt =
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(at - first));
         auto now = Clock::now();
         if (now < showAt) std::this_thread::sleep_for(showAt - now);
         renderer_->drawPicture(picture, decoder.width(), decoder.height(), pixelWidth_, pixelHeight_);

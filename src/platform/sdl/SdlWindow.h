@@ -18,7 +18,7 @@ class OpenALAudio;
 namespace platform::sdl {
 
 class SdlWindow {
-public:
+  public:
     SdlWindow();
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
@@ -51,7 +51,7 @@ public:
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
 
-private:
+  private:
     void updateSize();
     void handle(const SDL_Event& ev, bool& quit, bool& cancelClip);
     engine::Vec2 toPixels(int x, int y) const;
@@ -64,10 +64,10 @@ private:
     int pixelWidth_ = 0, pixelHeight_ = 0;
     int pointWidth_ = 0, pointHeight_ = 0;
     int swapInterval_ = -100; // what was asked last
-    bool swapSynced_ = false;  // the driver accepted a synced interval
+    bool swapSynced_ = false; // the driver accepted a synced interval
     int samples_ = -1;
     int refreshRate_ = 60;
-    long long finger_ = -1;    // the one finger that acts as the pointer
+    long long finger_ = -1; // the one finger that acts as the pointer
     bool drawn_ = false;
     bool sdlStarted_ = false;
     struct ClipPlayer;
