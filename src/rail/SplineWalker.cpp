@@ -54,7 +54,22 @@ bool SplineWalker::V3Equal(Vec3 a, Vec3 b) {
 
 SplineWalker* SplineWalker::locomotiveWalker() const {
     GameObject* loco = theLocomotor.get();
-    return loco ? loco->getComponent<SplineWalker>() : nullptr;
+    if (!loco) return nullptr;
+    // Wagons read their locomotive every step; its walker is looked up again only when the locomotive
+    // changed or the walker found is gone (a walker added later comes after it, so it stays the first).
+    if (locomotiveWalkerOf_ != loco || !locomotiveWalker_) {
+        locomotiveWalker_ = loco->getComponent<SplineWalker>();
+        locomotiveWalkerOf_ = loco;
+    }
+    return locomotiveWalker_.get();
+}
+
+engine::Vec3 SplineWalker::targetPosition(const GameObject& target) {
+    // Nodes stand still while trains run over them: the world position is worked out again only when a
+    // placement on the way up from the node to its block changed.
+    const engine::Transform& t = target.transform();
+    if (targetPlacement_.update(t)) targetPosition_ = t.position();
+    return targetPosition_;
 }
 
 void SplineWalker::buildPathTable(bool setIdx) {
@@ -174,7 +189,8 @@ void SplineWalker::FixedUpdate() {
     try {
         pathNodes* path = _pathNodes.at(static_cast<size_t>(currentPathNode)).get();
         if (!path) return;
-        targetWayPoint = path->nodes.at(static_cast<size_t>(currentWayPoint));
+        const engine::Ref<GameObject>& next = path->nodes.at(static_cast<size_t>(currentWayPoint));
+        if (!next || next.get() != targetWayPoint.get()) targetWayPoint = next;
         _move();
     } catch (const std::exception& e) {
         engine::logf(e.what(), " : ", currentPathNode);
@@ -200,7 +216,7 @@ void SplineWalker::_move() {
     if (!target) return;
     const float dt = engine::Time::deltaTime();
     engine::Transform& self = transform();
-    const Vec3 targetPos = target->transform().position();
+    const Vec3 targetPos = targetPosition(*target);
     const Vec3 toTarget = targetPos - self.position();
     // Standing on the target already (the entry node of a new path lies on the node just reached)
     // gives no direction to look along, or one made of rounding noise; keep the heading then.

@@ -94,8 +94,15 @@ class SplineWalker : public engine::Component {
     void sendSwitchMessage(RkRotateRailSwitch::SwitchState state, RkRotateRailSwitch* sw);
     engine::GameObject* gameController();
     SplineWalker* locomotiveWalker() const;
+    engine::Vec3 targetPosition(const engine::GameObject& target);
 
     NearestNodeIndex nodeIndex_;
+    // The walker of theLocomotor as last looked up, and the object it was looked up on.
+    mutable engine::Ref<SplineWalker> locomotiveWalker_;
+    mutable const engine::GameObject* locomotiveWalkerOf_ = nullptr;
+    // World position of the node approached, and the placements it was worked out from.
+    engine::PlacementKey targetPlacement_;
+    engine::Vec3 targetPosition_{0.0f};
 };
 
 } // namespace Ardent::RailKit

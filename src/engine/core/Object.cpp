@@ -115,6 +115,19 @@ void Transform::lookAt(Vec3 target, Vec3 up) {
     if (glm::length(d) > 1e-9f) setRotation(math::lookRotation(d, up));
 }
 
+// ---------------------------------------------------------------- PlacementKey
+
+void PlacementKey::take(const Transform& t) {
+    size_t n = 0;
+    for (const Transform* p = &t; p; p = p->parent(), ++n) {
+        if (n >= kNear && n - kNear == far_.size()) far_.emplace_back();
+        link(n) = {p->parent(), p->localPosition, p->localRotation, p->localScale};
+    }
+    depth_ = n;
+    far_.resize(n > kNear ? n - kNear : 0);
+    valid_ = true;
+}
+
 // ---------------------------------------------------------------- GameObject
 
 GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(this) {}

@@ -16,6 +16,8 @@
 #include "engine/core/Value.h"
 
 #include <coroutine>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,6 +89,68 @@ private:
     Transform* parent_ = nullptr;
     std::vector<GameObject*> children_; // owned by the GameObject tree
 };
+
+/// @brief The local placements of a transform and of its ancestors, and which objects those ancestors are,
+/// as last taken: a cheap way to tell that a world placement needs working out again. The local fields are
+/// public and written directly, so values are compared rather than setter calls counted; equal bits give
+/// the very same world placement (a NaN included).
+class PlacementKey {
+public:
+    /// @brief Takes the chain of t; true when it differs from the one kept (or none was kept yet).
+    bool update(const Transform& t) {
+        if (valid_ && same(t)) return false;
+        take(t);
+        return true;
+    }
+
+private:
+    struct Link {
+        const Transform* parent;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    static constexpr size_t kNear = 3; // most objects sit this close to their root: kept inline
+    Link& link(size_t i) { return i < kNear ? near_[i] : far_[i - kNear]; }
+    const Link& link(size_t i) const { return i < kNear ? near_[i] : far_[i - kNear]; }
+    static uint64_t bitDiff(const Link& l, const Transform& t);
+    bool same(const Transform& t) const;
+    void take(const Transform& t);
+    Link near_[kNear];
+    std::vector<Link> far_;
+    size_t depth_ = 0;
+    bool valid_ = false;
+};
+
+// Bits rather than values: equal bits give the very same placement, and a NaN equals itself. Words are
+// or-ed together, one branch per check instead of one per component; it runs for every collider at every
+// physics step.
+inline uint64_t PlacementKey::bitDiff(const Link& l, const Transform& t) {
+    auto w64 = [](const void* p) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    };
+    auto w32 = [](const void* p) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    };
+    const auto* rl = reinterpret_cast<const unsigned char*>(&l.rotation);
+    const auto* rt = reinterpret_cast<const unsigned char*>(&t.localRotation);
+    return static_cast<uint64_t>(l.parent != t.parent()) | (w64(&l.position.x) ^ w64(&t.localPosition.x)) |
+           (w32(&l.position.z) ^ w32(&t.localPosition.z)) | (w64(rl) ^ w64(rt)) | (w64(rl + 8) ^ w64(rt + 8)) |
+           (w64(&l.scale.x) ^ w64(&t.localScale.x)) | (w32(&l.scale.z) ^ w32(&t.localScale.z));
+}
+
+inline bool PlacementKey::same(const Transform& t) const {
+    // The object itself first: the only level of a root, which most colliders are.
+    uint64_t diff = bitDiff(near_[0], t);
+    size_t n = 1;
+    const Transform* p = t.parent();
+    for (; p && n < depth_; p = p->parent(), ++n) diff |= bitDiff(link(n), *p);
+    return (diff | static_cast<uint64_t>(p != nullptr) | static_cast<uint64_t>(n != depth_)) == 0;
+}
 
 /// @brief A scene object: name, tag, active flag, transform, components and children.
 class GameObject : public Trackable {

@@ -13,6 +13,7 @@ class Rigidbody;
 namespace detail {
 class PhysicsWorld;
 struct ColliderEntry;
+struct ShapeInputs;
 
 /// @brief A collider's shape in world units (already scaled), around localCenter in the object's frame.
 struct ColliderShape {
@@ -52,16 +53,27 @@ protected:
         t.field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger))
             .field("center", static_cast<Vec3 T::*>(&Collider::center));
     }
+    /// @brief Names the fields besides "center" that describe() reads, lying together from first to end,
+    /// so the physics world can tell an unchanged shape by comparing bytes. Without it every physics
+    /// step describes the shape afresh.
+    void shapeFields(const void* first, const void* end) {
+        shapeFields_ = first;
+        shapeFieldBytes_ = static_cast<size_t>(static_cast<const char*>(end) - static_cast<const char*>(first));
+    }
 
 private:
     friend class detail::PhysicsWorld;
+    friend struct detail::ShapeInputs;
     detail::ColliderEntry* entry_ = nullptr;
+    const void* shapeFields_ = nullptr;
+    size_t shapeFieldBytes_ = 0;
 };
 
 /// @brief A box of "size" around "center".
 class BoxCollider : public Collider {
 public:
     Vec3 size{1.0f};
+    BoxCollider() { shapeFields(&size, &size + 1); }
     detail::ColliderShape describe(Vec3 absScale) const override;
     static void declare(TypeBuilder<BoxCollider>& t);
 };
@@ -70,6 +82,7 @@ public:
 class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
+    SphereCollider() { shapeFields(&radius, &radius + 1); }
     detail::ColliderShape describe(Vec3 absScale) const override;
     static void declare(TypeBuilder<SphereCollider>& t);
 };
@@ -81,6 +94,7 @@ public:
     float radius = 0.5f;
     float height = 2.0f;
     int direction = 1;
+    CapsuleCollider() { shapeFields(&radius, &direction + 1); }
     detail::ColliderShape describe(Vec3 absScale) const override;
     static void declare(TypeBuilder<CapsuleCollider>& t);
 };
@@ -92,6 +106,7 @@ class BoxCollider2D : public Collider {
 public:
     Vec2 size{1.0f};
     Vec2 offset{0.0f};
+    BoxCollider2D() { shapeFields(&size, &offset + 1); }
     detail::ColliderShape describe(Vec3 absScale) const override;
     static void declare(TypeBuilder<BoxCollider2D>& t);
 };

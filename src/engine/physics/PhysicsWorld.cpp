@@ -23,6 +23,8 @@ constexpr float kMinExtent = 1e-4f;
 // Room a moving static collider's broadphase box leaves around its shape: a share of its size, at least this.
 constexpr float kMovingSlack = 0.25f;
 constexpr float kMinMovingSlack = 0.1f;
+constexpr float kMovingLead = 1.0f; // and this share of its size ahead, the way it is going
+constexpr size_t kLookAhead = 4; // colliders ahead whose memory a refresh asks for
 
 /// The pose of a shape's centre from its object's world placement.
 btTransform shapePose(const WorldPose& wp, const ColliderShape& s, Vec3& origin, Quat& rotation) {
@@ -140,10 +142,9 @@ struct RayCallback : btBroadphaseRayCallback {
     }
 };
 
-} // namespace
-
-WorldPose worldPoseOf(const Transform& t) {
-    WorldPose p = t.parent() ? worldPoseOf(*t.parent()) : WorldPose{};
+/// The pose as full 4x4 products, for hierarchies too deep for the quick walk.
+WorldPose worldPoseSlow(const Transform& t) {
+    WorldPose p = t.parent() ? worldPoseSlow(*t.parent()) : WorldPose{};
     glm::mat4 local = glm::mat4_cast(t.localRotation);
     local[0] *= t.localScale.x;
     local[1] *= t.localScale.y;
@@ -154,35 +155,66 @@ WorldPose worldPoseOf(const Transform& t) {
     p.scale = p.scale * t.localScale;
     return p;
 }
-
-namespace {
-// Bit for bit: equal bits give the very same pose, and a NaN compares equal to itself.
-bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
-bool sameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
 } // namespace
 
-bool PlacementKey::update(const Transform& t) {
-    bool changed = !valid_;
-    size_t n = 0;
-    for (const Transform* p = &t; p; p = p->parent(), ++n) {
-        if (n == links_.size()) {
-            links_.push_back({p->localPosition, p->localRotation, p->localScale});
-            changed = true;
+WorldPose worldPoseOf(const Transform& t) {
+    // From the root down. Affine only: the bottom row of every matrix stays (0, 0, 0, 1), so the products
+    // are taken on the upper three rows alone, in the order a full 4x4 product sums them (the same bits
+    // but for the sign of a zero), and the root's product with the identity is skipped.
+    const Transform* chain[32];
+    size_t depth = 0;
+    for (const Transform* p = &t; p; p = p->parent()) {
+        if (depth == std::size(chain)) return worldPoseSlow(t);
+        chain[depth++] = p;
+    }
+    WorldPose w;
+    for (size_t i = depth; i-- > 0;) {
+        const Transform& l = *chain[i];
+        glm::mat3 b = glm::mat3_cast(l.localRotation);
+        b[0] *= l.localScale.x;
+        b[1] *= l.localScale.y;
+        b[2] *= l.localScale.z;
+        if (i + 1 == depth) {
+            for (int j = 0; j < 3; ++j) w.matrix[j] = Vec4(b[j], 0.0f);
+            w.matrix[3] = Vec4(l.localPosition, 1.0f);
+            w.rotation = l.localRotation;
+            w.scale = l.localScale;
             continue;
         }
-        Link& l = links_[n];
-        if (!sameBits(l.position, p->localPosition) || !sameBits(l.rotation, p->localRotation) ||
-            !sameBits(l.scale, p->localScale)) {
-            l = {p->localPosition, p->localRotation, p->localScale};
-            changed = true;
-        }
+        const Vec3 a0(w.matrix[0]), a1(w.matrix[1]), a2(w.matrix[2]), a3(w.matrix[3]);
+        for (int j = 0; j < 3; ++j) w.matrix[j] = Vec4(a0 * b[j].x + a1 * b[j].y + a2 * b[j].z, 0.0f);
+        const Vec3 p = l.localPosition;
+        w.matrix[3] = Vec4(a0 * p.x + a1 * p.y + a2 * p.z + a3, 1.0f);
+        w.rotation = w.rotation * l.localRotation;
+        w.scale = w.scale * l.localScale;
     }
-    if (n != links_.size()) {
-        links_.resize(n);
-        changed = true;
-    }
-    valid_ = true;
-    return changed;
+    return w;
+}
+
+namespace {
+// Bit for bit: equal bits give the very same pose, and a NaN compares equal to itself. Words are
+// loaded and or-ed together, a branch per check rather than per component.
+uint64_t word64(const void* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+uint32_t word32(const void* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+uint64_t bitDiff(const Vec3& a, const Vec3& b) {
+    return (word64(&a.x) ^ word64(&b.x)) | (word32(&a.z) ^ word32(&b.z));
+}
+} // namespace
+
+void ShapeInputs::take(const Collider& c) {
+    taken = c.shapeFields_ && c.shapeFieldBytes_ <= kMaxBytes && c.shapeFieldBytes_ % 4 == 0;
+    if (!taken) return;
+    isTrigger = c.isTrigger;
+    center = c.center;
+    std::memcpy(fields, c.shapeFields_, c.shapeFieldBytes_);
 }
 
 float BodyEntry::effectiveMass() const { return std::max(component->mass, 1e-7f); }
@@ -216,6 +248,7 @@ void PhysicsWorld::add(Collider* c) {
     if (c->entry_) return;
     auto e = std::make_unique<ColliderEntry>();
     e->component = c;
+    e->transform = &c->transform();
     e->serial = nextSerial_++;
     e->index = colliders_.size();
     c->entry_ = e.get();
@@ -248,6 +281,7 @@ void PhysicsWorld::add(Rigidbody* rb) {
     e->proxy.body = e.get();
     e->proxy.hasShapes = false;
     GameObject* go = rb->gameObject();
+    ++bodiesVersion_;
     e->primary = !bodyByObject_.contains(go);
     if (e->primary) bodyByObject_[go] = e.get();
     rb->entry_ = e.get();
@@ -258,6 +292,7 @@ void PhysicsWorld::add(Rigidbody* rb) {
 void PhysicsWorld::remove(Rigidbody* rb) {
     BodyEntry* b = rb->entry_;
     if (!b) return;
+    ++bodiesVersion_;
     if (b->body) destroyDynamic(*b);
     for (auto& c : colliders_)
         if (c->attached == b) detach(*c);
@@ -299,13 +334,48 @@ void PhysicsWorld::addObject(btRigidBody* body) { world_->addRigidBody(body, 1, 
 
 // ---------------------------------------------------------------- keeping Bullet in step with the scene
 
+inline bool ShapeInputs::same(const Collider& c) const {
+    if (!taken || c.isTrigger != isTrigger) return false;
+    uint64_t diff = bitDiff(c.center, center);
+    const auto* live = static_cast<const unsigned char*>(c.shapeFields_);
+    switch (c.shapeFieldBytes_) {
+    case 4: diff |= word32(live) ^ word32(fields); break;
+    case 8: diff |= word64(live) ^ word64(fields); break;
+    case 12: diff |= (word64(live) ^ word64(fields)) | (word32(live + 8) ^ word32(fields + 8)); break;
+    case 16: diff |= (word64(live) ^ word64(fields)) | (word64(live + 8) ^ word64(fields + 8)); break;
+    default:
+        for (size_t i = 0; i < c.shapeFieldBytes_; i += 4) diff |= word32(live + i) ^ word32(fields + i);
+    }
+    return diff == 0;
+}
+
 void PhysicsWorld::refresh() {
     for (auto& b : bodies_) {
         const Transform& t = b->component->transform();
         if (b->placement.update(t)) b->pose = worldPoseOf(t);
         refreshBodyKind(*b);
     }
-    for (auto& c : colliders_) refreshCollider(*c);
+    const size_t n = colliders_.size();
+    const std::unique_ptr<ColliderEntry>* entries = colliders_.data();
+    for (size_t i = 0; i < n; ++i) {
+        // Entries, components and transforms lie all over the heap: ask for the next ones early.
+        if (i + 2 * kLookAhead < n) {
+            const ColliderEntry* ahead = entries[i + kLookAhead].get();
+            __builtin_prefetch(ahead->component);
+            __builtin_prefetch(ahead->transform);
+            __builtin_prefetch(entries[i + 2 * kLookAhead].get());
+        }
+        ColliderEntry& c = *entries[i];
+        const bool moved = c.placement.update(*c.transform);
+        // Same placement under the same objects, same fields, no Rigidbody come or gone: the pose, the
+        // shape, the body it belongs to and everything Bullet holds are as the last refresh left them.
+        if (!moved && c.mode != ColliderEntry::Mode::None && c.bodiesSeen == bodiesVersion_ &&
+            c.inputs.same(*c.component))
+            continue;
+        refreshChangedCollider(c, moved);
+        c.inputs.take(*c.component);
+        c.bodiesSeen = bodiesVersion_;
+    }
     for (auto& b : bodies_)
         if (b->body) refreshDynamic(*b);
     synced_ = currentKey();
@@ -388,6 +458,7 @@ void PhysicsWorld::makeStandalone(ColliderEntry& c) {
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, c.btShape.get(), btVector3(0, 0, 0));
     info.m_friction = kFriction;
     c.object = std::make_unique<btRigidBody>(info);
+    c.hasBoxCentre = false;
     int flags = c.object->getCollisionFlags();
     if (c.attached) flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
     if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -413,26 +484,47 @@ void PhysicsWorld::moveStaticBox(ColliderEntry& c) {
     lo -= contact;
     hi += contact;
     // A static collider that code moves about (a train without a Rigidbody) keeps a box somewhat larger
-    // than its shape, so the broadphase is only touched when the shape leaves it: ray casts and pairs test
-    // the exact shapes inside, and Bullet leaves the boxes of static objects alone.
+    // than its shape, so the tree is only rebuilt around it when the shape leaves the box: ray casts and
+    // pairs test the exact shapes inside, and Bullet leaves the boxes of static objects alone. The box is
+    // handed over even when unchanged, which keeps the collider among the moving ones: the broadphase files
+    // what was left alone for two steps with the colliders that never move, and a ray through a tree of
+    // blocks only, plus one of the few moving things, costs less than through both mixed.
     if (proxy->m_aabbMin.x() <= lo.x() && proxy->m_aabbMin.y() <= lo.y() && proxy->m_aabbMin.z() <= lo.z() &&
-        proxy->m_aabbMax.x() >= hi.x() && proxy->m_aabbMax.y() >= hi.y() && proxy->m_aabbMax.z() >= hi.z())
+        proxy->m_aabbMax.x() >= hi.x() && proxy->m_aabbMax.y() >= hi.y() && proxy->m_aabbMax.z() >= hi.z()) {
+        const btVector3 keptMin = proxy->m_aabbMin, keptMax = proxy->m_aabbMax;
+        broadphase_->setAabb(proxy, keptMin, keptMax, dispatcher_.get());
         return;
+    }
+    // Room all round, and more ahead in the way it went since the box was last made.
     const btVector3 extent = hi - lo;
-    const btScalar s = std::max(kMinMovingSlack, kMovingSlack * extent[extent.maxAxis()]);
-    broadphase_->setAabb(proxy, lo - btVector3(s, s, s), hi + btVector3(s, s, s), dispatcher_.get());
+    const btScalar size = extent[extent.maxAxis()];
+    const btScalar s = std::max(kMinMovingSlack, kMovingSlack * size);
+    const btVector3 centre = (lo + hi) * btScalar(0.5);
+    btVector3 fatLo = lo - btVector3(s, s, s), fatHi = hi + btVector3(s, s, s);
+    if (c.hasBoxCentre) {
+        btVector3 went = centre - c.boxCentre;
+        if (went.length2() > btScalar(1e-12)) {
+            went *= kMovingLead * size / went.length();
+            fatLo.setMin(lo + went);
+            fatHi.setMax(hi + went);
+        }
+    }
+    c.boxCentre = centre;
+    c.hasBoxCentre = true;
+    broadphase_->setAabb(proxy, fatLo, fatHi, dispatcher_.get());
 }
 
-void PhysicsWorld::refreshCollider(ColliderEntry& c) {
+void PhysicsWorld::refreshChangedCollider(ColliderEntry& c, bool moved) {
     Collider* comp = c.component;
-    BodyEntry* att = findAttached(comp);
+    BodyEntry* att = bodyByObject_.empty() ? nullptr : findAttached(comp);
     bool trigger = comp->isTrigger;
     auto mode = att && !att->kinematic && !trigger ? ColliderEntry::Mode::CompoundChild : ColliderEntry::Mode::Standalone;
-    bool moved = c.placement.update(comp->transform());
-    if (moved) c.world = worldPoseOf(comp->transform());
+    if (moved) {
+        c.world = worldPoseOf(*c.transform);
+        c.absScale = glm::abs(c.world.scale);
+    }
     const WorldPose& wp = c.world;
-    ColliderShape shape = comp->describe(glm::abs(wp.scale));
-    // Same placement, shape and role: the pose and everything Bullet holds are as they were.
+    ColliderShape shape = comp->describe(c.absScale);
     if (!moved && att == c.attached && mode == c.mode && trigger == c.trigger && shape == c.shape) return;
     Vec3 origin;
     Quat rotation;
@@ -472,6 +564,7 @@ void PhysicsWorld::refreshCollider(ColliderEntry& c) {
             c.rotation = rotation;
             c.pose = pose;
             c.object->setWorldTransform(pose);
+            c.hasBoxCentre = false;
             addObject(c.object.get());
             if (c.attached) c.object->setActivationState(DISABLE_DEACTIVATION);
         } else if (origin != c.origin || rotation != c.rotation) {
@@ -572,7 +665,10 @@ void PhysicsWorld::onFixedStep(float dt) {
         auto* b = static_cast<const Proxy*>(m->getBody1()->getUserPointer());
         if ((a && a->trigger) || (b && b->trigger)) m->clearManifold();
     }
-    if (!colliders_.empty() || dynamicCount_ > 0) world_->stepSimulation(dt, 0, dt);
+    // Without a Rigidbody nothing pairs (static colliders never pair with each other) and nothing moves:
+    // of a step only the broadphase's upkeep is left, which keeps its trees quick to cast rays through.
+    if (!bodies_.empty()) world_->stepSimulation(dt, 0, dt);
+    else if (!colliders_.empty()) broadphase_->calculateOverlappingPairs(dispatcher_.get());
     ++steps_;
     for (auto& b : bodies_) {
         if (!b->body) continue;
@@ -758,11 +854,11 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, int l
     // An unlimited ray only has to reach past the farthest box of the world.
     btVector3 lo, hi;
     broadphase_->getBroadphaseAabb(lo, hi);
-    float reach = 0.0f;
-    for (int i = 0; i < 8; ++i) {
-        Vec3 corner(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z());
-        reach = std::max(reach, glm::length(corner - origin));
-    }
+    // The farthest corner is the one farthest along each axis.
+    Vec3 far;
+    for (int i = 0; i < 3; ++i)
+        far[i] = std::abs(hi[i] - origin[i]) >= std::abs(lo[i] - origin[i]) ? hi[i] : lo[i];
+    const float reach = glm::length(far - origin);
     float length = std::min(maxDistance, reach + 1.0f);
     RayCallback cb(origin, dir, length, layerMask);
     broadphase_->rayTest(toBt(origin), toBt(origin + dir * length), cb);

@@ -24,22 +24,16 @@ struct WorldPose {
 };
 WorldPose worldPoseOf(const Transform& t);
 
-/// @brief The local placements of a transform and of its ancestors, as last taken. While they are the same
-/// the world pose made from them is too, so unmoved colliders cost a compare instead of a matrix walk.
-/// (The local fields are public and written directly, so values are compared rather than versions.)
-class PlacementKey {
-public:
-    /// @brief Takes the chain of t; true when it differs from the one kept (or none was kept yet).
-    bool update(const Transform& t);
-
-private:
-    struct Link {
-        Vec3 position;
-        Quat rotation;
-        Vec3 scale;
-    };
-    std::vector<Link> links_;
-    bool valid_ = false;
+/// @brief The fields of a collider component its shape was last described from.
+struct ShapeInputs {
+    static constexpr size_t kMaxBytes = 16; // the most any collider here names
+    bool taken = false;
+    bool isTrigger = false;
+    Vec3 center{0.0f};
+    unsigned char fields[kMaxBytes] = {};
+    /// @brief True when c still holds what was taken (never for a collider that names no shape fields).
+    bool same(const Collider& c) const;
+    void take(const Collider& c);
 };
 
 /// @brief What every Bullet object points back to.
@@ -54,21 +48,28 @@ struct Proxy {
 
 struct ColliderEntry {
     enum class Mode : uint8_t { None, Standalone, CompoundChild };
+    // What every refresh reads first, together: the rest is only touched when something changed.
     Collider* component = nullptr;
-    uint64_t serial = 0;
-    size_t index = 0; // in PhysicsWorld::colliders_
+    const Transform* transform = nullptr; // the component's, for as long as it lives
     BodyEntry* attached = nullptr;
     Mode mode = Mode::None;
     bool trigger = false;
-    ColliderShape shape;
+    uint64_t bodiesSeen = 0; // PhysicsWorld::bodiesVersion_ when attached was last found
+    ShapeInputs inputs;
     PlacementKey placement; // of the collider's transform, for the pose below
-    WorldPose world;        // of the collider's object, taken at the last refresh
+    ColliderShape shape;
+    Vec3 absScale{1.0f}; // of the collider's object, taken at the last refresh
+    uint64_t serial = 0;
+    size_t index = 0; // in PhysicsWorld::colliders_
+    WorldPose world;  // of the collider's object, taken at the last refresh
     Vec3 origin{0.0f};          // world centre and rotation the pose was made from (standalone)
     Quat rotation{1, 0, 0, 0};
     btTransform pose = btTransform::getIdentity();  // world pose of the shape's centre (standalone)
     btTransform local = btTransform::getIdentity(); // pose in its dynamic body's frame (compound child)
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btRigidBody> object; // standalone only
+    btVector3 boxCentre{0, 0, 0};        // of the shape's box when its broadphase box was last made
+    bool hasBoxCentre = false;
     Proxy proxy;
 };
 
@@ -162,7 +163,7 @@ private:
     void prepareQuery();
     SyncKey currentKey() const { return {Engine::get().frameCount(), steps_, version_}; }
     void refreshBodyKind(BodyEntry& b);
-    void refreshCollider(ColliderEntry& c);
+    void refreshChangedCollider(ColliderEntry& c, bool moved);
     /// @brief Follows a transform moved by code, then applySettings.
     void refreshDynamic(BodyEntry& b);
     /// @brief Mass, drag and gravity of a dynamic body as its component says.
@@ -194,6 +195,7 @@ private:
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     uint64_t nextSerial_ = 1;
     uint64_t steps_ = 0, version_ = 0;
+    uint64_t bodiesVersion_ = 1; // moves whenever a Rigidbody joins or leaves: attachments may change
     SyncKey synced_;
     int dynamicCount_ = 0;
 };
