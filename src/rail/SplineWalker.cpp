@@ -283,6 +283,9 @@ void SplineWalker::locomotiveArrives(pathNodes* p, GameObject* blockRoot) {
         }
     }
     if (p->isRailEndBlock) {
+        // A station stop still running would restart the train against this braking, past the buffer.
+        CancelInvoke(kTimerStationController);
+        CancelInvoke(kTimerRestartFromStation);
         if (sound) sound->playStopping();
         speed = kBrakeFromSpeed;
         InvokeRepeating(kTimerStopTrainOnBlockBarrier, 0.01f, 0.01f);

@@ -470,6 +470,64 @@ TEST_F(TrainWalker, EndBlockBrakesFromTenInFiveSecondsAndTheTrainStaysAtRest) {
         << "halted inside the end block";
 }
 
+// A station stop whose timers are still running when the train meets an end block right behind it.
+struct StationThenEndCase {
+    const char* what;
+    const char* timerAtEndBlock; // the station timer running as the train enters the end block
+    float controlSpeed;          // set by a control just after the station was entered; 0: none
+};
+void PrintTo(const StationThenEndCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class StationThenEndBlock : public RailScene, public ::testing::WithParamInterface<StationThenEndCase> {};
+
+TEST_P(StationThenEndBlock, TheEndBlockBrakesTheTrainToRestBeforeItsBufferStop) {
+    const StationThenEndCase& c = GetParam();
+    auto blocks = line({"PlainBlock", "PlainBlock", "StationBlock", "EndBlock"});
+    GameObject* loco = locomotiveOn(blocks[0], "trainLocomotor_0", [](SplineWalker& w) {
+        w.speed = 20.0f; // the restart takes 10 s back to 20: the end block comes long before that
+        w.trainTimeToStopAtStation = 0.5f;
+    });
+    activate({loco});
+    SplineWalker* lw = walker(loco);
+    ASSERT_TRUE(runUntil([&] { return enteredBlock(lw) == "railBlock_2"; }, 20));
+    if (c.controlSpeed > 0) lw->speed = c.controlSpeed;
+    bool timerRan = false;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (enteredBlock(lw) == "railBlock_3") return true;
+            timerRan = lw->IsInvoking(c.timerAtEndBlock);
+            return false;
+        },
+        30))
+        << c.what;
+    ASSERT_TRUE(timerRan) << c.what << ": the layout must bring the train to the end block with "
+                          << c.timerAtEndBlock << " running";
+    EXPECT_EQ(lw->speed, 10.0f) << c.what;
+
+    const double entered = Engine::get().time();
+    ASSERT_TRUE(runUntil([&] { return lw->speed == 0.0f; }, 6.0)) << c.what << ": still at " << lw->speed;
+    EXPECT_NEAR(Engine::get().time() - entered, 5.0, 0.03) << c.what << ": from 10 in five seconds";
+    for (const char* timer : {SplineWalker::kTimerStationController, SplineWalker::kTimerRestartFromStation,
+                              SplineWalker::kTimerStopTrainOnBlockBarrier})
+        EXPECT_FALSE(lw->IsInvoking(timer)) << c.what << ": " << timer;
+
+    const Vec3 rest = loco->transform().position();
+    run(12.0); // longer than the station's stand and restart would take
+    EXPECT_EQ(loco->transform().position(), rest) << c.what;
+    EXPECT_EQ(lw->speed, 0.0f) << c.what;
+    EXPECT_EQ(enteredBlock(lw), "railBlock_3") << c.what;
+    EXPECT_GT(glm::length(nodePosition(blocks[3], 8) - rest), 5.0f) << c.what << ": short of the buffer stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TrainWalker, StationThenEndBlock,
+    ::testing::Values(StationThenEndCase{"the restart from the station still accelerating",
+                                         SplineWalker::kTimerRestartFromStation, 0.0f},
+                      StationThenEndCase{"the station stop still braking, its speed raised by a control",
+                                         SplineWalker::kTimerStationController, 25.0f}));
+
 // ---------------------------------------------------------------- look-ahead
 
 TEST_F(TrainWalker, LocomotiveHaltsBehindAnotherTrainAndGoesOnWhenItMoves) {
