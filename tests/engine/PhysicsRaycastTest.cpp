@@ -293,6 +293,73 @@ TEST_F(PhysicsRaycast, MovedCollidersAreSeenAfterTheNextFrameOrASync) {
     EXPECT_EQ(hitName(Vec3(0), Vec3(0, 0, 1)), "block");
 }
 
+// The game writes the transforms' local fields and the colliders' fields directly as often as it calls the
+// setters: a change of either kind is seen at the next frame, however deep in the hierarchy it is made.
+TEST_F(PhysicsRaycast, FieldsWrittenDirectlyAreSeenAtTheNextFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* holder, GameObject* block)> change;
+        float distance; // along the ray from the origin; negative: missed
+    };
+    const Case cases[] = {
+        {"holder moved", [](GameObject* h, GameObject*) { h->transform().localPosition.y = 50; }, -1},
+        {"holder stretched", [](GameObject* h, GameObject*) { h->transform().localScale = Vec3(1, 1, 4); }, 3.0f},
+        {"holder turned",
+         [](GameObject* h, GameObject* b) {
+             b->transform().localPosition = Vec3(0, 2, 0);
+             h->transform().localRotation = math::fromEuler({-90, 0, 0}); // +y onto -z
+         },
+         2.5f},
+        {"block moved", [](GameObject*, GameObject* b) { b->transform().localPosition.x = 3; }, -1},
+        {"block stretched", [](GameObject*, GameObject* b) { b->transform().localScale.z = 3; }, 3.5f},
+        {"box resized", [](GameObject*, GameObject* b) { b->getComponent<BoxCollider>()->size.z = 5; }, 2.5f},
+        {"box centre moved", [](GameObject*, GameObject* b) { b->getComponent<BoxCollider>()->center.z = -1; }, 3.5f},
+        {"block under another holder",
+         [](GameObject*, GameObject* b) {
+             GameObject* other = GameObject::create("other");
+             other->transform().localPosition = Vec3(0, 50, 5);
+             b->transform().setParent(other, false);
+         },
+         -1},
+    };
+    for (const Case& c : cases) {
+        Engine::get().reset();
+        GameObject* holder = GameObject::create("holder");
+        holder->transform().localPosition = Vec3(0, 0, 5);
+        GameObject* block = box("block", Vec3(0, 0, 5), Vec3(1), holder);
+        Engine::get().frame(0.02);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast(Vec3(0), Vec3(0, 0, 1), hit)) << c.what;
+        ASSERT_NEAR(hit.distance, 4.5f, 1e-4f) << c.what;
+
+        c.change(holder, block);
+        Engine::get().frame(0.02);
+        bool hitAfter = Physics::raycast(Vec3(0), Vec3(0, 0, 1), hit);
+        EXPECT_EQ(hitAfter, c.distance >= 0) << c.what;
+        if (hitAfter && c.distance >= 0) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.what;
+        }
+    }
+}
+
+// A collider without a Rigidbody moved a little every step, as a train is: rays find it exactly where it
+// stands, never where it stood a few steps ago nor where it is about to be.
+TEST_F(PhysicsRaycast, ColliderMovedStepByStepIsHitWhereItStandsOnly) {
+    GameObject* train = box("train", Vec3(0, 1, 0), Vec3(4, 2, 2)); // 4 long in x, the way it goes
+    for (int i = 1; i <= 150; ++i) {
+        const float x = 0.24f * static_cast<float>(i);
+        train->transform().setPosition(Vec3(x, 1, 0));
+        Engine::get().frame(0.02);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast(Vec3(x, 10, 0), Vec3(0, -1, 0), hit)) << i;
+        EXPECT_NEAR(hit.distance, 8.0f, 1e-4f) << i;
+        EXPECT_FALSE(Physics::raycast(Vec3(x - 2.1f, 10, 0), Vec3(0, -1, 0))) << i << ": behind it";
+        EXPECT_FALSE(Physics::raycast(Vec3(x + 2.1f, 10, 0), Vec3(0, -1, 0))) << i << ": ahead of it";
+        ASSERT_TRUE(Physics::raycast(Vec3(x - 30, 1, 0), Vec3(1, 0, 0), hit)) << i;
+        EXPECT_NEAR(hit.distance, 28.0f, 1e-3f) << i << ": from behind, along its way";
+    }
+}
+
 TEST_F(PhysicsRaycast, DegenerateRaysHitNothing) {
     box("block", Vec3(0, 0, 5));
     EXPECT_FALSE(Physics::raycast(Vec3(0), Vec3(0)));

@@ -135,6 +135,44 @@ TEST_F(PhysicsTrigger, EnterStayAndExitAreReportedToBothObjectsOncePerStep) {
     EXPECT_EQ(zoneLog->count("exit"), 1);
 }
 
+TEST_F(PhysicsTrigger, ColliderWithoutABodyMovedByCodeEntersAKinematicTriggerOnlyWhenTheyOverlap) {
+    GameObject* zone = boxAt("zone", Vec3(0), Vec3(2), true);
+    kinematic(zone);
+    GameObject* cart = boxAt("cart", Vec3(-5.25f, 0, 0), Vec3(1), false); // no Rigidbody of its own
+    auto* zoneLog = zone->addComponent<PhysicsEventLog>();
+    step();
+    // Half a unit between steps: overlapping while |x| < 1.5, from move 8 (x = -1.25) to move 13.
+    long long frameOfMove[21] = {};
+    for (int i = 1; i <= 20; ++i) {
+        cart->transform().setPosition(Vec3(-5.25f + 0.5f * static_cast<float>(i), 0, 0));
+        step();
+        frameOfMove[i] = Time::frameCount();
+    }
+    ASSERT_EQ(zoneLog->count("enter"), 1);
+    ASSERT_EQ(zoneLog->count("exit"), 1);
+    EXPECT_EQ(zoneLog->first("enter")->frame, frameOfMove[8]);
+    EXPECT_EQ(zoneLog->count("stay"), 6);
+    EXPECT_EQ(zoneLog->first("exit")->frame, frameOfMove[14]);
+    EXPECT_EQ(zoneLog->first("enter")->other, "cart");
+}
+
+TEST_F(PhysicsTrigger, RigidbodyAddedAboveAStandingColliderMakesItPairThere) {
+    GameObject* zone = boxAt("zone", Vec3(0), Vec3(2), true);
+    auto* zoneLog = zone->addComponent<PhysicsEventLog>();
+    GameObject* train = GameObject::create("train");
+    GameObject* bumper = boxAt("bumper", Vec3(0), Vec3(1), false);
+    bumper->transform().setParent(train, false);
+    step(2);
+    EXPECT_TRUE(zoneLog->entries.empty()) << "two static colliders never pair";
+
+    auto* trainLog = train->addComponent<PhysicsEventLog>();
+    kinematic(train); // nothing moved: only whom the bumper belongs to
+    step();
+    ASSERT_EQ(zoneLog->count("enter"), 1);
+    EXPECT_EQ(zoneLog->first("enter")->other, "bumper");
+    EXPECT_EQ(trainLog->count("enter"), 1);
+}
+
 TEST_F(PhysicsTrigger, KinematicBodyMovedInFixedUpdateEntersAStaticTrigger) {
     ASSERT_TRUE(Engine::get().loadSceneNow(kFixtures + "kinematic_trigger.json"));
     GameObject* cart = GameObject::find("cart");
