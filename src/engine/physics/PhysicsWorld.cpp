@@ -24,7 +24,6 @@ constexpr float kMinExtent = 1e-4f;
 constexpr float kMovingSlack = 0.25f;
 constexpr float kMinMovingSlack = 0.1f;
 constexpr float kMovingLead = 1.0f; // and this share of its size ahead, the way it is going
-constexpr size_t kLookAhead = 4; // colliders ahead whose memory a refresh asks for
 
 /// The pose of a shape's centre from its object's world placement.
 btTransform shapePose(const WorldPose& wp, const ColliderShape& s, Vec3& origin, Quat& rotation) {
@@ -358,13 +357,6 @@ void PhysicsWorld::refresh() {
     const size_t n = colliders_.size();
     const std::unique_ptr<ColliderEntry>* entries = colliders_.data();
     for (size_t i = 0; i < n; ++i) {
-        // Entries, components and transforms lie all over the heap: ask for the next ones early.
-        if (i + 2 * kLookAhead < n) {
-            const ColliderEntry* ahead = entries[i + kLookAhead].get();
-            __builtin_prefetch(ahead->component);
-            __builtin_prefetch(ahead->transform);
-            __builtin_prefetch(entries[i + 2 * kLookAhead].get());
-        }
         ColliderEntry& c = *entries[i];
         const bool moved = c.placement.update(*c.transform);
         // Same placement under the same objects, same fields, no Rigidbody come or gone: the pose, the
