@@ -110,16 +110,16 @@ private:
         Quat rotation;
         Vec3 scale;
     };
-    static constexpr size_t kNear = 2; // most objects sit this close to their root: kept inline
+    static constexpr size_t kNear = 3; // most objects sit this close to their root: kept inline
     Link& link(size_t i) { return i < kNear ? near_[i] : far_[i - kNear]; }
     const Link& link(size_t i) const { return i < kNear ? near_[i] : far_[i - kNear]; }
     static uint64_t bitDiff(const Link& l, const Transform& t);
     bool same(const Transform& t) const;
     void take(const Transform& t);
-    size_t depth_ = 0;
-    bool valid_ = false;
     Link near_[kNear];
     std::vector<Link> far_;
+    size_t depth_ = 0;
+    bool valid_ = false;
 };
 
 // Bits rather than values: equal bits give the very same placement, and a NaN equals itself. Words are

@@ -24,7 +24,6 @@ constexpr float kMinExtent = 1e-4f;
 constexpr float kMovingSlack = 0.25f;
 constexpr float kMinMovingSlack = 0.1f;
 constexpr float kMovingLead = 1.0f; // and this share of its size ahead, the way it is going
-constexpr size_t kLookAhead = 4;     // colliders ahead whose transform and component a refresh asks for
 
 /// The pose of a shape's centre from its object's world placement.
 btTransform shapePose(const WorldPose& wp, const ColliderShape& s, Vec3& origin, Quat& rotation) {
@@ -214,7 +213,6 @@ void ShapeInputs::take(const Collider& c) {
     if (!taken) return;
     isTrigger = c.isTrigger;
     center = c.center;
-    fieldsAt = c.shapeFields_;
     std::memcpy(fields, c.shapeFields_, c.shapeFieldBytes_);
 }
 
@@ -253,7 +251,6 @@ void PhysicsWorld::add(Collider* c) {
     e->serial = nextSerial_++;
     e->index = colliders_.size();
     c->entry_ = e.get();
-    watches_.push_back({e->transform, c, 0, {}, {}});
     colliders_.push_back(std::move(e));
     ++version_;
 }
@@ -268,10 +265,8 @@ void PhysicsWorld::remove(Collider* c) {
     if (i + 1 != colliders_.size()) {
         colliders_[i] = std::move(colliders_.back());
         colliders_[i]->index = i;
-        watches_[i] = std::move(watches_.back());
     }
     colliders_.pop_back();
-    watches_.pop_back();
     ++version_;
 }
 
@@ -359,24 +354,19 @@ void PhysicsWorld::refresh() {
         if (b->placement.update(t)) b->pose = worldPoseOf(t);
         refreshBodyKind(*b);
     }
-    const size_t n = watches_.size();
-    ColliderWatch* watches = watches_.data();
+    const size_t n = colliders_.size();
+    const std::unique_ptr<ColliderEntry>* entries = colliders_.data();
     for (size_t i = 0; i < n; ++i) {
-        // The transforms and components lie all over the heap: ask for those a few colliders on early.
-        if (i + kLookAhead < n) {
-            const ColliderWatch& ahead = watches[i + kLookAhead];
-            __builtin_prefetch(ahead.transform);
-            __builtin_prefetch(&ahead.component->isTrigger);
-            __builtin_prefetch(ahead.inputs.fieldsAt);
-        }
-        ColliderWatch& w = watches[i];
-        const bool moved = w.placement.update(*w.transform);
-        // Same placement under the same objects, same fields, no Rigidbody come, gone or changed: the pose,
-        // the shape, the body it belongs to and everything Bullet holds are as the last refresh left them.
-        if (!moved && w.bodiesSeen == bodiesVersion_ && w.inputs.same(*w.component)) continue;
-        refreshChangedCollider(*colliders_[i], moved);
-        w.inputs.take(*w.component);
-        w.bodiesSeen = bodiesVersion_;
+        ColliderEntry& c = *entries[i];
+        const bool moved = c.placement.update(*c.transform);
+        // Same placement under the same objects, same fields, no Rigidbody come or gone: the pose, the
+        // shape, the body it belongs to and everything Bullet holds are as the last refresh left them.
+        if (!moved && c.mode != ColliderEntry::Mode::None && c.bodiesSeen == bodiesVersion_ &&
+            c.inputs.same(*c.component))
+            continue;
+        refreshChangedCollider(c, moved);
+        c.inputs.take(*c.component);
+        c.bodiesSeen = bodiesVersion_;
     }
     for (auto& b : bodies_)
         if (b->body) refreshDynamic(*b);
@@ -392,7 +382,6 @@ void PhysicsWorld::syncNow() { refresh(); }
 void PhysicsWorld::refreshBodyKind(BodyEntry& b) {
     bool kinematic = b.component->isKinematic;
     if (b.configured && kinematic == b.kinematic) return;
-    ++bodiesVersion_; // its colliders are taken apart below and must be made again
     if (b.body) destroyDynamic(b);
     for (auto& c : colliders_)
         if (c->attached == &b) detach(*c);

@@ -31,7 +31,6 @@ struct ShapeInputs {
     bool isTrigger = false;
     Vec3 center{0.0f};
     unsigned char fields[kMaxBytes] = {};
-    const void* fieldsAt = nullptr; // where they lie in the component
     /// @brief True when c still holds what was taken (never for a collider that names no shape fields).
     bool same(const Collider& c) const;
     void take(const Collider& c);
@@ -47,23 +46,17 @@ struct Proxy {
     BodyEntry* body = nullptr;         // the Rigidbody it belongs to (a dynamic body's compound: itself)
 };
 
-/// @brief What a refresh compares for one collider to know it is unchanged, kept side by side for all of
-/// them so that the scan of a step reads the live transforms and components and little else.
-struct ColliderWatch {
-    const Transform* transform = nullptr; // the component's, for as long as it lives
-    const Collider* component = nullptr;
-    uint64_t bodiesSeen = 0; // PhysicsWorld::bodiesVersion_ when the entry was last brought up to date
-    ShapeInputs inputs;
-    PlacementKey placement;
-};
-
 struct ColliderEntry {
     enum class Mode : uint8_t { None, Standalone, CompoundChild };
+    // What every refresh reads first, together: the rest is only touched when something changed.
     Collider* component = nullptr;
     const Transform* transform = nullptr; // the component's, for as long as it lives
     BodyEntry* attached = nullptr;
     Mode mode = Mode::None;
     bool trigger = false;
+    uint64_t bodiesSeen = 0; // PhysicsWorld::bodiesVersion_ when attached was last found
+    ShapeInputs inputs;
+    PlacementKey placement; // of the collider's transform, for the pose below
     ColliderShape shape;
     Vec3 absScale{1.0f}; // of the collider's object, taken at the last refresh
     uint64_t serial = 0;
@@ -196,16 +189,13 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
-    std::vector<ColliderWatch> watches_; // one per entry of colliders_, at the same index
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::unordered_map<const GameObject*, BodyEntry*> bodyByObject_;
     std::map<PairKey, Pair> triggerPairs_, contactPairs_;
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     uint64_t nextSerial_ = 1;
     uint64_t steps_ = 0, version_ = 0;
-    // Moves whenever a Rigidbody joins, leaves or changes kind: which body a collider belongs to and how
-    // it is held in Bullet may change with it.
-    uint64_t bodiesVersion_ = 1;
+    uint64_t bodiesVersion_ = 1; // moves whenever a Rigidbody joins or leaves: attachments may change
     SyncKey synced_;
     int dynamicCount_ = 0;
 };
