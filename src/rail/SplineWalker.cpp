@@ -217,15 +217,26 @@ void SplineWalker::_move() {
     const float dt = engine::Time::deltaTime();
     engine::Transform& self = transform();
     const Vec3 targetPos = targetPosition(*target);
-    const Vec3 toTarget = targetPos - self.position();
+    const Vec3 here = self.position();
+    const Vec3 toTarget = targetPos - here;
     // Standing on the target already (the entry node of a new path lies on the node just reached)
     // gives no direction to look along, or one made of rounding noise; keep the heading then.
-    if (glm::dot(toTarget, toTarget) >= kArrival)
-        self.setRotation(engine::math::slerp(
-            self.rotation(), engine::math::lookRotation(toTarget, engine::math::kUp), speed * 0.25f * dt));
-    self.setPosition(engine::math::moveTowards(self.position(), targetPos, speed * dt));
+    if (glm::dot(toTarget, toTarget) >= kArrival) {
+        // Running straight at a node the direction to it stays the same: it is worked out again only
+        // when the node or where the walker stands changed other than by the last step.
+        if (!hasHeading_ || targetPos != headingTarget_ || here != headingFrom_) {
+            heading_ = engine::math::lookRotation(toTarget, engine::math::kUp);
+            headingTarget_ = targetPos;
+            hasHeading_ = true;
+        }
+        const engine::Quat now = self.rotation();
+        if (now != heading_) self.setRotation(engine::math::slerp(now, heading_, speed * 0.25f * dt));
+    }
+    const Vec3 moved = engine::math::moveTowards(here, targetPos, speed * dt);
+    self.setPosition(moved);
+    headingFrom_ = self.position();
 
-    const Vec3 left = targetPos - self.position();
+    const Vec3 left = targetPos - headingFrom_;
     if (glm::dot(left, left) >= kArrival) return;
 
     ++currentWayPoint;

@@ -103,6 +103,10 @@ class SplineWalker : public engine::Component {
     // World position of the node approached, and the placements it was worked out from.
     engine::PlacementKey targetPlacement_;
     engine::Vec3 targetPosition_{0.0f};
+    // Heading toward the target node, from where the walker stood after the last step.
+    engine::Quat heading_{1, 0, 0, 0};
+    engine::Vec3 headingTarget_{0.0f}, headingFrom_{0.0f};
+    bool hasHeading_ = false;
 };
 
 } // namespace Ardent::RailKit

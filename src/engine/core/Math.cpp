@@ -55,7 +55,21 @@ Vec3 toEuler(const Quat& q) {
     return {wrap360(glm::degrees(x)), wrap360(glm::degrees(y)), wrap360(glm::degrees(z))};
 }
 
-Quat slerp(const Quat& a, const Quat& b, float t) { return glm::normalize(glm::slerp(a, b, clamp01(t))); }
+Quat slerp(const Quat& a, const Quat& b, float t) {
+    t = clamp01(t);
+    float c = glm::dot(a, b);
+    Quat to = b;
+    if (c < 0.0f) { // the short way round
+        c = -c;
+        to = -b;
+    }
+    // Within about two degrees the normalised straight blend stays within a few millionths of a radian
+    // of the arc, and turning things a little each step is what slerp is called for most.
+    if (c > 0.9995f) return glm::normalize(a + (to - a) * t);
+    const float angle = std::acos(c);
+    const float s = std::sin(angle);
+    return glm::normalize((std::sin((1.0f - t) * angle) * a + std::sin(t * angle) * to) / s);
+}
 
 Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {
     Vec3 d = target - current;
