@@ -18,7 +18,8 @@ public:
     float speed = 4.0f;
     void FixedUpdate() override {
         transform().translate(transform().forward() * speed * Time::deltaTime());
-        if (transform().localPosition.x > 100.0f) transform().localPosition.x -= 100.0f; // round the layout again
+        if (transform().localPosition().x > 100.0f) // round the layout again
+            transform().setLocalPosition(transform().localPosition() - engine::Vec3(100.0f, 0, 0));
     }
 };
 SY_COMPONENT(BenchTrainMover);
@@ -29,14 +30,14 @@ std::vector<GameObject*> buildScene() {
     for (int i = 0; i < 300; ++i) {
         GameObject* block = GameObject::create("railBlock_" + std::to_string(i));
         block->transform().setPosition(Vec3(static_cast<float>(i % 20) * 5.0f, 0, static_cast<float>(i / 20) * 5.0f));
-        block->addComponent<BoxCollider>()->size = Vec3(4.8f, 1.0f, 4.8f);
+        block->addComponent<BoxCollider>()->setSize(Vec3(4.8f, 1.0f, 4.8f));
     }
     std::vector<GameObject*> trains;
     for (int i = 0; i < 40; ++i) {
         GameObject* t = GameObject::create("trainLocomotor_" + std::to_string(i));
         t->transform().setPosition(Vec3(static_cast<float>(i % 4) * 20.0f, 2.0f, static_cast<float>(i / 4) * 7.0f));
         t->transform().setEulerAngles(Vec3(0, 90, 0));
-        t->addComponent<BoxCollider>()->size = Vec3(2, 3, 6);
+        t->addComponent<BoxCollider>()->setSize(Vec3(2, 3, 6));
         t->addComponent<Rigidbody>()->isKinematic = true;
         t->addComponent<BenchTrainMover>();
         trains.push_back(t);

@@ -48,7 +48,7 @@ std::vector<engine::Ref<GameObject>> layout(int nodes) {
         GameObject* path = GameObject::create("rail", block);
         for (int i = 0; i < 5; ++i) {
             GameObject* n = GameObject::create(Ardent::RailKit::nodeName(i), path);
-            n->transform().localPosition = {0, 0, -5.0f + 2.5f * static_cast<float>(i)};
+            n->transform().setLocalPosition({0, 0, -5.0f + 2.5f * static_cast<float>(i)});
             table.emplace_back(n);
         }
     }

@@ -58,7 +58,7 @@ std::shared_ptr<engine::Texture2D> draw(engine::GameObject* gridRoot, const std:
     std::vector<Cell> cells;
     for (engine::GameObject* c : gridRoot->transform().children()) {
         if (c->name().rfind("base(", 0) != 0) continue;
-        cells.push_back({c->transform().localPosition, c->getComponent<engine::SpriteRenderer>()});
+        cells.push_back({c->transform().localPosition(), c->getComponent<engine::SpriteRenderer>()});
     }
     if (cells.empty()) return nullptr;
     std::map<long, int> cols, rows;

@@ -74,7 +74,7 @@ void buildBlock(C& c, int x, engine::GameObject* block, engine::GameObject* swit
                                 : nullptr;
     if (base) {
         block->transform().setParent(base, true);
-        block->transform().localPosition = engine::Vec3(0.0f);
+        block->transform().setLocalPosition(engine::Vec3(0.0f));
     } else {
         engine::logf("Track: the base track has no ", kBasePrefix, x, "; the block of cell ", x,
                      " stays where it was made");

@@ -47,7 +47,7 @@ void RkDragHandler::OnBeginDrag(const engine::PointerEventData& eventData) {
         GameObject* copy = engine::instantiate(self, self->transform().position(),
                                                self->transform().rotation(), originalParent.get());
         copy->setName(kPropImage);
-        copy->transform().localScale = engine::Vec3(1.0f);
+        copy->transform().setLocalScale(engine::Vec3(1.0f));
         if (auto* g = copy->getComponent<engine::CanvasGroup>()) g->blocksRaycasts = true;
     }
     itemBeingDragged = self;

@@ -133,9 +133,12 @@ void RkUIDragAndHide::placeBlockers() {
     GameObject* c = menuBlockerClose.get();
     if (!o || !c) return;
     blockersPlaced_ = true;
-    float y = transform().localPosition.y;
-    o->transform().localPosition.y = y + HValue + HValue * 0.5f;
-    c->transform().localPosition.y = y - HValue * 0.5f;
+    float y = transform().localPosition().y;
+    engine::Vec3 op = o->transform().localPosition(), cp = c->transform().localPosition();
+    op.y = y + HValue + HValue * 0.5f;
+    cp.y = y - HValue * 0.5f;
+    o->transform().setLocalPosition(op);
+    c->transform().setLocalPosition(cp);
 }
 
 void RkUIDragAndHide::tellController(const char* message) {
@@ -202,8 +205,8 @@ void RkUIDragAndHide::closeOthersPanels() {
 }
 
 bool RkUIDragAndHide::keepOpening() const {
-    const engine::Vec3 p = transform().localPosition;
-    const engine::Vec3 b = menuBlockerOpen ? menuBlockerOpen->transform().localPosition : p;
+    const engine::Vec3 p = transform().localPosition();
+    const engine::Vec3 b = menuBlockerOpen ? menuBlockerOpen->transform().localPosition() : p;
     switch (moveMode) {
     case MoveMode::RightToLeft:
         return p.x + WValue / 2 > b.x;
@@ -218,8 +221,8 @@ bool RkUIDragAndHide::keepOpening() const {
 }
 
 bool RkUIDragAndHide::keepClosing() const {
-    const engine::Vec3 p = transform().localPosition;
-    const engine::Vec3 b = menuBlockerClose ? menuBlockerClose->transform().localPosition : p;
+    const engine::Vec3 p = transform().localPosition();
+    const engine::Vec3 b = menuBlockerClose ? menuBlockerClose->transform().localPosition() : p;
     switch (moveMode) {
     case MoveMode::RightToLeft:
         return p.x - WValue / 2 < b.x;

@@ -62,8 +62,8 @@ void showPart(GameObject* cell, const std::string& part, Type type) {
 }
 
 void fitCell(GameObject* cell, float scale, float boxSize) {
-    cell->transform().localScale = engine::Vec3(scale);
-    if (auto* box = cell->getComponent<engine::BoxCollider2D>()) box->size = engine::Vec2(boxSize);
+    cell->transform().setLocalScale(engine::Vec3(scale));
+    if (auto* box = cell->getComponent<engine::BoxCollider2D>()) box->setSize(engine::Vec2(boxSize));
 }
 
 bool textureNamed(const std::shared_ptr<engine::Sprite>& s, const std::string& name) {
@@ -91,7 +91,7 @@ void CreatedRoadsAPI::createTrackImagesFromFile(const std::string& fileName,
                 GameObject* copy = engine::instantiate(item, item->transform().position(),
                                                        item->transform().rotation(), cell);
                 copy->setName("propImage(" + c.index + ")");
-                copy->transform().localScale = engine::Vec3(1.0f);
+                copy->transform().setLocalScale(engine::Vec3(1.0f));
                 if (isDropReceiver)
                     if (auto* drag = copy->getComponent<RkDragHandler>()) drag->renewImage = false;
                 break;

@@ -124,7 +124,7 @@ class SlidingPanels : public BuilderTest {
     static RkUIDragAndHide* panel(const std::string& name) {
         return GameObject::find("Canvas/" + name)->getComponent<RkUIDragAndHide>();
     }
-    static float x(RkUIDragAndHide* p) { return p->transform().localPosition.x; }
+    static float x(RkUIDragAndHide* p) { return p->transform().localPosition().x; }
     std::vector<std::string>& told() {
         return GameObject::find("GameController")->getComponent<PanelRecorder>()->got;
     }
@@ -140,7 +140,7 @@ TEST_F(SlidingPanels, APanelSlidesToItsOpenBlockerAndBackToItsClosedOne) {
     ASSERT_TRUE(settle(p));
     EXPECT_TRUE(p->isOpen);
     // The right edge reaches the open blocker, overshooting by less than one step.
-    float openBlocker = GameObject::find("Canvas/OpenR")->transform().localPosition.x;
+    float openBlocker = GameObject::find("Canvas/OpenR")->transform().localPosition().x;
     EXPECT_LE(x(p) + p->WValue / 2, openBlocker);
     EXPECT_GT(x(p) + p->WValue / 2, openBlocker - 50.0f);
     p->gotButtonController();
@@ -208,15 +208,15 @@ TEST_F(SlidingPanels, OnlyPanelsNamedWithSettingsTellTheController) {
 
 TEST_F(SlidingPanels, ABottomToUpPanelTravelsTheSameWayOnEveryToggle) {
     RkUIDragAndHide* p = panel("PanelUp");
-    const float y0 = p->transform().localPosition.y;
+    const float y0 = p->transform().localPosition().y;
     std::vector<float> opens;
     for (int i = 0; i < 3; ++i) {
         p->gotButtonController();
         ASSERT_TRUE(settle(p));
-        opens.push_back(p->transform().localPosition.y);
+        opens.push_back(p->transform().localPosition().y);
         p->gotButtonController();
         ASSERT_TRUE(settle(p));
-        EXPECT_NEAR(p->transform().localPosition.y, y0, 50.0f) << "closed again, round " << i;
+        EXPECT_NEAR(p->transform().localPosition().y, y0, 50.0f) << "closed again, round " << i;
     }
     EXPECT_NEAR(opens[0], y0 + p->HValue, 50.0f);
     EXPECT_FLOAT_EQ(opens[1], opens[0]);

@@ -89,7 +89,7 @@ TEST_F(BuilderRunning, BlocksAreBuiltOneCellPerFrameUnderTheirBaseTrackPlace) {
     GameObject* b17 = findAny("railBlock_17");
     ASSERT_TRUE(b17);
     EXPECT_EQ(b17->parent()->name(), "base_17");
-    EXPECT_EQ(b17->transform().localPosition, Vec3(0.0f));
+    EXPECT_EQ(b17->transform().localPosition(), Vec3(0.0f));
     for (int i : {0, 5, 17, 139})
         EXPECT_FLOAT_EQ(cell(i)->getComponent<engine::SpriteRenderer>()->color.a, 0.5f) << i;
 }

@@ -67,7 +67,7 @@ Vec3 outward(Side s) {
 
 float cellSizeOf(GameObject* block) {
     auto* box = block->getComponent<engine::BoxCollider>();
-    return box ? box->size.x : 0.0f;
+    return box ? box->size().x : 0.0f;
 }
 
 std::optional<Side> edgeOf(Vec3 local, float cell) {

@@ -149,19 +149,19 @@ TEST_F(Pieces, EveryBlockCoversItsCellWithAColliderBelowTheRails) {
         EXPECT_EQ(t->tag(), Ardent::RailKit::kTagRailBlock);
         auto* box = t->getComponent<engine::BoxCollider>();
         ASSERT_NE(box, nullptr);
-        EXPECT_FLOAT_EQ(box->size.x, cell);
-        EXPECT_FLOAT_EQ(box->size.z, cell);
-        EXPECT_NEAR(box->center.x, 0.0f, kTolerance);
-        EXPECT_NEAR(box->center.z, 0.0f, kTolerance);
-        EXPECT_FALSE(box->isTrigger);
+        EXPECT_FLOAT_EQ(box->size().x, cell);
+        EXPECT_FLOAT_EQ(box->size().z, cell);
+        EXPECT_NEAR(box->center().x, 0.0f, kTolerance);
+        EXPECT_NEAR(box->center().z, 0.0f, kTolerance);
+        EXPECT_FALSE(box->isTrigger());
         if (!isRail(kindOf(n))) continue;
         float h = railHeightOf(t);
         if (std::isnan(rails)) rails = h;
         EXPECT_NEAR(h, rails, kTolerance) << "neighbours meet only at one height";
         // The locomotive rides at rail height: its downward ray must find this box, its forward look-ahead
         // must pass over it.
-        EXPECT_LT(box->center.y + box->size.y / 2, h - 0.1f);
-        EXPECT_GE(box->center.y + box->size.y / 2, 0.0f);
+        EXPECT_LT(box->center().y + box->size().y / 2, h - 0.1f);
+        EXPECT_GE(box->center().y + box->size().y / 2, 0.0f);
     }
 }
 
@@ -357,7 +357,7 @@ TEST_F(Pieces, SpecialBlocksCarryTheirComponents) {
 float vehicleLength(const std::string& name) {
     GameObject* v = engine::Resources::loadTemplate("Vehicles/" + name);
     auto* box = v ? v->getComponent<engine::BoxCollider>() : nullptr;
-    return box ? box->size.z : NAN;
+    return box ? box->size().z : NAN;
 }
 
 TEST_F(Pieces, TrainPartsPlaceTheLocomotiveFacingNodeTwoAndItsWagonsBehindItOnTheRails) {
@@ -458,7 +458,7 @@ TEST_F(Pieces, VehiclesAreWhatTheWalkersAndTheBuilderLookFor) {
     for (GameObject* v : {loco, wagon}) {
         auto* box = v->getComponent<engine::BoxCollider>();
         ASSERT_NE(box, nullptr) << v->name();
-        Vec3 lo = box->center - box->size / 2.0f, hi = box->center + box->size / 2.0f;
+        Vec3 lo = box->center() - box->size() / 2.0f, hi = box->center() + box->size() / 2.0f;
         EXPECT_TRUE(lo.x < 0 && lo.y < 0 && lo.z < 0 && hi.x > 0 && hi.y > 0 && hi.z > 0) << v->name();
         EXPECT_GT(hi.y, 2.0f) << v->name();
         EXPECT_NE(v->getComponentInChildren<engine::MeshRenderer>(true), nullptr) << v->name();

@@ -86,7 +86,7 @@ TEST_F(AnimTweenTest, MoveOfAChildSetsItsWorldPosition) {
     Tween::moveTo(cam, {0, 0, 0}, 0.5f);
     frames(30);
     EXPECT_EQ(cam->transform().position(), Vec3(0, 0, 0));
-    EXPECT_EQ(cam->transform().localPosition, Vec3(-100, 0, 0));
+    EXPECT_EQ(cam->transform().localPosition(), Vec3(-100, 0, 0));
 }
 
 TEST_F(AnimTweenTest, DestroyedObjectDropsItsTweenWithoutCallingBack) {

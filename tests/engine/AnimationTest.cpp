@@ -59,17 +59,17 @@ TEST_F(AnimationTest, PlaysOnlyWhileEnabledAndFromTheStartEachTime) {
     auto [go, a] = scenery();
     frames(30);
     EXPECT_FALSE(a->isPlaying());
-    EXPECT_EQ(go->transform().localPosition.x, 0.0f);
+    EXPECT_EQ(go->transform().localPosition().x, 0.0f);
     a->setEnabled(true);
     EXPECT_TRUE(a->isPlaying());
     frames(60);
-    EXPECT_NEAR(go->transform().localPosition.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(go->transform().localPosition().x, 5.0f, 1e-3f);
     a->setEnabled(false); // holds where it is
     frames(30);
-    EXPECT_NEAR(go->transform().localPosition.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(go->transform().localPosition().x, 5.0f, 1e-3f);
     a->setEnabled(true);
     frames(1);
-    EXPECT_NEAR(go->transform().localPosition.x, 10.0f / 120.0f, 1e-3f); // started over
+    EXPECT_NEAR(go->transform().localPosition().x, 10.0f / 120.0f, 1e-3f); // started over
 }
 
 TEST_F(AnimationTest, ClipThatDoesNotLoopStopsAtItsEndCallsItsEventOnceAndHoldsThePose) {
@@ -84,7 +84,7 @@ TEST_F(AnimationTest, ClipThatDoesNotLoopStopsAtItsEndCallsItsEventOnceAndHoldsT
     EXPECT_EQ(probe->doorEnabled, 1);
     frames(120);
     EXPECT_EQ(probe->doorEnabled, 1);
-    EXPECT_NEAR(go->transform().localPosition.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(go->transform().localPosition().x, 10.0f, 1e-4f);
 }
 
 TEST_F(AnimationTest, ColourTrackReachesTheDeclaredColorField) {
@@ -124,7 +124,7 @@ TEST_F(AnimationTest, LoopingClipKeepsPlayingAndCallsItsEventEveryRound) {
     EXPECT_TRUE(a->isPlaying());
     EXPECT_EQ(probe->pulses, std::vector<float>(5, 1.5f));
     frames(15); // a quarter round on: the peak of the pulse
-    EXPECT_NEAR(go->transform().localScale.x, 2.0f, 1e-3f);
+    EXPECT_NEAR(go->transform().localScale().x, 2.0f, 1e-3f);
 }
 
 TEST_F(AnimationTest, StopHoldsThePoseAndPlayStartsOver) {
@@ -134,10 +134,10 @@ TEST_F(AnimationTest, StopHoldsThePoseAndPlayStartsOver) {
     a->Stop();
     EXPECT_FALSE(a->isPlaying());
     frames(60);
-    EXPECT_NEAR(go->transform().localPosition.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(go->transform().localPosition().x, 5.0f, 1e-3f);
     a->Play();
     frames(60);
-    EXPECT_NEAR(go->transform().localPosition.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(go->transform().localPosition().x, 5.0f, 1e-3f);
     EXPECT_TRUE(a->isPlaying());
 }
 
@@ -146,7 +146,7 @@ TEST_F(AnimationTest, TimeScaleOfOneTenMillionthHoldsTheClip) {
     Time::setTimeScale(1e-7f);
     a->setEnabled(true);
     Engine::get().runFor(10.0);
-    EXPECT_LT(go->transform().localPosition.x, 1e-4f);
+    EXPECT_LT(go->transform().localPosition().x, 1e-4f);
     EXPECT_TRUE(a->isPlaying());
 }
 
@@ -156,8 +156,8 @@ TEST_F(AnimationTest, PlayerWithoutAutomaticPlayWaitsForPlay) {
     a->setEnabled(true);
     frames(30);
     EXPECT_FALSE(a->isPlaying());
-    EXPECT_EQ(go->transform().localPosition.x, 0.0f);
+    EXPECT_EQ(go->transform().localPosition().x, 0.0f);
     a->Play();
     frames(30);
-    EXPECT_NEAR(go->transform().localPosition.x, 2.5f, 1e-3f);
+    EXPECT_NEAR(go->transform().localPosition().x, 2.5f, 1e-3f);
 }

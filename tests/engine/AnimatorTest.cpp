@@ -98,19 +98,19 @@ TEST_F(AnimatorTest, TracksAreSampledBetweenKeysAtHalfTheLength) {
     EXPECT_FALSE(lamp->activeSelf()); // the "active" key at 1 s has not come yet
     frames(30);
     EXPECT_NEAR(anim->normalizedTime(), 0.5f, 1e-5f);
-    EXPECT_NEAR(arm->localPosition.y, -2.0f, 1e-4f);
+    EXPECT_NEAR(arm->localPosition().y, -2.0f, 1e-4f);
     EXPECT_NEAR(arm->localEulerAngles().z, 45.0f, 1e-3f);
-    EXPECT_NEAR(arm->localScale.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(arm->localScale().x, 2.0f, 1e-4f);
     EXPECT_TRUE(lamp->activeSelf());
     frames(90); // past the end: the last key holds
-    EXPECT_NEAR(arm->localPosition.y, -4.0f, 1e-4f);
+    EXPECT_NEAR(arm->localPosition().y, -4.0f, 1e-4f);
 }
 
 TEST_F(AnimatorTest, PlayJumpsToAStateAtANormalizedTime) {
     anim->Play("Lowering", 0.75f);
     EXPECT_EQ(anim->currentStateName(), "Lowering");
     frames(1);
-    EXPECT_NEAR(arm->localPosition.y, -3.0f, 0.05f);
+    EXPECT_NEAR(arm->localPosition().y, -3.0f, 0.05f);
     EXPECT_EQ(probe->count("loweringStarted"), 0); // started past the event at 0
     anim->Play(Animator::StringToHash("Up"));
     EXPECT_EQ(anim->currentStateName(), "Up");

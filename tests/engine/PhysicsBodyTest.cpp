@@ -41,7 +41,7 @@ protected:
 
 GameObject* floorBox() {
     GameObject* floor = GameObject::create("Terren");
-    floor->addComponent<BoxCollider>()->size = Vec3(10, 1, 10); // top at y = 0.5
+    floor->addComponent<BoxCollider>()->setSize(Vec3(10, 1, 10)); // top at y = 0.5
     return floor;
 }
 
@@ -185,7 +185,7 @@ TEST_F(PhysicsBody, CollidersOnChildrenFormOneBodyThatLandsAndReportsToBothObjec
     crate->addComponent<Rigidbody>();
     auto* crateLog = crate->addComponent<PhysicsContactLog>();
     GameObject* lid = GameObject::create("lid", crate);
-    lid->transform().localPosition = Vec3(0, 1, 0);
+    lid->transform().setLocalPosition(Vec3(0, 1, 0));
     lid->addComponent<BoxCollider>();
     auto* lidLog = lid->addComponent<PhysicsContactLog>();
     step(150);
@@ -202,24 +202,24 @@ TEST_F(PhysicsBody, DeclaredFieldsLoadFromSceneDataAndShowInDumps) {
     ASSERT_TRUE(Engine::get().loadSceneNow(kFixtures + "fields.json"));
     GameObject* crate = GameObject::find("crate");
     auto* box = crate->getComponent<BoxCollider>();
-    EXPECT_TRUE(box->isTrigger);
-    EXPECT_EQ(box->center, Vec3(0, 1, 0));
-    EXPECT_EQ(box->size, Vec3(2, 3, 4));
+    EXPECT_TRUE(box->isTrigger());
+    EXPECT_EQ(box->center(), Vec3(0, 1, 0));
+    EXPECT_EQ(box->size(), Vec3(2, 3, 4));
     auto* sphere = crate->getComponent<SphereCollider>();
     EXPECT_FALSE(sphere->enabled());
-    EXPECT_FLOAT_EQ(sphere->radius, 1.5f);
+    EXPECT_FLOAT_EQ(sphere->radius(), 1.5f);
     auto* capsule = crate->getComponent<CapsuleCollider>();
-    EXPECT_FLOAT_EQ(capsule->radius, 0.25f);
-    EXPECT_FLOAT_EQ(capsule->height, 3.0f);
-    EXPECT_EQ(capsule->direction, 2);
+    EXPECT_FLOAT_EQ(capsule->radius(), 0.25f);
+    EXPECT_FLOAT_EQ(capsule->height(), 3.0f);
+    EXPECT_EQ(capsule->direction(), 2);
     auto* rb = crate->getComponent<Rigidbody>();
     EXPECT_TRUE(rb->isKinematic);
     EXPECT_FALSE(rb->useGravity);
     EXPECT_FLOAT_EQ(rb->mass, 4.0f);
     EXPECT_FLOAT_EQ(rb->drag, 0.5f);
     auto* cell = GameObject::find("base(7)")->getComponent<BoxCollider2D>();
-    EXPECT_EQ(cell->size, Vec2(5.12f, 5.12f));
-    EXPECT_EQ(cell->offset, Vec2(0.5f, -0.5f));
+    EXPECT_EQ(cell->size(), Vec2(5.12f, 5.12f));
+    EXPECT_EQ(cell->offset(), Vec2(0.5f, -0.5f));
 
     Json dump = SceneIO::dumpObject(crate);
     auto names = [](const Json& fields) {
@@ -238,7 +238,7 @@ TEST_F(PhysicsBody, DeclaredFieldsLoadFromSceneDataAndShowInDumps) {
 
     // Copies keep the values, and the copy's collider is where the copy is.
     GameObject* copy = instantiate(crate, Vec3(0, 0, 30), Quat(1, 0, 0, 0));
-    EXPECT_EQ(copy->getComponent<BoxCollider>()->size, Vec3(2, 3, 4));
+    EXPECT_EQ(copy->getComponent<BoxCollider>()->size(), Vec3(2, 3, 4));
     RaycastHit hit;
     ASSERT_TRUE(Physics::raycast(Vec3(0, 1, 20), Vec3(0, 0, 1), hit, 20.0f));
     EXPECT_EQ(hit.gameObject(), copy);
@@ -250,8 +250,8 @@ TEST_F(PhysicsBody, DynamicBodyRestingInATriggerStaysEveryStep) {
     GameObject* zone = GameObject::create("LevelComplete_Call");
     zone->transform().setPosition(Vec3(0, 1.5f, 0));
     auto* volume = zone->addComponent<BoxCollider>();
-    volume->isTrigger = true;
-    volume->size = Vec3(4, 2, 4);
+    volume->setIsTrigger(true);
+    volume->setSize(Vec3(4, 2, 4));
     auto* zoneLog = zone->addComponent<PhysicsContactLog>();
     GameObject* ball = GameObject::create("ball");
     ball->transform().setPosition(Vec3(0, 5, 0));

@@ -25,7 +25,7 @@ protected:
 GameObject* box(const std::string& name, Vec3 position, Vec3 size = Vec3(1.0f), GameObject* parent = nullptr) {
     GameObject* go = GameObject::create(name, parent);
     go->transform().setPosition(position);
-    go->addComponent<BoxCollider>()->size = size;
+    go->addComponent<BoxCollider>()->setSize(size);
     return go;
 }
 
@@ -115,7 +115,7 @@ TEST_F(PhysicsRaycast, RayCastInAwakeSeesCollidersMadeEarlierInTheSameFrame) {
 TEST_F(PhysicsRaycast, CopyOfAnInactiveTemplateCastsOnActivationAndHitsABlockPlacedThisFrame) {
     GameObject* prefab = GameObject::create("trainPrefab");
     prefab->setActive(false); // the builder keeps its vehicle templates inactive
-    prefab->addComponent<BoxCollider>()->size = Vec3(2, 3, 6);
+    prefab->addComponent<BoxCollider>()->setSize(Vec3(2, 3, 6));
     prefab->addComponent<PhysicsAwakeProbe>();
     Engine::get().frame(0.02);
 
@@ -138,23 +138,23 @@ TEST_F(PhysicsRaycast, RayHitsEachShapeOnItsSurfaceWithItsNormal) {
     };
     const Vec3 fwd(0, 0, 1);
     std::vector<Case> cases = {
-        {"box", [](GameObject* g) { g->addComponent<BoxCollider>()->size = Vec3(2); }, {}, fwd, 9.0f, {0, 0, -1}},
+        {"box", [](GameObject* g) { g->addComponent<BoxCollider>()->setSize(Vec3(2)); }, {}, fwd, 9.0f, {0, 0, -1}},
         {"box scaled along the ray",
          [](GameObject* g) {
              g->addComponent<BoxCollider>();
-             g->transform().localScale = Vec3(1, 1, 4);
+             g->transform().setLocalScale(Vec3(1, 1, 4));
          },
          {}, fwd, 8.0f, {0, 0, -1}},
         {"box with its centre moved",
          [](GameObject* g) {
              auto* b = g->addComponent<BoxCollider>();
-             b->size = Vec3(2);
-             b->center = Vec3(0, 0, -1);
+             b->setSize(Vec3(2));
+             b->setCenter(Vec3(0, 0, -1));
          },
          {}, fwd, 8.0f, {0, 0, -1}},
         {"long box turned across the ray",
          [](GameObject* g) {
-             g->addComponent<BoxCollider>()->size = Vec3(1, 1, 6);
+             g->addComponent<BoxCollider>()->setSize(Vec3(1, 1, 6));
              g->transform().setEulerAngles(Vec3(0, 90, 0));
          },
          {}, fwd, 9.5f, {0, 0, -1}},
@@ -162,44 +162,44 @@ TEST_F(PhysicsRaycast, RayHitsEachShapeOnItsSurfaceWithItsNormal) {
          [](GameObject* g) {
              GameObject* child = GameObject::create("child", g);
              child->addComponent<BoxCollider>();
-             g->transform().localScale = Vec3(2);
+             g->transform().setLocalScale(Vec3(2));
          },
          {}, fwd, 9.0f, {0, 0, -1}},
-        {"ray from the side of a box", [](GameObject* g) { g->addComponent<BoxCollider>()->size = Vec3(2); },
+        {"ray from the side of a box", [](GameObject* g) { g->addComponent<BoxCollider>()->setSize(Vec3(2)); },
          {5, 0, 10}, {-1, 0, 0}, 4.0f, {1, 0, 0}},
         {"sphere scaled by its largest axis",
          [](GameObject* g) {
              g->addComponent<SphereCollider>();
-             g->transform().localScale = Vec3(1, 3, 1);
+             g->transform().setLocalScale(Vec3(1, 3, 1));
          },
          {}, fwd, 8.5f, {0, 0, -1}},
         {"sphere off-centre",
-         [](GameObject* g) { g->addComponent<SphereCollider>()->radius = 1.0f; },
+         [](GameObject* g) { g->addComponent<SphereCollider>()->setRadius(1.0f); },
          {0.6f, 0, 0}, fwd, 10.0f - 0.8f, {0.6f, 0, -0.8f}},
         {"capsule along the ray",
          [](GameObject* g) {
              auto* c = g->addComponent<CapsuleCollider>();
-             c->height = 4;
-             c->direction = 2;
+             c->setHeight(4);
+             c->setDirection(2);
          },
          {}, fwd, 8.0f, {0, 0, -1}},
         {"upright capsule from the side",
-         [](GameObject* g) { g->addComponent<CapsuleCollider>()->height = 4; }, {0, 1.2f, 0}, fwd, 9.5f,
+         [](GameObject* g) { g->addComponent<CapsuleCollider>()->setHeight(4); }, {0, 1.2f, 0}, fwd, 9.5f,
          {0, 0, -1}},
         {"upright capsule from above",
-         [](GameObject* g) { g->addComponent<CapsuleCollider>()->height = 4; }, {0, 10, 10}, {0, -1, 0}, 8.0f,
+         [](GameObject* g) { g->addComponent<CapsuleCollider>()->setHeight(4); }, {0, 10, 10}, {0, -1, 0}, 8.0f,
          {0, 1, 0}},
-        {"flat cell from the front", [](GameObject* g) { g->addComponent<BoxCollider2D>()->size = Vec2(2); }, {},
+        {"flat cell from the front", [](GameObject* g) { g->addComponent<BoxCollider2D>()->setSize(Vec2(2)); }, {},
          fwd, 10.0f, {0, 0, -1}},
-        {"flat cell from behind", [](GameObject* g) { g->addComponent<BoxCollider2D>()->size = Vec2(2); },
+        {"flat cell from behind", [](GameObject* g) { g->addComponent<BoxCollider2D>()->setSize(Vec2(2)); },
          {0, 0, 20}, {0, 0, -1}, 10.0f, {0, 0, 1}},
         {"flat cell with an offset",
          [](GameObject* g) {
              auto* r = g->addComponent<BoxCollider2D>();
-             r->offset = Vec2(3, 0);
+             r->setOffset(Vec2(3, 0));
          },
          {3, 0, 0}, fwd, 10.0f, {0, 0, -1}},
-        {"ray on a box face pointing in", [](GameObject* g) { g->addComponent<BoxCollider>()->size = Vec3(2); },
+        {"ray on a box face pointing in", [](GameObject* g) { g->addComponent<BoxCollider>()->setSize(Vec3(2)); },
          {0, 0, 9}, fwd, 0.0f, {0, 0, -1}},
     };
     for (const Case& c : cases) {
@@ -223,19 +223,19 @@ TEST_F(PhysicsRaycast, RayThatStartsInsideAColliderPassesThroughIt) {
         Vec3 origin; // relative to the shape's object
     };
     std::vector<Case> cases = {
-        {"box", [](GameObject* g) { g->addComponent<BoxCollider>()->size = Vec3(2, 3, 6); }, {0, 0, 2.5f}},
-        {"sphere", [](GameObject* g) { g->addComponent<SphereCollider>()->radius = 2.0f; }, {0, 1, 0}},
-        {"capsule", [](GameObject* g) { g->addComponent<CapsuleCollider>()->direction = 0; }, {0.9f, 0, 0}},
+        {"box", [](GameObject* g) { g->addComponent<BoxCollider>()->setSize(Vec3(2, 3, 6)); }, {0, 0, 2.5f}},
+        {"sphere", [](GameObject* g) { g->addComponent<SphereCollider>()->setRadius(2.0f); }, {0, 1, 0}},
+        {"capsule", [](GameObject* g) { g->addComponent<CapsuleCollider>()->setDirection(0); }, {0.9f, 0, 0}},
         {"trigger box",
          [](GameObject* g) {
              auto* b = g->addComponent<BoxCollider>();
-             b->isTrigger = true;
-             b->size = Vec3(4);
+             b->setIsTrigger(true);
+             b->setSize(Vec3(4));
          },
          {}},
         {"box on a dynamic body",
          [](GameObject* g) {
-             g->addComponent<BoxCollider>()->size = Vec3(2);
+             g->addComponent<BoxCollider>()->setSize(Vec3(2));
              g->addComponent<Rigidbody>()->useGravity = false;
          },
          {}},
@@ -264,7 +264,7 @@ TEST_F(PhysicsRaycast, RaysSkipInactiveDisabledAndMaskedObjectsButSeeTriggers) {
     hidden->setActive(false);
     off->getComponent<BoxCollider>()->setEnabled(false);
     masked->layer = 5;
-    trigger->getComponent<BoxCollider>()->isTrigger = true;
+    trigger->getComponent<BoxCollider>()->setIsTrigger(true);
     Engine::get().frame(0.02);
 
     RaycastHit hit;
@@ -293,31 +293,33 @@ TEST_F(PhysicsRaycast, MovedCollidersAreSeenAfterTheNextFrameOrASync) {
     EXPECT_EQ(hitName(Vec3(0), Vec3(0, 0, 1)), "block");
 }
 
-// The game writes the transforms' local fields and the colliders' fields directly as often as it calls the
-// setters: a change of either kind is seen at the next frame, however deep in the hierarchy it is made.
-TEST_F(PhysicsRaycast, FieldsWrittenDirectlyAreSeenAtTheNextFrame) {
+// Only the changed subtrees are looked at each step: a change of placement or of a collider's shape is
+// seen at the next frame, however deep in the hierarchy it is made.
+TEST_F(PhysicsRaycast, ChangesAreSeenAtTheNextFrameAtAnyDepth) {
     struct Case {
         const char* what;
         std::function<void(GameObject* holder, GameObject* block)> change;
         float distance; // along the ray from the origin; negative: missed
     };
     const Case cases[] = {
-        {"holder moved", [](GameObject* h, GameObject*) { h->transform().localPosition.y = 50; }, -1},
-        {"holder stretched", [](GameObject* h, GameObject*) { h->transform().localScale = Vec3(1, 1, 4); }, 3.0f},
+        {"holder moved", [](GameObject* h, GameObject*) { h->transform().setLocalPosition(Vec3(0, 50, 5)); }, -1},
+        {"holder stretched", [](GameObject* h, GameObject*) { h->transform().setLocalScale(Vec3(1, 1, 4)); }, 3.0f},
         {"holder turned",
          [](GameObject* h, GameObject* b) {
-             b->transform().localPosition = Vec3(0, 2, 0);
-             h->transform().localRotation = math::fromEuler({-90, 0, 0}); // +y onto -z
+             b->transform().setLocalPosition(Vec3(0, 2, 0));
+             h->transform().setLocalRotation(math::fromEuler({-90, 0, 0})); // +y onto -z
          },
          2.5f},
-        {"block moved", [](GameObject*, GameObject* b) { b->transform().localPosition.x = 3; }, -1},
-        {"block stretched", [](GameObject*, GameObject* b) { b->transform().localScale.z = 3; }, 3.5f},
-        {"box resized", [](GameObject*, GameObject* b) { b->getComponent<BoxCollider>()->size.z = 5; }, 2.5f},
-        {"box centre moved", [](GameObject*, GameObject* b) { b->getComponent<BoxCollider>()->center.z = -1; }, 3.5f},
+        {"block moved", [](GameObject*, GameObject* b) { b->transform().setLocalPosition(Vec3(3, 0, 0)); }, -1},
+        {"block stretched", [](GameObject*, GameObject* b) { b->transform().setLocalScale(Vec3(1, 1, 3)); }, 3.5f},
+        {"box resized", [](GameObject*, GameObject* b) { b->getComponent<BoxCollider>()->setSize({1, 1, 5}); }, 2.5f},
+        {"box centre moved",
+         [](GameObject*, GameObject* b) { b->getComponent<BoxCollider>()->setCenter({0, 0, -1}); },
+         3.5f},
         {"block under another holder",
          [](GameObject*, GameObject* b) {
              GameObject* other = GameObject::create("other");
-             other->transform().localPosition = Vec3(0, 50, 5);
+             other->transform().setLocalPosition(Vec3(0, 50, 5));
              b->transform().setParent(other, false);
          },
          -1},
@@ -325,7 +327,7 @@ TEST_F(PhysicsRaycast, FieldsWrittenDirectlyAreSeenAtTheNextFrame) {
     for (const Case& c : cases) {
         Engine::get().reset();
         GameObject* holder = GameObject::create("holder");
-        holder->transform().localPosition = Vec3(0, 0, 5);
+        holder->transform().setLocalPosition(Vec3(0, 0, 5));
         GameObject* block = box("block", Vec3(0, 0, 5), Vec3(1), holder);
         Engine::get().frame(0.02);
         RaycastHit hit;

@@ -86,8 +86,8 @@ GameObject* boxAt(const std::string& name, Vec3 position, Vec3 size, bool trigge
     GameObject* go = GameObject::create(name);
     go->transform().setPosition(position);
     auto* b = go->addComponent<BoxCollider>();
-    b->size = size;
-    b->isTrigger = trigger;
+    b->setSize(size);
+    b->setIsTrigger(trigger);
     return go;
 }
 
@@ -298,7 +298,7 @@ TEST_F(PhysicsTrigger, PairsReportOnlyWithARigidbodyAndCollisionsOnlyWithADynami
 TEST_F(PhysicsTrigger, CollidersOfOneBodyNeverPairWithEachOther) {
     GameObject* loco = boxAt("trainLocomotor_2", Vec3(0), Vec3(2), false);
     auto* sensor = loco->addComponent<SphereCollider>();
-    sensor->isTrigger = true;
+    sensor->setIsTrigger(true);
     kinematic(loco);
     GameObject* wheel = boxAt("wheel", Vec3(0.5f, 0, 0), Vec3(1), true);
     wheel->transform().setParent(loco);
@@ -330,7 +330,7 @@ TEST_F(PhysicsTrigger, ColliderOnAChildOfAKinematicBodyReportsToTheChildAndTheBo
     auto* trainLog = train->addComponent<PhysicsEventLog>();
     GameObject* bumper = boxAt("bumper", Vec3(0), Vec3(1), false);
     bumper->transform().setParent(train, false);
-    bumper->transform().localPosition = Vec3(0, 0, 2);
+    bumper->transform().setLocalPosition(Vec3(0, 0, 2));
     auto* bumperLog = bumper->addComponent<PhysicsEventLog>();
     GameObject* zone = boxAt("zone", Vec3(0, 0, 2), Vec3(2), true);
     auto* zoneLog = zone->addComponent<PhysicsEventLog>();
@@ -353,7 +353,7 @@ TEST_F(PhysicsTrigger, SolidColliderTurnedIntoATriggerStartsAnOverlap) {
     kinematic(truck);
     step(2);
     EXPECT_TRUE(targetLog->entries.empty()); // kinematic and static solids pass through silently
-    target->getComponent<BoxCollider>()->isTrigger = true;
+    target->getComponent<BoxCollider>()->setIsTrigger(true);
     step();
     EXPECT_EQ(targetLog->count("enter"), 1);
     EXPECT_EQ(targetLog->count("stay"), 1);

@@ -21,7 +21,7 @@ protected:
     }
     static Camera* camera(const char* name, Vec3 at, Vec3 euler = Vec3(0.0f)) {
         GameObject* go = GameObject::create(name);
-        go->transform().localPosition = at;
+        go->transform().setLocalPosition(at);
         go->transform().setLocalEulerAngles(euler);
         return go->addComponent<Camera>();
     }

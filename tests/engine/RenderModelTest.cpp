@@ -158,7 +158,7 @@ TEST_F(RenderModel, PrimitiveMeshesHaveTheirClassicSizes) {
 TEST_F(RenderModel, LinePointsInLocalSpaceFollowTheirObject) {
     ASSERT_TRUE(load());
     GameObject* beam = GameObject::find("Beam");
-    beam->transform().localPosition = {1, 2, 3};
+    beam->transform().setLocalPosition({1, 2, 3});
     auto pts = beam->getComponent<LineRenderer>()->worldPoints();
     ASSERT_EQ(pts.size(), 2u);
     EXPECT_EQ(pts[1], Vec3(1, 2, 13));

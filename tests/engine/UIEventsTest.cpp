@@ -236,11 +236,11 @@ TEST_F(UIEvents, ADragEndingOverNoUIDropsOnTheWorldObjectUnderTheCameraRay) {
     GameObject* camGo = GameObject::create("CameraGrid");
     auto* cam = camGo->addComponent<Camera>();
     cam->orthographic = true;
-    camGo->transform().localPosition = {0, 0, -10};
+    camGo->transform().setLocalPosition({0, 0, -10});
     GameObject* grid = GameObject::create("grid");
     grid->addComponent<UIDropLog>(); // the drop bubbles up the world hierarchy like any event
     GameObject* cell = GameObject::create("base(7)", grid);
-    cell->transform().localPosition = {2, 0, 0};
+    cell->transform().setLocalPosition({2, 0, 0});
     cell->addComponent<BoxCollider2D>();
     GameObject* pic = box(canvas, "propImage", {50, 50, 100, 100});
     pic->addComponent<CanvasGroup>();
@@ -520,13 +520,13 @@ TEST_F(UIEvents, APressOnNoUIGoesToTheWorldObjectUnderTheCameraRay) {
     GameObject* camGo = GameObject::create("Main Camera");
     camGo->setTag("MainCamera");
     auto* cam = camGo->addComponent<Camera>();
-    camGo->transform().localPosition = {0, 0, -10};
+    camGo->transform().setLocalPosition({0, 0, -10});
     GameObject* cellA = GameObject::create("base(1)");
-    cellA->transform().localPosition = {-2, 0, 0};
+    cellA->transform().setLocalPosition({-2, 0, 0});
     cellA->addComponent<BoxCollider>();
     cellA->addComponent<UIMouseLog>();
     GameObject* cellB = GameObject::create("base(2)");
-    cellB->transform().localPosition = {2, 0, 0};
+    cellB->transform().setLocalPosition({2, 0, 0});
     cellB->addComponent<BoxCollider>();
     cellB->addComponent<UIMouseLog>();
     GameObject* overlay = box(canvas, "Overlay", {0, 0, 200, 200});
@@ -549,18 +549,18 @@ TEST_F(UIEvents, TheHighestCameraWithAHitTakesTheWorldPress) {
     // The grid camera draws over the 3D view; its cells win where both cameras see something.
     GameObject* mainGo = GameObject::create("Main Camera");
     mainGo->addComponent<Camera>()->depth = 0;
-    mainGo->transform().localPosition = {0, 0, -10};
+    mainGo->transform().setLocalPosition({0, 0, -10});
     GameObject* gridGo = GameObject::create("cameraSettings");
     auto* grid = gridGo->addComponent<Camera>();
     grid->depth = 1;
     grid->orthographic = true;
     grid->clearFlags = CameraClearFlags::Nothing;
-    gridGo->transform().localPosition = {100, 0, -10};
+    gridGo->transform().setLocalPosition({100, 0, -10});
     GameObject* train = GameObject::create("train");
-    train->addComponent<BoxCollider>()->size = {20, 20, 1};
+    train->addComponent<BoxCollider>()->setSize({20, 20, 1});
     train->addComponent<UIMouseLog>();
     GameObject* cell = GameObject::create("base(7)");
-    cell->transform().localPosition = {100, 0, 0};
+    cell->transform().setLocalPosition({100, 0, 0});
     cell->addComponent<BoxCollider2D>();
     cell->addComponent<UIMouseLog>();
     frame();

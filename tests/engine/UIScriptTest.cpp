@@ -146,15 +146,15 @@ TEST_F(UIScript, AWorldPressThroughTheCameraRay) {
     GameObject* camGo = GameObject::create("cameraSettings");
     auto* cam = camGo->addComponent<Camera>();
     cam->orthographic = true;
-    camGo->transform().localPosition = {0, 0, -10};
+    camGo->transform().setLocalPosition({0, 0, -10});
     for (int i = 0; i < 3; ++i) {
         GameObject* cell = GameObject::create("base(" + std::to_string(i) + ")");
-        cell->transform().localPosition = {static_cast<float>(i) * 2 - 2, 0, 0};
+        cell->transform().setLocalPosition({static_cast<float>(i) * 2 - 2, 0, 0});
         cell->addComponent<BoxCollider2D>();
         cell->addComponent<UIScriptCell>();
     }
     GameObject* hidden = GameObject::create("base(9)");
-    hidden->transform().localPosition = {0, 0, 5}; // behind base(1) as the camera sees it
+    hidden->transform().setLocalPosition({0, 0, 5}); // behind base(1) as the camera sees it
     hidden->addComponent<BoxCollider2D>();
     Engine::get().frame(1.0 / 60);
     ASSERT_TRUE(run("click base(2)\npress base(0)\nrelease base(1)\n"));
@@ -162,7 +162,7 @@ TEST_F(UIScript, AWorldPressThroughTheCameraRay) {
     LogCapture cap;
     EXPECT_FALSE(run("click base(9)\n"));
     EXPECT_TRUE(cap.contains("covered at (960, 540) by 'base(1)'"));
-    camGo->transform().localPosition = {100, 0, -10};
+    camGo->transform().setLocalPosition({100, 0, -10});
     EXPECT_FALSE(run("click base(2)\n"));
     EXPECT_TRUE(cap.contains("not in view of any camera"));
 }

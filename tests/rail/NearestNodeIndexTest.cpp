@@ -47,9 +47,9 @@ RandomLayout randomLayout(std::mt19937& rng, int blocks, int nodesPerPath, float
         out.paths.push_back(path);
         for (int i = 0; i < nodesPerPath; ++i) {
             GameObject* n = GameObject::create(Ardent::RailKit::nodeName(i), path);
-            n->transform().localPosition = {static_cast<float>(cell(rng) % 7),
+            n->transform().setLocalPosition({static_cast<float>(cell(rng) % 7),
                                             static_cast<float>(height(rng)),
-                                            static_cast<float>(cell(rng) % 7)};
+                                            static_cast<float>(cell(rng) % 7)});
             out.table.emplace_back(n);
         }
     }

@@ -15,7 +15,7 @@ pathNodes* makePath(GameObject* parent, const std::vector<int>& childOrder) {
     for (int i : childOrder) {
         GameObject* n = GameObject::create(Ardent::RailKit::nodeName(i), holder);
         n->setTag(Ardent::RailKit::kTagRailSingleNode);
-        n->transform().localPosition = {0, 0, static_cast<float>(i)};
+        n->transform().setLocalPosition({0, 0, static_cast<float>(i)});
         n->addComponent<bNode>();
         n->addComponent<engine::MeshRenderer>();
     }

@@ -136,7 +136,7 @@ TEST_F(TrainWalker, LocomotiveWithWagonsRunsALoopOfPlainBlocksInLine) {
 TEST_F(TrainWalker, LocomotiveOverGroundWithoutTrackKeepsTheFirstPathOfTheTable) {
     GameObject* ground = GameObject::create("ground");
     ground->transform().setPosition({0, -3, 0});
-    ground->addComponent<engine::BoxCollider>()->size = {200, 1, 200};
+    ground->addComponent<engine::BoxCollider>()->setSize({200, 1, 200});
     block("PlainBlock", "railBlock_0", {40, 0, 5});
     engine::LogCapture log;
     GameObject* loco = locomotive("trainLocomotor_0", {0, 0, 0}, {0, 0, 1});
@@ -564,7 +564,7 @@ TEST_F(TrainWalker, OnlyTrainsAheadStopALocomotive) {
     // A post on the line ahead is hit by the look-ahead but is no train.
     GameObject* post = GameObject::create("signalPost");
     post->transform().setPosition({0, 0, 40});
-    post->addComponent<engine::BoxCollider>()->size = {1, 3, 1};
+    post->addComponent<engine::BoxCollider>()->setSize({1, 3, 1});
     GameObject* loco = locomotiveOn(blocks[0], "trainLocomotor_0", [](SplineWalker& w) { w.speed = 6; });
     activate({loco});
     SplineWalker* lw = walker(loco);

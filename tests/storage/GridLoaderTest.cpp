@@ -37,8 +37,8 @@ class GridLoaderTest : public DataFolderTest {
             GameObject* cell = GameObject::create("base(" + std::to_string(i) + ")");
             cell->addComponent<engine::SpriteRenderer>()->sprite = empty;
             cell->addComponent<RkOnCreateBaseController>();
-            cell->addComponent<engine::BoxCollider2D>()->size = Vec2(1.0f);
-            cell->transform().localScale = Vec3(3.0f);
+            cell->addComponent<engine::BoxCollider2D>()->setSize(Vec2(1.0f));
+            cell->transform().setLocalScale(Vec3(3.0f));
         }
     }
     void TearDown() override {
@@ -63,8 +63,8 @@ class GridLoaderTest : public DataFolderTest {
         return cell(i)->getComponent<engine::SpriteRenderer>()->sprite;
     }
     bool isEmpty(int i) { return cell(i)->getComponent<RkOnCreateBaseController>()->isEmpty; }
-    Vec3 scale(int i) { return cell(i)->transform().localScale; }
-    Vec2 box(int i) { return cell(i)->getComponent<engine::BoxCollider2D>()->size; }
+    Vec3 scale(int i) { return cell(i)->transform().localScale(); }
+    Vec2 box(int i) { return cell(i)->getComponent<engine::BoxCollider2D>()->size(); }
     void load(const std::string& file, const std::vector<GameObject*>& palette, Type type = Type::RailAndRoad,
               bool receiver = false, bool dropReceiver = false) {
         CreatedRoadsAPI::createTrackImagesFromFile(file, palette, "base", dropReceiver, '_', receiver, type);
@@ -140,7 +140,7 @@ TEST_F(GridLoaderTest, RoadAndRaceCellsTakeTheirTypesScaleAndColliderSize) {
     item->addComponent<engine::Image>()->sprite = picture("TestRoad");
     for (const Case& c : cases) {
         SCOPED_TRACE(CreatedRoadsAPI::trackTypeName(c.type));
-        cell(2)->transform().localScale = Vec3(3.0f);
+        cell(2)->transform().setLocalScale(Vec3(3.0f));
         std::string file = CreatedRoadsAPI::layoutPrefix(c.type) + "Ring";
         CommonStaticData::saveStringList({"base(2)#TestRoad"}, file);
         load(file, {item}, c.type);
@@ -156,7 +156,7 @@ TEST_F(GridLoaderTest, AsReceiverImagesACopyOfTheFirstMatchingItemIsDroppedIntoT
     GameObject* first = paletteItem("TestCurve", Vec3(7, 8, 0));
     GameObject* second = paletteItem("TestCurve", Vec3(1, 1, 0));
     GameObject* straight = paletteItem("TestStraight", Vec3(2, 3, 0));
-    straight->transform().localScale = Vec3(0.5f);
+    straight->transform().setLocalScale(Vec3(0.5f));
     for (bool dropReceiver : {true, false}) {
         SCOPED_TRACE(dropReceiver);
         load("RailAndRoad_drop", {first, second, straight}, Type::RailAndRoad, true, dropReceiver);
@@ -164,7 +164,7 @@ TEST_F(GridLoaderTest, AsReceiverImagesACopyOfTheFirstMatchingItemIsDroppedIntoT
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(cell(4)->transform().childCount(), 1) << "only the first match is copied";
         EXPECT_LT(glm::length(copy->transform().position() - Vec3(7, 8, 0)), 1e-4f);
-        EXPECT_EQ(copy->transform().localScale, Vec3(1.0f));
+        EXPECT_EQ(copy->transform().localScale(), Vec3(1.0f));
         EXPECT_EQ(copy->getComponent<RkDragHandler>()->renewImage, !dropReceiver);
         ASSERT_NE(cell(6)->transform().find("propImage(6)"), nullptr);
         EXPECT_EQ(shown(4), empty) << "receiver images leave the cell's own picture";

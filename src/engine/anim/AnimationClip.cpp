@@ -250,9 +250,9 @@ void AnimationClip::apply(GameObject* root, float time) const {
         Vec4 v = t.sample(time);
         Transform& tr = target->transform();
         switch (t.property) {
-        case TrackProperty::LocalPosition: tr.localPosition = Vec3(v); break;
+        case TrackProperty::LocalPosition: tr.setLocalPosition(Vec3(v)); break;
         case TrackProperty::LocalEulerAngles: tr.setLocalEulerAngles(Vec3(v)); break;
-        case TrackProperty::LocalScale: tr.localScale = Vec3(v); break;
+        case TrackProperty::LocalScale: tr.setLocalScale(Vec3(v)); break;
         case TrackProperty::Color: setColor(target, t.component, v); break;
         case TrackProperty::Active: target->setActive(v.x > 0.5f); break;
         }

@@ -10,6 +10,34 @@ namespace engine {
 
 // ---------------------------------------------------------------- Transform
 
+Transform::~Transform() {
+    if (inMovedList_) movedList().moved[movedSlot_] = nullptr;
+}
+
+Transform::MovedList& Transform::movedList() {
+    // Never destroyed: objects that outlive main still leave it.
+    static MovedList* list = new MovedList();
+    return *list;
+}
+
+void Transform::MovedList::clear() {
+    for (Transform* t : moved)
+        if (t) t->inMovedList_ = false;
+    moved.clear();
+    overflow = false;
+}
+
+void Transform::noteMoved() {
+    MovedList& l = movedList();
+    if (l.moved.size() >= MovedList::kMax) {
+        l.overflow = true;
+        return;
+    }
+    inMovedList_ = true;
+    movedSlot_ = static_cast<uint32_t>(l.moved.size());
+    l.moved.push_back(this);
+}
+
 GameObject* Transform::child(int i) const {
     return i >= 0 && i < childCount() ? children_[static_cast<size_t>(i)] : nullptr;
 }
@@ -81,34 +109,37 @@ void Transform::setParent(GameObject* newParent, bool worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
-        localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+        setLocalScale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                           ps.z != 0 ? ws.z / ps.z : ws.z));
     }
     owner_->refreshActive(parent_ ? parent_->owner_->activeInHierarchy() : true);
 }
 
 glm::mat4 Transform::localToWorld() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                  glm::scale(glm::mat4(1.0f), localScale);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                  glm::scale(glm::mat4(1.0f), localScale_);
     return parent_ ? parent_->localToWorld() * m : m;
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition) : localPosition; }
+Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
 
-void Transform::setPosition(Vec3 world) { localPosition = parent_ ? parent_->inverseTransformPoint(world) : world; }
+void Transform::setPosition(Vec3 world) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world); }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::setRotation(Quat world) {
-    localRotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    setLocalRotation(glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world));
 }
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
+Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 Vec3 Transform::transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1.0f)); }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const { return Vec3(worldToLocal() * Vec4(world, 1.0f)); }
 
-void Transform::rotate(Vec3 eulerDegrees) { localRotation = glm::normalize(localRotation * math::fromEuler(eulerDegrees)); }
+void Transform::rotate(Vec3 eulerDegrees) {
+    setLocalRotation(glm::normalize(localRotation_ * math::fromEuler(eulerDegrees)));
+}
 
 void Transform::lookAt(Vec3 target, Vec3 up) {
     Vec3 d = target - position();
@@ -121,7 +152,7 @@ void PlacementKey::take(const Transform& t) {
     size_t n = 0;
     for (const Transform* p = &t; p; p = p->parent(), ++n) {
         if (n >= kNear && n - kNear == far_.size()) far_.emplace_back();
-        link(n) = {p->parent(), p->localPosition, p->localRotation, p->localScale};
+        link(n) = {p->parent(), p->localPosition(), p->localRotation(), p->localScale()};
     }
     depth_ = n;
     far_.resize(n > kNear ? n - kNear : 0);
@@ -172,6 +203,7 @@ bool GameObject::isTemplate() const { return scene() == nullptr; }
 void GameObject::addChildOwned(std::unique_ptr<GameObject> child, int index) {
     GameObject* c = child.get();
     c->transform_.parent_ = &transform_;
+    c->transform_.placementChanged();
     c->scene_ = nullptr;
     size_t at = index < 0 || static_cast<size_t>(index) > ownedChildren_.size() ? ownedChildren_.size()
                                                                                 : static_cast<size_t>(index);
@@ -189,6 +221,7 @@ std::unique_ptr<GameObject> GameObject::detach() {
         auto& raw = p->children_;
         raw.erase(std::remove(raw.begin(), raw.end(), this), raw.end());
         transform_.parent_ = nullptr;
+        transform_.placementChanged();
         return self;
     }
     if (scene_) return scene_->removeRoot(this);

@@ -34,6 +34,9 @@ struct PointerEventData;
 class Routine;
 struct ComponentType;
 class Scene;
+namespace detail {
+struct ColliderEntry;
+}
 
 /// @brief Placement of an object: local position, rotation and scale under its parent.
 class Transform {
@@ -56,9 +59,23 @@ public:
     void setParent(GameObject* newParent, bool worldPositionStays = true);
     void setParent(Transform* newParent, bool worldPositionStays = true);
 
-    Vec3 localPosition{0.0f};
-    Quat localRotation{1, 0, 0, 0};
-    Vec3 localScale{1.0f};
+    ~Transform();
+
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p) {
+        if (p != localPosition_) placementChanged();
+        localPosition_ = p;
+    }
+    void setLocalRotation(Quat q) {
+        if (q != localRotation_) placementChanged();
+        localRotation_ = q;
+    }
+    void setLocalScale(Vec3 s) {
+        if (s != localScale_) placementChanged();
+        localScale_ = s;
+    }
 
     Vec3 position() const;
     void setPosition(Vec3 world);
@@ -66,8 +83,8 @@ public:
     void setRotation(Quat world);
     Vec3 eulerAngles() const { return math::toEuler(rotation()); }
     void setEulerAngles(Vec3 degrees) { setRotation(math::fromEuler(degrees)); }
-    Vec3 localEulerAngles() const { return math::toEuler(localRotation); }
-    void setLocalEulerAngles(Vec3 degrees) { localRotation = math::fromEuler(degrees); }
+    Vec3 localEulerAngles() const { return math::toEuler(localRotation_); }
+    void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(math::fromEuler(degrees)); }
     Vec3 lossyScale() const;
     Vec3 forward() const { return rotation() * math::kForward; }
     Vec3 up() const { return rotation() * math::kUp; }
@@ -81,19 +98,42 @@ public:
     /// @brief Turns +Z toward the target point.
     void lookAt(Vec3 target, Vec3 up = math::kUp);
 
+    /// @brief Internal: the transforms whose local placement or parent changed since the physics world
+    /// last took them, so it looks at those subtrees alone. Past kMax entries only `overflow` is set
+    /// (nobody took them for long): the next taker looks at everything.
+    struct MovedList {
+        static constexpr size_t kMax = 1 << 16;
+        std::vector<Transform*> moved; // entries of destroyed transforms are null
+        bool overflow = false;
+        /// @brief Empties the list; the transforms in it are noted again at their next change.
+        void clear();
+    };
+    static MovedList& movedList();
+
+    /// @brief Internal: the physics entries of this object's colliders (owned by the physics world).
+    detail::ColliderEntry* colliderEntries = nullptr;
+
 private:
     friend class GameObject;
     friend class Scene;
     friend struct SceneIOAccess;
+    void placementChanged() {
+        if (!inMovedList_) noteMoved();
+    }
+    void noteMoved();
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<GameObject*> children_; // owned by the GameObject tree
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1.0f};
+    bool inMovedList_ = false;
+    uint32_t movedSlot_ = 0;
 };
 
 /// @brief The local placements of a transform and of its ancestors, and which objects those ancestors are,
-/// as last taken: a cheap way to tell that a world placement needs working out again. The local fields are
-/// public and written directly, so values are compared rather than setter calls counted; equal bits give
-/// the very same world placement (a NaN included).
+/// as last taken: a cheap way for one reader to tell that a world placement needs working out again, without
+/// a hook in every setter. Equal bits give the very same world placement (a NaN included).
 class PlacementKey {
 public:
     /// @brief Takes the chain of t; true when it differs from the one kept (or none was kept yet).
@@ -123,8 +163,7 @@ private:
 };
 
 // Bits rather than values: equal bits give the very same placement, and a NaN equals itself. Words are
-// or-ed together, one branch per check instead of one per component; it runs for every collider at every
-// physics step.
+// or-ed together, one branch per check instead of one per component.
 inline uint64_t PlacementKey::bitDiff(const Link& l, const Transform& t) {
     auto w64 = [](const void* p) {
         uint64_t v;
@@ -137,10 +176,12 @@ inline uint64_t PlacementKey::bitDiff(const Link& l, const Transform& t) {
         return v;
     };
     const auto* rl = reinterpret_cast<const unsigned char*>(&l.rotation);
-    const auto* rt = reinterpret_cast<const unsigned char*>(&t.localRotation);
-    return static_cast<uint64_t>(l.parent != t.parent()) | (w64(&l.position.x) ^ w64(&t.localPosition.x)) |
-           (w32(&l.position.z) ^ w32(&t.localPosition.z)) | (w64(rl) ^ w64(rt)) | (w64(rl + 8) ^ w64(rt + 8)) |
-           (w64(&l.scale.x) ^ w64(&t.localScale.x)) | (w32(&l.scale.z) ^ w32(&t.localScale.z));
+    const auto* rt = reinterpret_cast<const unsigned char*>(&t.localRotation());
+    const Vec3& tp = t.localPosition();
+    const Vec3& ts = t.localScale();
+    return static_cast<uint64_t>(l.parent != t.parent()) | (w64(&l.position.x) ^ w64(&tp.x)) |
+           (w32(&l.position.z) ^ w32(&tp.z)) | (w64(rl) ^ w64(rt)) | (w64(rl + 8) ^ w64(rt + 8)) |
+           (w64(&l.scale.x) ^ w64(&ts.x)) | (w32(&l.scale.z) ^ w32(&ts.z));
 }
 
 inline bool PlacementKey::same(const Transform& t) const {

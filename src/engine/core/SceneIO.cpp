@@ -175,9 +175,10 @@ struct Builder {
                 if (!j["layer"].is_number_integer()) throw DataError("\"layer\" must be an integer");
                 go->layer = j["layer"].get<int>();
             }
-            if (j.contains("position")) go->transform().localPosition = readVec3(j["position"], "position");
-            if (j.contains("rotation")) go->transform().localRotation = math::fromEuler(readVec3(j["rotation"], "rotation"));
-            if (j.contains("scale")) go->transform().localScale = readVec3(j["scale"], "scale");
+            if (j.contains("position")) go->transform().setLocalPosition(readVec3(j["position"], "position"));
+            if (j.contains("rotation"))
+                go->transform().setLocalRotation(math::fromEuler(readVec3(j["rotation"], "rotation")));
+            if (j.contains("scale")) go->transform().setLocalScale(readVec3(j["scale"], "scale"));
             if (j.contains("components")) applyComponents(go.get(), j["components"], objPath);
             if (j.contains("children")) {
                 if (!j["children"].is_array()) throw DataError("\"children\" must be an array");
@@ -208,9 +209,9 @@ std::unique_ptr<GameObject> cloneTree(const GameObject* src, CloneContext& ctx,
     go->setTag(src->tag());
     go->layer = src->layer;
     SceneIOAccess::setActiveFlag(go.get(), src->activeSelf());
-    go->transform().localPosition = src->transform().localPosition;
-    go->transform().localRotation = src->transform().localRotation;
-    go->transform().localScale = src->transform().localScale;
+    go->transform().setLocalPosition(src->transform().localPosition());
+    go->transform().setLocalRotation(src->transform().localRotation());
+    go->transform().setLocalScale(src->transform().localScale());
     ctx.objects[src] = go.get();
     for (const auto& c : src->components()) {
         Component* copy = SceneIOAccess::addDetached(go.get(), c->type());
@@ -351,8 +352,8 @@ GameObject* instantiate(const GameObject* original, GameObject* parent, bool wor
             raw->transform().setRotation(wr);
         }
     } else {
-        raw->transform().localPosition = wp;
-        raw->transform().localRotation = wr;
+        raw->transform().setLocalPosition(wp);
+        raw->transform().setLocalRotation(wr);
         Engine::get().activeScene().addRoot(std::move(go));
     }
     SceneIOAccess::activate(raw, parent ? parent->activeInHierarchy() : true);

@@ -2,8 +2,9 @@
 // Physics: colliders, rigid bodies, triggers, collisions and ray casts, on Bullet.
 //
 // Each physics step (after every FixedUpdate of the step) the world
-//   1. takes the placement of every static and kinematic collider from its transform (world position,
-//      rotation, lossy scale) and applies the forces added since the last step,
+//   1. takes the placement of every static and kinematic collider whose transform (or an ancestor's)
+//      changed, or whose shape fields changed, since it last looked (world position, rotation, lossy
+//      scale), and applies the forces added since the last step,
 //   2. advances the simulation by the fixed step,
 //   3. writes the pose of every dynamic body back to its transform,
 //   4. reports, in this order: OnTriggerExit of overlaps that ended, OnTriggerEnter of new ones,

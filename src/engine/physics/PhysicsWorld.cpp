@@ -39,13 +39,13 @@ btTransform poseInBody(const Collider& c, const ColliderShape& s, const BodyEntr
     glm::mat4 m(1.0f);
     Quat r(1, 0, 0, 0);
     for (const Transform* t = &c.transform(); t && t->gameObject() != bodyObject; t = t->parent()) {
-        glm::mat4 local = glm::mat4_cast(t->localRotation);
-        local[0] *= t->localScale.x;
-        local[1] *= t->localScale.y;
-        local[2] *= t->localScale.z;
-        local[3] = Vec4(t->localPosition, 1.0f);
+        glm::mat4 local = glm::mat4_cast(t->localRotation());
+        local[0] *= t->localScale().x;
+        local[1] *= t->localScale().y;
+        local[2] *= t->localScale().z;
+        local[3] = Vec4(t->localPosition(), 1.0f);
         m = local * m;
-        r = t->localRotation * r;
+        r = t->localRotation() * r;
     }
     // The body's frame is its world position and rotation; its own (lossy) scale stays with the shapes.
     Vec3 origin = body.pose.scale * Vec3(m * Vec4(s.localCenter, 1.0f));
@@ -144,14 +144,14 @@ struct RayCallback : btBroadphaseRayCallback {
 /// The pose as full 4x4 products, for hierarchies too deep for the quick walk.
 WorldPose worldPoseSlow(const Transform& t) {
     WorldPose p = t.parent() ? worldPoseSlow(*t.parent()) : WorldPose{};
-    glm::mat4 local = glm::mat4_cast(t.localRotation);
-    local[0] *= t.localScale.x;
-    local[1] *= t.localScale.y;
-    local[2] *= t.localScale.z;
-    local[3] = Vec4(t.localPosition, 1.0f);
+    glm::mat4 local = glm::mat4_cast(t.localRotation());
+    local[0] *= t.localScale().x;
+    local[1] *= t.localScale().y;
+    local[2] *= t.localScale().z;
+    local[3] = Vec4(t.localPosition(), 1.0f);
     p.matrix = p.matrix * local;
-    p.rotation = p.rotation * t.localRotation;
-    p.scale = p.scale * t.localScale;
+    p.rotation = p.rotation * t.localRotation();
+    p.scale = p.scale * t.localScale();
     return p;
 }
 } // namespace
@@ -169,23 +169,23 @@ WorldPose worldPoseOf(const Transform& t) {
     WorldPose w;
     for (size_t i = depth; i-- > 0;) {
         const Transform& l = *chain[i];
-        glm::mat3 b = glm::mat3_cast(l.localRotation);
-        b[0] *= l.localScale.x;
-        b[1] *= l.localScale.y;
-        b[2] *= l.localScale.z;
+        glm::mat3 b = glm::mat3_cast(l.localRotation());
+        b[0] *= l.localScale().x;
+        b[1] *= l.localScale().y;
+        b[2] *= l.localScale().z;
         if (i + 1 == depth) {
             for (int j = 0; j < 3; ++j) w.matrix[j] = Vec4(b[j], 0.0f);
-            w.matrix[3] = Vec4(l.localPosition, 1.0f);
-            w.rotation = l.localRotation;
-            w.scale = l.localScale;
+            w.matrix[3] = Vec4(l.localPosition(), 1.0f);
+            w.rotation = l.localRotation();
+            w.scale = l.localScale();
             continue;
         }
         const Vec3 a0(w.matrix[0]), a1(w.matrix[1]), a2(w.matrix[2]), a3(w.matrix[3]);
         for (int j = 0; j < 3; ++j) w.matrix[j] = Vec4(a0 * b[j].x + a1 * b[j].y + a2 * b[j].z, 0.0f);
-        const Vec3 p = l.localPosition;
+        const Vec3 p = l.localPosition();
         w.matrix[3] = Vec4(a0 * p.x + a1 * p.y + a2 * p.z + a3, 1.0f);
-        w.rotation = w.rotation * l.localRotation;
-        w.scale = w.scale * l.localScale;
+        w.rotation = w.rotation * l.localRotation();
+        w.scale = w.scale * l.localScale();
     }
     return w;
 }
@@ -207,14 +207,6 @@ uint64_t bitDiff(const Vec3& a, const Vec3& b) {
     return (word64(&a.x) ^ word64(&b.x)) | (word32(&a.z) ^ word32(&b.z));
 }
 } // namespace
-
-void ShapeInputs::take(const Collider& c) {
-    taken = c.shapeFields_ && c.shapeFieldBytes_ <= kMaxBytes && c.shapeFieldBytes_ % 4 == 0;
-    if (!taken) return;
-    isTrigger = c.isTrigger;
-    center = c.center;
-    std::memcpy(fields, c.shapeFields_, c.shapeFieldBytes_);
-}
 
 float BodyEntry::effectiveMass() const { return std::max(component->mass, 1e-7f); }
 
@@ -250,7 +242,11 @@ void PhysicsWorld::add(Collider* c) {
     e->transform = &c->transform();
     e->serial = nextSerial_++;
     e->index = colliders_.size();
+    Transform& t = c->transform();
+    e->nextOnObject = t.colliderEntries;
+    t.colliderEntries = e.get();
     c->entry_ = e.get();
+    queue(*e);
     colliders_.push_back(std::move(e));
     ++version_;
 }
@@ -260,6 +256,12 @@ void PhysicsWorld::remove(Collider* c) {
     if (!e) return;
     detach(*e);
     forgetPairsOf(e->serial);
+    for (ColliderEntry** link = &c->transform().colliderEntries; *link; link = &(*link)->nextOnObject)
+        if (*link == e) {
+            *link = e->nextOnObject;
+            break;
+        }
+    if (e->queued) std::erase(pending_, e);
     size_t i = e->index;
     c->entry_ = nullptr;
     if (i + 1 != colliders_.size()) {
@@ -333,19 +335,19 @@ void PhysicsWorld::addObject(btRigidBody* body) { world_->addRigidBody(body, 1, 
 
 // ---------------------------------------------------------------- keeping Bullet in step with the scene
 
-inline bool ShapeInputs::same(const Collider& c) const {
-    if (!taken || c.isTrigger != isTrigger) return false;
-    uint64_t diff = bitDiff(c.center, center);
-    const auto* live = static_cast<const unsigned char*>(c.shapeFields_);
-    switch (c.shapeFieldBytes_) {
-    case 4: diff |= word32(live) ^ word32(fields); break;
-    case 8: diff |= word64(live) ^ word64(fields); break;
-    case 12: diff |= (word64(live) ^ word64(fields)) | (word32(live + 8) ^ word32(fields + 8)); break;
-    case 16: diff |= (word64(live) ^ word64(fields)) | (word64(live + 8) ^ word64(fields + 8)); break;
-    default:
-        for (size_t i = 0; i < c.shapeFieldBytes_; i += 4) diff |= word32(live + i) ^ word32(fields + i);
-    }
-    return diff == 0;
+void PhysicsWorld::queue(ColliderEntry& c) {
+    if (c.queued) return;
+    c.queued = true;
+    pending_.push_back(&c);
+}
+
+void PhysicsWorld::queueSubtree(const Transform& t) {
+    for (ColliderEntry* e = t.colliderEntries; e; e = e->nextOnObject) queue(*e);
+    for (const GameObject* child : t.children()) queueSubtree(child->transform());
+}
+
+void PhysicsWorld::queueAll() {
+    for (auto& c : colliders_) queue(*c);
 }
 
 void PhysicsWorld::refresh() {
@@ -354,20 +356,23 @@ void PhysicsWorld::refresh() {
         if (b->placement.update(t)) b->pose = worldPoseOf(t);
         refreshBodyKind(*b);
     }
-    const size_t n = colliders_.size();
-    const std::unique_ptr<ColliderEntry>* entries = colliders_.data();
-    for (size_t i = 0; i < n; ++i) {
-        ColliderEntry& c = *entries[i];
-        const bool moved = c.placement.update(*c.transform);
-        // Same placement under the same objects, same fields, no Rigidbody come or gone: the pose, the
-        // shape, the body it belongs to and everything Bullet holds are as the last refresh left them.
-        if (!moved && c.mode != ColliderEntry::Mode::None && c.bodiesSeen == bodiesVersion_ &&
-            c.inputs.same(*c.component))
-            continue;
-        refreshChangedCollider(c, moved);
-        c.inputs.take(*c.component);
-        c.bodiesSeen = bodiesVersion_;
+    // Only what moved, changed shape or lost its body is looked at: the subtrees of the transforms noted
+    // since the last refresh, and every collider when a Rigidbody came or went (attachments may change).
+    Transform::MovedList& moved = Transform::movedList();
+    if (moved.overflow || bodiesSeen_ != bodiesVersion_) {
+        queueAll();
+    } else {
+        for (const Transform* t : moved.moved)
+            if (t) queueSubtree(*t);
     }
+    moved.clear();
+    bodiesSeen_ = bodiesVersion_;
+    // refreshChangedCollider can queue no collider: a detach it makes is followed by the new attachment.
+    for (ColliderEntry* c : pending_) {
+        c->queued = false;
+        refreshChangedCollider(*c, true);
+    }
+    pending_.clear();
     for (auto& b : bodies_)
         if (b->body) refreshDynamic(*b);
     synced_ = currentKey();
@@ -384,7 +389,10 @@ void PhysicsWorld::refreshBodyKind(BodyEntry& b) {
     if (b.configured && kinematic == b.kinematic) return;
     if (b.body) destroyDynamic(b);
     for (auto& c : colliders_)
-        if (c->attached == &b) detach(*c);
+        if (c->attached == &b) {
+            detach(*c);
+            queue(*c); // joins again as the body's new kind asks
+        }
     b.kinematic = kinematic;
     b.configured = true;
     b.hasLastPosition = false;
@@ -426,6 +434,7 @@ void PhysicsWorld::destroyDynamic(BodyEntry& b) {
         c->mode = ColliderEntry::Mode::None;
         c->attached = nullptr;
         c->btShape.reset();
+        queue(*c);
     }
     b.children.clear();
     b.proxy.hasShapes = false;
@@ -509,7 +518,7 @@ void PhysicsWorld::moveStaticBox(ColliderEntry& c) {
 void PhysicsWorld::refreshChangedCollider(ColliderEntry& c, bool moved) {
     Collider* comp = c.component;
     BodyEntry* att = bodyByObject_.empty() ? nullptr : findAttached(comp);
-    bool trigger = comp->isTrigger;
+    bool trigger = comp->isTrigger();
     auto mode = att && !att->kinematic && !trigger ? ColliderEntry::Mode::CompoundChild : ColliderEntry::Mode::Standalone;
     if (moved) {
         c.world = worldPoseOf(*c.transform);

@@ -24,18 +24,6 @@ struct WorldPose {
 };
 WorldPose worldPoseOf(const Transform& t);
 
-/// @brief The fields of a collider component its shape was last described from.
-struct ShapeInputs {
-    static constexpr size_t kMaxBytes = 16; // the most any collider here names
-    bool taken = false;
-    bool isTrigger = false;
-    Vec3 center{0.0f};
-    unsigned char fields[kMaxBytes] = {};
-    /// @brief True when c still holds what was taken (never for a collider that names no shape fields).
-    bool same(const Collider& c) const;
-    void take(const Collider& c);
-};
-
 /// @brief What every Bullet object points back to.
 struct Proxy {
     enum class Kind : uint8_t { Static, Kinematic, Dynamic };
@@ -48,15 +36,13 @@ struct Proxy {
 
 struct ColliderEntry {
     enum class Mode : uint8_t { None, Standalone, CompoundChild };
-    // What every refresh reads first, together: the rest is only touched when something changed.
     Collider* component = nullptr;
     const Transform* transform = nullptr; // the component's, for as long as it lives
+    ColliderEntry* nextOnObject = nullptr; // the next collider of the same object
+    bool queued = false;                   // in PhysicsWorld::pending_
     BodyEntry* attached = nullptr;
     Mode mode = Mode::None;
     bool trigger = false;
-    uint64_t bodiesSeen = 0; // PhysicsWorld::bodiesVersion_ when attached was last found
-    ShapeInputs inputs;
-    PlacementKey placement; // of the collider's transform, for the pose below
     ColliderShape shape;
     Vec3 absScale{1.0f}; // of the collider's object, taken at the last refresh
     uint64_t serial = 0;
@@ -116,6 +102,8 @@ public:
     void add(Rigidbody* rb);
     void remove(Rigidbody* rb);
     BodyEntry* findAttached(const Collider* c) const;
+    /// @brief The collider changed (fields, placement, body): looked at again by the next refresh.
+    void queue(ColliderEntry& c);
 
     // Rigidbody state.
     Vec3 velocity(const Rigidbody& rb) const;
@@ -162,6 +150,8 @@ private:
     void refresh();
     void prepareQuery();
     SyncKey currentKey() const { return {Engine::get().frameCount(), steps_, version_}; }
+    void queueSubtree(const Transform& t);
+    void queueAll();
     void refreshBodyKind(BodyEntry& b);
     void refreshChangedCollider(ColliderEntry& c, bool moved);
     /// @brief Follows a transform moved by code, then applySettings.
@@ -189,6 +179,8 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+    std::vector<ColliderEntry*> pending_; // to look at in the next refresh
+    uint64_t bodiesSeen_ = 0;             // bodiesVersion_ at the last refresh
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::unordered_map<const GameObject*, BodyEntry*> bodyByObject_;
     std::map<PairKey, Pair> triggerPairs_, contactPairs_;

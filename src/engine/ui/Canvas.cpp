@@ -71,15 +71,15 @@ void Canvas::layout() const {
     const float s = scale();
     const Vec3 centre{static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f, 0.0f};
     if (!t.parent()) {
-        t.localPosition = centre;
-        t.localRotation = Quat(1, 0, 0, 0);
-        t.localScale = Vec3(s, s, 1.0f);
+        t.setLocalPosition(centre);
+        t.setLocalRotation(Quat(1, 0, 0, 0));
+        t.setLocalScale(Vec3(s, s, 1.0f));
         return;
     }
     // Under a 3D parent the canvas still covers the screen: undo the parent's placement.
     Vec3 ps = t.parent()->lossyScale();
     Vec3 want{s / (ps.x != 0 ? ps.x : 1.0f), s / (ps.y != 0 ? ps.y : 1.0f), 1.0f / (ps.z != 0 ? ps.z : 1.0f)};
-    if (t.localScale != want) t.localScale = want;
+    if (t.localScale() != want) t.setLocalScale(want);
     if (glm::length(t.position() - centre) > 1e-3f) t.setPosition(centre);
     if (t.rotation() != Quat(1, 0, 0, 0)) t.setRotation(Quat(1, 0, 0, 0));
 }

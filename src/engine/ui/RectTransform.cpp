@@ -36,7 +36,8 @@ struct RectLayout {
     static Rect place(const RectTransform& rt, const Rect& parent) {
         Vec2 anchorPoint = glm::mix(rt.anchorMin, rt.anchorMax, rt.pivot);
         Vec2 ref{parent.x + anchorPoint.x * parent.width, parent.y + anchorPoint.y * parent.height};
-        Vec3& lp = rt.gameObject()->transform().localPosition;
+        Transform& t = rt.gameObject()->transform();
+        Vec3 lp = t.localPosition();
         detail::AnchoredPosition& a = rt.anchored_;
         // Game code moved the Transform (and not the anchored position) since the last layout:
         // the Transform wins, as if the anchored position had been set to match.
@@ -44,6 +45,7 @@ struct RectLayout {
         Vec2 local = ref + a.value;
         lp.x = local.x;
         lp.y = local.y;
+        t.setLocalPosition(lp);
         a.lastLocal = local;
         a.lastValue = a.value;
         a.synced = true;
@@ -62,7 +64,7 @@ Rect uiLocalRect(GameObject* go) {
     Rect pr = parent ? uiLocalRect(parent) : Rect{};
     if (RectTransform* rt = go->getComponent<RectTransform>()) return RectLayout::place(*rt, pr);
     // A plain object takes its parent's rectangle, seen from where it stands.
-    Vec3 lp = go->transform().localPosition;
+    Vec3 lp = go->transform().localPosition();
     return {pr.x - lp.x, pr.y - lp.y, pr.width, pr.height};
 }
 
@@ -89,7 +91,7 @@ Rect placeUIElement(GameObject* go, const Rect& parentRect) {
         return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
     }
     if (RectTransform* rt = go->getComponent<RectTransform>()) return RectLayout::place(*rt, parentRect);
-    Vec3 lp = go->transform().localPosition;
+    Vec3 lp = go->transform().localPosition();
     return {parentRect.x - lp.x, parentRect.y - lp.y, parentRect.width, parentRect.height};
 }
 } // namespace detail

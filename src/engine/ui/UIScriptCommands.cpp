@@ -60,9 +60,9 @@ Vec2 aimAt(GameObject* go) {
     } else {
         Vec3 world = go->transform().position();
         if (auto* c2 = go->getComponent<BoxCollider2D>())
-            world = go->transform().transformPoint(c2->center + Vec3(c2->offset, 0.0f));
+            world = go->transform().transformPoint(c2->center() + Vec3(c2->offset(), 0.0f));
         else if (auto* c = go->getComponent<Collider>())
-            world = go->transform().transformPoint(c->center);
+            world = go->transform().transformPoint(c->center());
         std::vector<Camera*> cams = Camera::allCameras();
         bool seen = false;
         for (auto it = cams.rbegin(); it != cams.rend() && !seen; ++it) {

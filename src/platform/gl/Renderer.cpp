@@ -408,8 +408,8 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
     const MeshInfo* lastInfo = nullptr;
     std::function<glm::mat4(const engine::Transform&)> worldOf =
         [&](const engine::Transform& t) -> glm::mat4 {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation) *
-                          glm::scale(glm::mat4(1.0f), t.localScale);
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                          glm::scale(glm::mat4(1.0f), t.localScale());
         const engine::Transform* parent = t.parent();
         if (!parent) return local;
         auto found = worldOfParent_.find(parent);
