@@ -190,24 +190,6 @@ WorldPose worldPoseOf(const Transform& t) {
     return w;
 }
 
-namespace {
-// Bit for bit: equal bits give the very same pose, and a NaN compares equal to itself. Words are
-// loaded and or-ed together, a branch per check rather than per component.
-uint64_t word64(const void* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-uint32_t word32(const void* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-uint64_t bitDiff(const Vec3& a, const Vec3& b) {
-    return (word64(&a.x) ^ word64(&b.x)) | (word32(&a.z) ^ word32(&b.z));
-}
-} // namespace
-
 float BodyEntry::effectiveMass() const { return std::max(component->mass, 1e-7f); }
 
 // ---------------------------------------------------------------- world and registration
