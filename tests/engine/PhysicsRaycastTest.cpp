@@ -344,6 +344,36 @@ TEST_F(PhysicsRaycast, ChangesAreSeenAtTheNextFrameAtAnyDepth) {
     }
 }
 
+// The list of moved transforms the world works from: an object destroyed after it moved leaves it, and
+// more moves than the list holds between two looks make the world look at every collider instead.
+TEST_F(PhysicsRaycast, MovedListSurvivesDestroyedObjectsAndOverflow) {
+    GameObject* kept = box("kept", Vec3(0, 0, 5));
+    GameObject* gone = box("gone", Vec3(0, 0, 3));
+    Engine::get().frame(0.02);
+    gone->transform().setPosition(Vec3(0, 0, 2));
+    kept->transform().setPosition(Vec3(0, 0, 4));
+    destroy(gone);
+    Engine::get().frame(0.02); // the moved list still names gone until the world takes it
+    EXPECT_EQ(hitName(Vec3(0), Vec3(0, 0, 1)), "kept");
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(Vec3(0), Vec3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-4f);
+
+    // Plain objects without colliders fill the list past what it holds; the one collider moved among
+    // them must still be seen where it went.
+    GameObject* filler = GameObject::create("filler");
+    std::vector<GameObject*> many;
+    for (size_t i = 0; i <= Transform::MovedList::kMax; ++i) many.push_back(GameObject::create("m", filler));
+    Engine::get().frame(0.02);
+    for (GameObject* g : many) g->transform().setLocalPosition(Vec3(1, 0, 0));
+    kept->transform().setPosition(Vec3(0, 0, 8)); // past the end of the full list
+    EXPECT_TRUE(Transform::movedList().overflow);
+    Engine::get().frame(0.02);
+    EXPECT_FALSE(Transform::movedList().overflow);
+    ASSERT_TRUE(Physics::raycast(Vec3(0), Vec3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
+}
+
 // A collider without a Rigidbody moved a little every step, as a train is: rays find it exactly where it
 // stands, never where it stood a few steps ago nor where it is about to be.
 TEST_F(PhysicsRaycast, ColliderMovedStepByStepIsHitWhereItStandsOnly) {
