@@ -105,9 +105,11 @@ struct RayCallback : btBroadphaseRayCallback {
     Vec3 origin, direction;
     float maxDistance;
     int layerMask;
-    std::vector<RayHitRecord> hits;
+    std::vector<RayHitRecord>& hits;
 
-    RayCallback(Vec3 o, Vec3 d, float length, int mask) : origin(o), direction(d), maxDistance(length), layerMask(mask) {
+    RayCallback(Vec3 o, Vec3 d, float length, int mask, std::vector<RayHitRecord>& into)
+        : origin(o), direction(d), maxDistance(length), layerMask(mask), hits(into) {
+        hits.clear();
         btVector3 dir = toBt(d);
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
@@ -169,6 +171,9 @@ WorldPose worldPoseOf(const Transform& t) {
     WorldPose w;
     for (size_t i = depth; i-- > 0;) {
         const Transform& l = *chain[i];
+        // Bodies and shapes often sit at their parent's very place: such a level changes nothing.
+        if (l.localPosition() == Vec3(0.0f) && l.localRotation() == Quat(1, 0, 0, 0) && l.localScale() == Vec3(1.0f))
+            continue;
         glm::mat3 b = glm::mat3_cast(l.localRotation());
         b[0] *= l.localScale().x;
         b[1] *= l.localScale().y;
@@ -843,7 +848,9 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, int l
         far[i] = std::abs(hi[i] - origin[i]) >= std::abs(lo[i] - origin[i]) ? hi[i] : lo[i];
     const float reach = glm::length(far - origin);
     float length = std::min(maxDistance, reach + 1.0f);
-    RayCallback cb(origin, dir, length, layerMask);
+    // No user code runs during a cast, so one buffer serves every ray without an allocation each.
+    static std::vector<RayHitRecord> hitBuffer;
+    RayCallback cb(origin, dir, length, layerMask, hitBuffer);
     broadphase_->rayTest(toBt(origin), toBt(origin + dir * length), cb);
     if (cb.hits.empty()) return false;
     auto toHit = [&](const RayHitRecord& r) {
