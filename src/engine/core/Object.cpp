@@ -160,7 +160,7 @@ void PlacementKey::take(const Transform& t) {
     size_t n = 0;
     for (const Transform* p = &t; p; p = p->parent(), ++n) {
         if (n >= kNear && n - kNear == far_.size()) far_.emplace_back();
-        link(n) = {p->parent(), p->localPosition(), p->localRotation(), p->localScale()};
+        link(n) = p->stamp();
     }
     depth_ = n;
     far_.resize(n > kNear ? n - kNear : 0);

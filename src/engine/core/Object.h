@@ -110,6 +110,9 @@ public:
     };
     static MovedList& movedList();
 
+    /// @brief Changes whenever the local placement or the parent changes; never the same for two transforms.
+    uint64_t stamp() const { return stamp_; }
+
     /// @brief Internal: the physics entries of this object's colliders (owned by the physics world).
     detail::ColliderEntry* colliderEntries = nullptr;
 
@@ -118,6 +121,7 @@ private:
     friend class Scene;
     friend struct SceneIOAccess;
     void placementChanged() {
+        stamp_ = ++lastStamp_;
         if (!inMovedList_) noteMoved();
     }
     void noteMoved();
@@ -129,11 +133,13 @@ private:
     Vec3 localScale_{1.0f};
     bool inMovedList_ = false;
     uint32_t movedSlot_ = 0;
+    static inline uint64_t lastStamp_ = 0;
+    uint64_t stamp_ = ++lastStamp_; // new at every change of the local placement or of the parent
 };
 
-/// @brief The local placements of a transform and of its ancestors, and which objects those ancestors are,
-/// as last taken: a cheap way for one reader to tell that a world placement needs working out again, without
-/// a hook in every setter. Equal bits give the very same world placement (a NaN included).
+/// @brief The change stamps of a transform and of its ancestors as last taken: a cheap way for one reader
+/// to tell that a world placement needs working out again. Stamps are unique across all transforms, so a
+/// different transform, a new parent or any change on the way up reads as a change.
 class PlacementKey {
 public:
     /// @brief Takes the chain of t; true when it differs from the one kept (or none was kept yet).
@@ -144,54 +150,21 @@ public:
     }
 
 private:
-    struct Link {
-        const Transform* parent;
-        Vec3 position;
-        Quat rotation;
-        Vec3 scale;
-    };
     static constexpr size_t kNear = 3; // most objects sit this close to their root: kept inline
-    Link& link(size_t i) { return i < kNear ? near_[i] : far_[i - kNear]; }
-    const Link& link(size_t i) const { return i < kNear ? near_[i] : far_[i - kNear]; }
-    static uint64_t bitDiff(const Link& l, const Transform& t);
-    bool same(const Transform& t) const;
+    uint64_t& link(size_t i) { return i < kNear ? near_[i] : far_[i - kNear]; }
+    uint64_t link(size_t i) const { return i < kNear ? near_[i] : far_[i - kNear]; }
+    bool same(const Transform& t) const {
+        size_t n = 0;
+        for (const Transform* p = &t; p; p = p->parent(), ++n)
+            if (n == depth_ || link(n) != p->stamp()) return false;
+        return n == depth_;
+    }
     void take(const Transform& t);
-    Link near_[kNear];
-    std::vector<Link> far_;
+    uint64_t near_[kNear] = {};
+    std::vector<uint64_t> far_;
     size_t depth_ = 0;
     bool valid_ = false;
 };
-
-// Bits rather than values: equal bits give the very same placement, and a NaN equals itself. Words are
-// or-ed together, one branch per check instead of one per component.
-inline uint64_t PlacementKey::bitDiff(const Link& l, const Transform& t) {
-    auto w64 = [](const void* p) {
-        uint64_t v;
-        std::memcpy(&v, p, 8);
-        return v;
-    };
-    auto w32 = [](const void* p) {
-        uint32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-    };
-    const auto* rl = reinterpret_cast<const unsigned char*>(&l.rotation);
-    const auto* rt = reinterpret_cast<const unsigned char*>(&t.localRotation());
-    const Vec3& tp = t.localPosition();
-    const Vec3& ts = t.localScale();
-    return static_cast<uint64_t>(l.parent != t.parent()) | (w64(&l.position.x) ^ w64(&tp.x)) |
-           (w32(&l.position.z) ^ w32(&tp.z)) | (w64(rl) ^ w64(rt)) | (w64(rl + 8) ^ w64(rt + 8)) |
-           (w64(&l.scale.x) ^ w64(&ts.x)) | (w32(&l.scale.z) ^ w32(&ts.z));
-}
-
-inline bool PlacementKey::same(const Transform& t) const {
-    // The object itself first: the only level of a root, which most colliders are.
-    uint64_t diff = bitDiff(near_[0], t);
-    size_t n = 1;
-    const Transform* p = t.parent();
-    for (; p && n < depth_; p = p->parent(), ++n) diff |= bitDiff(link(n), *p);
-    return (diff | static_cast<uint64_t>(p != nullptr) | static_cast<uint64_t>(n != depth_)) == 0;
-}
 
 /// @brief A scene object: name, tag, active flag, transform, components and children.
 class GameObject : public Trackable {
