@@ -25,13 +25,6 @@ constexpr float kMovingSlack = 0.25f;
 constexpr float kMinMovingSlack = 0.1f;
 constexpr float kMovingLead = 1.0f; // and this share of its size ahead, the way it is going
 
-/// The pose of a shape's centre from its object's world placement.
-btTransform shapePose(const WorldPose& wp, const ColliderShape& s, Vec3& origin, Quat& rotation) {
-    origin = Vec3(wp.matrix * Vec4(s.localCenter, 1.0f));
-    rotation = glm::normalize(wp.rotation);
-    return btTransform(toBt(rotation), toBt(origin));
-}
-
 /// Pose of a collider's shape in the frame of the dynamic body it belongs to, from the local transforms
 /// between them: it does not drift as the body moves through the world.
 btTransform poseInBody(const Collider& c, const ColliderShape& s, const BodyEntry& body) {
@@ -357,7 +350,7 @@ void PhysicsWorld::refresh() {
     // refreshChangedCollider can queue no collider: a detach it makes is followed by the new attachment.
     for (ColliderEntry* c : pending_) {
         c->queued = false;
-        refreshChangedCollider(*c, true);
+        refreshChangedCollider(*c);
     }
     pending_.clear();
     for (auto& b : bodies_)
@@ -502,21 +495,25 @@ void PhysicsWorld::moveStaticBox(ColliderEntry& c) {
     broadphase_->setAabb(proxy, fatLo, fatHi, dispatcher_.get());
 }
 
-void PhysicsWorld::refreshChangedCollider(ColliderEntry& c, bool moved) {
+void PhysicsWorld::refreshChangedCollider(ColliderEntry& c) {
     Collider* comp = c.component;
     BodyEntry* att = bodyByObject_.empty() ? nullptr : findAttached(comp);
     bool trigger = comp->isTrigger();
     auto mode = att && !att->kinematic && !trigger ? ColliderEntry::Mode::CompoundChild : ColliderEntry::Mode::Standalone;
-    if (moved) {
-        c.world = worldPoseOf(*c.transform);
-        c.absScale = glm::abs(c.world.scale);
+    // The shape needs its object's world turn and lossy scale, and where its centre lands: one walk up
+    // for the first two, the point mapped level by level for the last.
+    const Transform& t = *c.transform;
+    Quat turn = t.localRotation();
+    Vec3 lossy = t.localScale();
+    for (const Transform* p = t.parent(); p; p = p->parent()) {
+        turn = p->localRotation() * turn;
+        lossy = p->localScale() * lossy;
     }
-    const WorldPose& wp = c.world;
+    c.absScale = glm::abs(lossy);
     ColliderShape shape = comp->describe(c.absScale);
-    if (!moved && att == c.attached && mode == c.mode && trigger == c.trigger && shape == c.shape) return;
-    Vec3 origin;
-    Quat rotation;
-    btTransform pose = shapePose(wp, shape, origin, rotation);
+    const Vec3 origin = t.transformPoint(shape.localCenter);
+    const Quat rotation = glm::normalize(turn);
+    btTransform pose(toBt(rotation), toBt(origin));
 
     if (att != c.attached || mode != c.mode || trigger != c.trigger) {
         detach(c);

@@ -47,7 +47,6 @@ struct ColliderEntry {
     Vec3 absScale{1.0f}; // of the collider's object, taken at the last refresh
     uint64_t serial = 0;
     size_t index = 0; // in PhysicsWorld::colliders_
-    WorldPose world;  // of the collider's object, taken at the last refresh
     Vec3 origin{0.0f};          // world centre and rotation the pose was made from (standalone)
     Quat rotation{1, 0, 0, 0};
     btTransform pose = btTransform::getIdentity();  // world pose of the shape's centre (standalone)
@@ -153,7 +152,7 @@ private:
     void queueSubtree(const Transform& t);
     void queueAll();
     void refreshBodyKind(BodyEntry& b);
-    void refreshChangedCollider(ColliderEntry& c, bool moved);
+    void refreshChangedCollider(ColliderEntry& c);
     /// @brief Follows a transform moved by code, then applySettings.
     void refreshDynamic(BodyEntry& b);
     /// @brief Mass, drag and gravity of a dynamic body as its component says.
