@@ -331,6 +331,8 @@ void PhysicsWorld::queueAll() {
 }
 
 void PhysicsWorld::refresh() {
+    // Pairs are looked for as boxes move only when a Rigidbody could make one.
+    broadphase_->m_deferedcollide = bodies_.empty();
     for (auto& b : bodies_) {
         const Transform& t = b->component->transform();
         if (b->placement.update(t)) b->pose = worldPoseOf(t);
@@ -466,12 +468,14 @@ void PhysicsWorld::moveStaticBox(ColliderEntry& c) {
     hi += contact;
     // A static collider that code moves about (a train without a Rigidbody) keeps a box somewhat larger
     // than its shape, so the tree is only rebuilt around it when the shape leaves the box: ray casts and
-    // pairs test the exact shapes inside, and Bullet leaves the boxes of static objects alone. The box is
-    // handed over even when unchanged, which keeps the collider among the moving ones: the broadphase files
-    // what was left alone for two steps with the colliders that never move, and a ray through a tree of
-    // blocks only, plus one of the few moving things, costs less than through both mixed.
+    // pairs test the exact shapes inside, and Bullet leaves the boxes of static objects alone. While bodies
+    // step the world, the box is handed over even when unchanged, which keeps the collider among the
+    // moving ones: the broadphase files what was left alone for two steps with the colliders that never
+    // move, and a ray through a tree of blocks only, plus one of the few moving things, costs less than
+    // through both mixed. Without bodies nothing is filed away (see onFixedStep).
     if (proxy->m_aabbMin.x() <= lo.x() && proxy->m_aabbMin.y() <= lo.y() && proxy->m_aabbMin.z() <= lo.z() &&
         proxy->m_aabbMax.x() >= hi.x() && proxy->m_aabbMax.y() >= hi.y() && proxy->m_aabbMax.z() >= hi.z()) {
+        if (bodies_.empty()) return;
         const btVector3 keptMin = proxy->m_aabbMin, keptMax = proxy->m_aabbMax;
         broadphase_->setAabb(proxy, keptMin, keptMax, dispatcher_.get());
         return;
@@ -652,8 +656,15 @@ void PhysicsWorld::onFixedStep(float dt) {
     }
     // Without a Rigidbody nothing pairs (static colliders never pair with each other) and nothing moves:
     // of a step only the broadphase's upkeep is left, which keeps its trees quick to cast rays through.
-    if (!bodies_.empty()) world_->stepSimulation(dt, 0, dt);
-    else if (!colliders_.empty()) broadphase_->calculateOverlappingPairs(dispatcher_.get());
+    if (!bodies_.empty()) {
+        world_->stepSimulation(dt, 0, dt);
+    } else if (!colliders_.empty()) {
+        // Without a Rigidbody nothing can pair, so of the broadphase's step only the upkeep of its trees
+        // is left, which keeps rays quick; the colliders moved about stay among the moving ones.
+        btDbvt* sets = broadphase_->m_sets;
+        sets[0].optimizeIncremental(1 + sets[0].m_leaves * broadphase_->m_dupdates / 100);
+        sets[1].optimizeIncremental(1 + sets[1].m_leaves * broadphase_->m_fupdates / 100);
+    }
     ++steps_;
     for (auto& b : bodies_) {
         if (!b->body) continue;
