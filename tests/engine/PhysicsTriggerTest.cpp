@@ -156,6 +156,26 @@ TEST_F(PhysicsTrigger, ColliderWithoutABodyMovedByCodeEntersAKinematicTriggerOnl
     EXPECT_EQ(zoneLog->first("enter")->other, "cart");
 }
 
+// While no Rigidbody exists the world looks for no pairs at all; the first body must still find what
+// already overlaps it, wherever those colliders were moved in the meantime.
+TEST_F(PhysicsTrigger, FirstBodyPairsWithCollidersMovedWhileThereWereNone) {
+    GameObject* cart = boxAt("cart", Vec3(-40, 0, 0), Vec3(1), false);
+    GameObject* post = boxAt("post", Vec3(0, 0, 3), Vec3(1), false);
+    for (int i = 1; i <= 80; ++i) {
+        cart->transform().setPosition(Vec3(-40.0f + 0.5f * static_cast<float>(i), 0, 0)); // ends at x = 0
+        step();
+    }
+    GameObject* zone = boxAt("zone", Vec3(0), Vec3(2), true);
+    kinematic(zone);
+    auto* zoneLog = zone->addComponent<PhysicsEventLog>();
+    step();
+    ASSERT_EQ(zoneLog->count("enter"), 1);
+    EXPECT_EQ(zoneLog->first("enter")->other, "cart");
+    post->transform().setPosition(Vec3(0, 0, 0.5f)); // a collider that never moved before
+    step();
+    EXPECT_EQ(zoneLog->count("enter"), 2);
+}
+
 TEST_F(PhysicsTrigger, RigidbodyAddedAboveAStandingColliderMakesItPairThere) {
     GameObject* zone = boxAt("zone", Vec3(0), Vec3(2), true);
     auto* zoneLog = zone->addComponent<PhysicsEventLog>();
