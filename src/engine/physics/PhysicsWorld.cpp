@@ -859,7 +859,18 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, int l
     // No user code runs during a cast, so one buffer serves every ray without an allocation each.
     static std::vector<RayHitRecord> hitBuffer;
     RayCallback cb(origin, dir, length, layerMask, hitBuffer);
-    broadphase_->rayTest(toBt(origin), toBt(origin + dir * length), cb);
+    // Both trees of the broadphase walked directly, with a stack kept from ray to ray: the broadphase's
+    // own cast makes and frees a stack every time when Bullet is built thread-safe.
+    struct Leaves : btDbvt::ICollide {
+        RayCallback* cb;
+        void Process(const btDbvtNode* leaf) override { cb->process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+    } leaves;
+    leaves.cb = &cb;
+    static btAlignedObjectArray<const btDbvtNode*> stack;
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * length), none(0, 0, 0);
+    for (const btDbvt& set : broadphase_->m_sets)
+        set.rayTestInternal(set.m_root, from, to, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max, none, none,
+                            stack, leaves);
     if (cb.hits.empty()) return false;
     auto toHit = [&](const RayHitRecord& r) {
         RaycastHit h;
