@@ -331,7 +331,8 @@ void PhysicsWorld::queueAll() {
 }
 
 void PhysicsWorld::refresh() {
-    // Pairs are looked for as boxes move only when a Rigidbody could make one.
+    // Pairs are looked for as boxes move only when a Rigidbody could make one; without one the search
+    // the broadphase makes at every box it moves is wasted.
     broadphase_->m_deferedcollide = bodies_.empty();
     for (auto& b : bodies_) {
         const Transform& t = b->component->transform();
@@ -472,7 +473,7 @@ void PhysicsWorld::moveStaticBox(ColliderEntry& c) {
     // step the world, the box is handed over even when unchanged, which keeps the collider among the
     // moving ones: the broadphase files what was left alone for two steps with the colliders that never
     // move, and a ray through a tree of blocks only, plus one of the few moving things, costs less than
-    // through both mixed. Without bodies nothing is filed away (see onFixedStep).
+    // through both mixed. Without bodies the filing seldom runs (see onFixedStep).
     if (proxy->m_aabbMin.x() <= lo.x() && proxy->m_aabbMin.y() <= lo.y() && proxy->m_aabbMin.z() <= lo.z() &&
         proxy->m_aabbMax.x() >= hi.x() && proxy->m_aabbMax.y() >= hi.y() && proxy->m_aabbMax.z() >= hi.z()) {
         if (bodies_.empty()) return;
@@ -659,11 +660,24 @@ void PhysicsWorld::onFixedStep(float dt) {
     if (!bodies_.empty()) {
         world_->stepSimulation(dt, 0, dt);
     } else if (!colliders_.empty()) {
-        // Without a Rigidbody nothing can pair, so of the broadphase's step only the upkeep of its trees
-        // is left, which keeps rays quick; the colliders moved about stay among the moving ones.
-        btDbvt* sets = broadphase_->m_sets;
-        sets[0].optimizeIncremental(1 + sets[0].m_leaves * broadphase_->m_dupdates / 100);
-        sets[1].optimizeIncremental(1 + sets[1].m_leaves * broadphase_->m_fupdates / 100);
+        // Without a Rigidbody nothing pairs (static colliders never pair with each other) and nothing
+        // moves: of a step only the broadphase's upkeep is left, which keeps its trees quick to cast rays
+        // through. Colliders that came are filed with those that never move by a few full passes (a
+        // box must stand still for two of them); after that only the tree of moving boxes is tidied, so
+        // the boxes moved about, left alone while their shapes stay inside, stay among the moving ones.
+        if (filedVersion_ != version_) {
+            filedVersion_ = version_;
+            filingPasses_ = 3;
+        }
+        if (filingPasses_ > 0) {
+            --filingPasses_;
+            broadphase_->m_deferedcollide = false; // deferred, it would pair every moving box with all
+            broadphase_->calculateOverlappingPairs(dispatcher_.get());
+            broadphase_->m_deferedcollide = true;
+        } else {
+            btDbvt& moving = broadphase_->m_sets[0];
+            moving.optimizeIncremental(1 + moving.m_leaves * broadphase_->m_dupdates / 100);
+        }
     }
     ++steps_;
     for (auto& b : bodies_) {

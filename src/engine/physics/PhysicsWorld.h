@@ -180,6 +180,8 @@ private:
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<ColliderEntry*> pending_; // to look at in the next refresh
     uint64_t bodiesSeen_ = 0;             // bodiesVersion_ at the last refresh
+    uint64_t filedVersion_ = 0;           // version_ when the broadphase last filed new colliders
+    int filingPasses_ = 0;                // full broadphase passes still to make without bodies
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::unordered_map<const GameObject*, BodyEntry*> bodyByObject_;
     std::map<PairKey, Pair> triggerPairs_, contactPairs_;
