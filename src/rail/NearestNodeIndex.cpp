@@ -54,12 +54,9 @@ void NearestNodeIndex::consider(Query& q, const Point& pt) const {
     engine::GameObject* g = (*q.table)[pt.index].get();
     if (!g || g == q.from) return;
     if (g->root()->name() == *q.rootName) return;
-    if (g->transform().position() != pt.p) {
-        q.stale = true; // moved without a placement note: the caller rebuilds and asks again
-        return;
-    }
     q.best = d;
     q.bestIndex = pt.index;
+    q.bestAt = pt.p;
 }
 
 void NearestNodeIndex::search(Query& q, size_t lo, size_t hi) const {
@@ -97,8 +94,12 @@ engine::GameObject* NearestNodeIndex::nearest(const std::vector<engine::Ref<engi
                 from->transform().position(),
                 std::numeric_limits<float>::infinity(),
                 std::numeric_limits<std::uint32_t>::max(),
+                engine::Vec3(0.0f),
                 false};
         search(q, 0, tree_.size());
+        // The answer moved without a placement note: rebuild and ask again.
+        q.stale = q.bestIndex != std::numeric_limits<std::uint32_t>::max() &&
+                  table[q.bestIndex]->transform().position() != q.bestAt;
         if (!q.stale)
             return q.bestIndex == std::numeric_limits<std::uint32_t>::max() ? nullptr
                                                                             : table[q.bestIndex].get();

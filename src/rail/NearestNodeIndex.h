@@ -13,7 +13,7 @@ namespace Ardent::RailKit {
 /// wins only if strictly nearer, so ties go to the first in the table. Destroyed entries are skipped.
 ///
 /// Positions are cached when the tree is built and rebuilt when pathNodes::placementVersion() moves
-/// (paths levelled, blocks made roots) or when the table changes size; a candidate whose live position
+/// (paths levelled, blocks made roots) or when the table changes size; an answer whose live position
 /// differs from the cached one also forces a rebuild. Root names are read live.
 class NearestNodeIndex {
   public:
@@ -37,6 +37,7 @@ class NearestNodeIndex {
         engine::Vec3 t;
         float best;
         std::uint32_t bestIndex;
+        engine::Vec3 bestAt; // where the tree has the best so far
         bool stale;
     };
 
