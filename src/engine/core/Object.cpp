@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
@@ -137,7 +138,11 @@ void Transform::setPosition(Vec3 world) { setLocalPosition(parent_ ? parent_->in
 Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::setRotation(Quat world) {
-    setLocalRotation(glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world));
+    const Quat q = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+    // Most turns handed in are unit already (a slerp, a look rotation): normalising again would only
+    // move the last bit.
+    const float n = glm::dot(q, q);
+    setLocalRotation(std::abs(n - 1.0f) <= 4.0f * std::numeric_limits<float>::epsilon() ? q : glm::normalize(q));
 }
 
 Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
