@@ -237,6 +237,9 @@ private:
     void refreshActive(bool parentActive);
     void collectActiveChanges(bool parentActive, std::vector<Ref<GameObject>>& changed);
     void forEachComponent(std::vector<Component*>& out, bool children, bool includeInactive) const;
+    /// Calls f with each component of type T here and below, depth first and itself first, until f
+    /// returns false; false when it was stopped.
+    template <typename T, typename F> bool eachInChildren(F& f, bool includeInactive) const;
 
     std::string name_;
     std::string tag_ = "Untagged";

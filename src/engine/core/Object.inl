@@ -27,20 +27,33 @@ template <typename T> std::vector<T*> GameObject::getComponents() const {
     return out;
 }
 
+template <typename T, typename F> bool GameObject::eachInChildren(F& f, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return true;
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            if (!f(t)) return false;
+    for (const GameObject* k : transform_.children_)
+        if (!k->eachInChildren<T>(f, includeInactive)) return false;
+    return true;
+}
+
 template <typename T> T* GameObject::getComponentInChildren(bool includeInactive) const {
-    std::vector<Component*> all;
-    forEachComponent(all, true, includeInactive);
-    for (Component* c : all)
-        if (auto* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
+    T* found = nullptr;
+    auto first = [&found](T* t) {
+        found = t;
+        return false;
+    };
+    eachInChildren<T>(first, includeInactive);
+    return found;
 }
 
 template <typename T> std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
-    std::vector<Component*> all;
-    forEachComponent(all, true, includeInactive);
     std::vector<T*> out;
-    for (Component* c : all)
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    auto add = [&out](T* t) {
+        out.push_back(t);
+        return true;
+    };
+    eachInChildren<T>(add, includeInactive);
     return out;
 }
 
