@@ -72,8 +72,29 @@ void buildRing(int blocks, int trains, int wagons) {
 
 void BM_RingOf140Blocks8Trains(benchmark::State& state) {
     buildRing(140, 8, 3);
-    for (auto _ : state)
+    std::vector<engine::Transform*> locos;
+    for (GameObject* g : GameObject::findGameObjectsWithTag("Player")) locos.push_back(&g->transform());
+    std::vector<Vec3> last;
+    for (engine::Transform* t : locos) last.push_back(t->position());
+    double travelled = 0.0;
+    int64_t frames = 0;
+    for (auto _ : state) {
         engine::Engine::get().frame(0.02);
+        // Once a simulated second: the chord of a second's run differs from the arc by a few thousandths.
+        if (++frames % 50 != 0) continue;
+        for (size_t i = 0; i < locos.size(); ++i) {
+            Vec3 p = locos[i]->position();
+            travelled += glm::length(p - last[i]);
+            last[i] = p;
+        }
+    }
+    const double simulated = 0.02 * static_cast<double>(frames - frames % 50);
+    // The trains must really run round the ring (12 units a second each, a little less for the step lost
+    // at every node), or the figure means nothing.
+    const double speed = simulated > 0 ? travelled / (simulated * static_cast<double>(locos.size())) : 0.0;
+    if (frames >= 50 && (locos.size() != 8 || speed < 10.0))
+        state.SkipWithError("the locomotives did not run round the ring");
+    state.counters["loco_units_per_sim_s"] = speed;
     state.counters["sim_s_per_wall_s"] =
         benchmark::Counter(0.02 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
