@@ -13,26 +13,10 @@
 
 namespace {
 
+using Ardent::RailKit::NearestNodeIndex;
 using engine::GameObject;
 using engine::Vec3;
 
-GameObject* scan(const std::vector<engine::Ref<GameObject>>& table, GameObject* from) {
-    const std::string rootName = from->root()->name();
-    const Vec3 t = from->transform().position();
-    GameObject* best = nullptr;
-    float bestD = std::numeric_limits<float>::infinity();
-    for (const auto& r : table) {
-        GameObject* g = r.get();
-        if (!g || g == from || g->root()->name() == rootName) continue;
-        Vec3 d = g->transform().position() - t;
-        float dd = glm::dot(d, d);
-        if (dd < bestD) {
-            bestD = dd;
-            best = g;
-        }
-    }
-    return best;
-}
 
 // Blocks of 10 units with one path of 5 nodes, on a square grid, as a big built layout would be.
 std::vector<engine::Ref<GameObject>> layout(int nodes) {
@@ -65,13 +49,14 @@ void BM_NearestNode(benchmark::State& state) {
 
     Ardent::RailKit::NearestNodeIndex index;
     for (GameObject* q : queries) // same answers, and the tree is built before timing
-        if (index.nearest(table, q) != scan(table, q)) state.SkipWithError("index and scan disagree");
+        if (index.nearest(table, q) != NearestNodeIndex::scan(table, q))
+            state.SkipWithError("index and scan disagree");
 
     auto t0 = std::chrono::steady_clock::now();
     int scans = 0;
     for (int round = 0; round < (table.size() > 50000 ? 1 : 4); ++round)
         for (GameObject* q : queries) {
-            benchmark::DoNotOptimize(scan(table, q));
+            benchmark::DoNotOptimize(NearestNodeIndex::scan(table, q));
             ++scans;
         }
     const double scanSeconds =

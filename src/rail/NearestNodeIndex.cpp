@@ -106,9 +106,16 @@ engine::GameObject* NearestNodeIndex::nearest(const std::vector<engine::Ref<engi
         built_ = false;
     }
     // Still moving under us: answer from a plain scan.
+    return scan(table, from);
+}
+
+engine::GameObject* NearestNodeIndex::scan(const std::vector<engine::Ref<engine::GameObject>>& table,
+                                           engine::GameObject* from) {
+    if (!from) return nullptr;
+    const std::string& rootName = from->root()->name();
+    const engine::Vec3 t = from->transform().position();
     engine::GameObject* best = nullptr;
     float bestD = std::numeric_limits<float>::infinity();
-    engine::Vec3 t = from->transform().position();
     for (const auto& r : table) {
         engine::GameObject* g = r.get();
         if (!g || g == from || g->root()->name() == rootName) continue;

@@ -19,6 +19,9 @@ class NearestNodeIndex {
   public:
     engine::GameObject* nearest(const std::vector<engine::Ref<engine::GameObject>>& table,
                                 engine::GameObject* from);
+    /// @brief The same answer from a scan of the whole table: what the index stands in for.
+    static engine::GameObject* scan(const std::vector<engine::Ref<engine::GameObject>>& table,
+                                    engine::GameObject* from);
     /// @brief Forgets the tree (the table was taken again).
     void invalidate() { built_ = false; }
     /// @brief Number of rebuilds so far (for tests).

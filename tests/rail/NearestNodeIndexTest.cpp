@@ -10,24 +10,6 @@ using Ardent::RailKit::NearestNodeIndex;
 
 namespace {
 
-// The plain scan the index stands in for.
-GameObject* scan(const std::vector<engine::Ref<GameObject>>& table, GameObject* from) {
-    const std::string rootName = from->root()->name();
-    const Vec3 t = from->transform().position();
-    GameObject* best = nullptr;
-    float bestD = std::numeric_limits<float>::infinity();
-    for (const auto& r : table) {
-        GameObject* g = r.get();
-        if (!g || g == from || g->root()->name() == rootName) continue;
-        Vec3 d = g->transform().position() - t;
-        float dd = glm::dot(d, d);
-        if (dd < bestD) {
-            bestD = dd;
-            best = g;
-        }
-    }
-    return best;
-}
 
 struct RandomLayout {
     std::vector<GameObject*> paths;
@@ -75,7 +57,7 @@ TEST_F(NearestNodeSearch, IndexAgreesWithAPlainScan) {
             for (int q = 0; q < 150; ++q) {
                 GameObject* from = l.table[pick(rng)].get();
                 if (!from) continue;
-                GameObject* expected = scan(l.table, from);
+                GameObject* expected = NearestNodeIndex::scan(l.table, from);
                 ASSERT_EQ(index.nearest(l.table, from), expected)
                     << "layout " << layout << " round " << round;
                 ++queries;
@@ -120,15 +102,15 @@ TEST_F(NearestNodeSearch, RebuildsOnlyWhenTrackMoves) {
     GameObject* train = GameObject::create("trainLocomotor_1");
     train->setTag("Player");
     train->transform().setPosition({0, 40, 0});
-    GameObject* target = scan(l.table, from);
+    GameObject* target = NearestNodeIndex::scan(l.table, from);
     auto* p = target->parent()->addComponent<pathNodes>();
     p->setYValue();
-    EXPECT_EQ(index.nearest(l.table, from), scan(l.table, from));
+    EXPECT_EQ(index.nearest(l.table, from), NearestNodeIndex::scan(l.table, from));
     EXPECT_EQ(index.rebuilds(), 2);
 
     // A node moved away without a note is caught when it comes up as the answer.
-    GameObject* answer = scan(l.table, from);
+    GameObject* answer = NearestNodeIndex::scan(l.table, from);
     answer->transform().translate({0, 500, 0});
-    EXPECT_EQ(index.nearest(l.table, from), scan(l.table, from));
+    EXPECT_EQ(index.nearest(l.table, from), NearestNodeIndex::scan(l.table, from));
     EXPECT_EQ(index.rebuilds(), 3);
 }
