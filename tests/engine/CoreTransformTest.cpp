@@ -48,7 +48,8 @@ TEST_F(CoreTransform, WorldPointsAgreeWithTheMatrixProductThroughTurnedScaledPar
         const Vec3 local(pos(rng), pos(rng), pos(rng));
         const Vec3 byMatrix = Vec3(leaf->transform().localToWorld() * Vec4(local, 1.0f));
         const Vec3 mapped = leaf->transform().transformPoint(local);
-        EXPECT_LT(glm::length(mapped - byMatrix), 1e-3f * (1.0f + glm::length(byMatrix))) << "round " << round;
+        EXPECT_LT(glm::length(mapped - byMatrix), 1e-3f * (1.0f + glm::length(byMatrix)))
+            << "round " << round;
         const Vec3 origin = Vec3(leaf->transform().localToWorld()[3]);
         EXPECT_LT(glm::length(leaf->transform().position() - origin), 1e-3f * (1.0f + glm::length(origin)));
         Engine::get().reset();
