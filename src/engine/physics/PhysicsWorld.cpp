@@ -164,9 +164,6 @@ WorldPose worldPoseOf(const Transform& t) {
     WorldPose w;
     for (size_t i = depth; i-- > 0;) {
         const Transform& l = *chain[i];
-        // Bodies and shapes often sit at their parent's very place: such a level changes nothing.
-        if (l.localPosition() == Vec3(0.0f) && l.localRotation() == Quat(1, 0, 0, 0) && l.localScale() == Vec3(1.0f))
-            continue;
         glm::mat3 b = glm::mat3_cast(l.localRotation());
         b[0] *= l.localScale().x;
         b[1] *= l.localScale().y;
@@ -655,8 +652,6 @@ void PhysicsWorld::onFixedStep(float dt) {
         auto* b = static_cast<const Proxy*>(m->getBody1()->getUserPointer());
         if ((a && a->trigger) || (b && b->trigger)) m->clearManifold();
     }
-    // Without a Rigidbody nothing pairs (static colliders never pair with each other) and nothing moves:
-    // of a step only the broadphase's upkeep is left, which keeps its trees quick to cast rays through.
     if (!bodies_.empty()) {
         world_->stepSimulation(dt, 0, dt);
     } else if (!colliders_.empty()) {
