@@ -63,8 +63,8 @@ Quat slerp(const Quat& a, const Quat& b, float t) {
         c = -c;
         to = -b;
     }
-    // Within about two degrees the normalised straight blend stays within a few millionths of a radian
-    // of the arc, and turning things a little each step is what slerp is called for most.
+    // For turns under about 3.6 degrees the normalised straight blend stays within a millionth of a
+    // radian of the arc, and turning things a little each step is what slerp is called for most.
     if (c > 0.9995f) return glm::normalize(a + (to - a) * t);
     const float angle = std::acos(c);
     const float s = std::sin(angle);
