@@ -5,6 +5,7 @@
 #include "builder/LayoutBuild.h"
 #include "engine/Engine.h"
 #include "rail/RkRotateRailSwitch.h"
+#include "storage/CommonStaticData.h"
 #include "storage/CreatedRoadsAPI.h"
 
 #include <cstdint>
@@ -41,17 +42,8 @@ class RkTrainGameController : public engine::Component {
         }
     };
 
-    /// @brief A built switch block.
-    struct RotateRailSwitchData {
-        engine::Ref<RkRotateRailSwitch> rkRotateRailSwitchScript;
-        RkRotateRailSwitch::SwitchState switchState = RkRotateRailSwitch::SwitchState::GoAhead;
-        int positionIdx = 0;
-        template <class V> void visit(V& v) {
-            v("rkRotateRailSwitchScript", rkRotateRailSwitchScript);
-            v("switchState", switchState);
-            v("positionIdx", positionIdx);
-        }
-    };
+    /// @brief A built switch block: the record the created-track players keep too.
+    using RotateRailSwitchData = CommonStaticData::RotateRailSwitchData;
 
     static constexpr int numberOfTilesOnStationPanel = 140;
 
