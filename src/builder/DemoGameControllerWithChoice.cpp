@@ -1,99 +1,29 @@
 #include "builder/DemoGameControllerWithChoice.h"
 
 #include "builder/BuilderNames.h"
-#include "builder/BuilderResources.h"
-#include "builder/PlayerBuild.h"
 #include "builder/RunningMode.h"
 #include "engine/ui/UI.h"
+#include "kit/BuilderResources.h"
+#include "kit/Names.h"
 
 namespace Ardent::RailKit {
 SY_COMPONENT(DemoGameControllerWithChoice);
 
 namespace {
-constexpr const char* kContent = "ContentCreatedassetDataRoot";
-constexpr const char* kTextAssetName = "TextAssetName";
-constexpr const char* kImageTrackType = "ImageTrackType";
-constexpr const char* kButtonPlayTrack = "ButtonPlayTrack";
+using BuilderNames::kButtonPlayTrack;
+using BuilderNames::kImageTrackType;
+using BuilderNames::kTextAssetName;
+constexpr const char* kContent = BuilderNames::kContentCreatedassetDataRoot;
 } // namespace
 
 void DemoGameControllerWithChoice::declare(engine::TypeBuilder<DemoGameControllerWithChoice>& t) {
-    t.field("carPrefab", &DemoGameControllerWithChoice::carPrefab)
-        .field("trainPrefab", &DemoGameControllerWithChoice::trainPrefab)
-        .field("vagonPrefab", &DemoGameControllerWithChoice::vagonPrefab)
-        .field("MainCameraTrainPrefab", &DemoGameControllerWithChoice::MainCameraTrainPrefab)
-        .field("CompleteRealBaseTrack", &DemoGameControllerWithChoice::CompleteRealBaseTrack)
-        .field("baseStationController", &DemoGameControllerWithChoice::baseStationController)
-        .field("smoothFollowOnCamera", &DemoGameControllerWithChoice::smoothFollowOnCamera)
-        .field("activeCamera", &DemoGameControllerWithChoice::activeCamera)
-        .field("m_playerCarCameraSettings", &DemoGameControllerWithChoice::m_playerCarCameraSettings)
-        .field("m_playerTrainLocomotorCameraSettings",
-               &DemoGameControllerWithChoice::m_playerTrainLocomotorCameraSettings)
-        .field("updateStationPanel", &DemoGameControllerWithChoice::updateStationPanel)
-        .field("playerVehiclesData", &DemoGameControllerWithChoice::playerVehiclesData)
-        .field("playerVehicles", &DemoGameControllerWithChoice::playerVehicles)
-        .field("listOfTrainIndicatorOnStationPanel",
-               &DemoGameControllerWithChoice::listOfTrainIndicatorOnStationPanel)
-        .field("listOfSwitchIndicatorOnStationPanel",
-               &DemoGameControllerWithChoice::listOfSwitchIndicatorOnStationPanel)
-        .field("listOfRotateSwitchController", &DemoGameControllerWithChoice::listOfRotateSwitchController)
-        .field("arrowRotationUp", &DemoGameControllerWithChoice::arrowRotationUp)
-        .field("arrowRotationRight", &DemoGameControllerWithChoice::arrowRotationRight)
-        .field("arrowRotationDown", &DemoGameControllerWithChoice::arrowRotationDown)
-        .field("arrowRotationleft", &DemoGameControllerWithChoice::arrowRotationleft)
-        .field("currentCameraIsOnTrainIdx", &DemoGameControllerWithChoice::currentCameraIsOnTrainIdx)
-        .field("currentActiveLocomotor", &DemoGameControllerWithChoice::currentActiveLocomotor)
-        .field("removeTilesBasement", &DemoGameControllerWithChoice::removeTilesBasement)
-        .field("removeTrackContainerTiles", &DemoGameControllerWithChoice::removeTrackContainerTiles)
-        .field("tracksDataContainer", &DemoGameControllerWithChoice::tracksDataContainer)
-        .field("ToPlayTrackDataItemPrefab", &DemoGameControllerWithChoice::ToPlayTrackDataItemPrefab)
-        .field("tracksList", &DemoGameControllerWithChoice::tracksList)
-        .field("CameraStationPanel", &DemoGameControllerWithChoice::CameraStationPanel)
-        .field("CanvasTrackChoice", &DemoGameControllerWithChoice::CanvasTrackChoice)
-        .field("GameCanvas", &DemoGameControllerWithChoice::GameCanvas)
-        .field("trackData", &DemoGameControllerWithChoice::trackData);
-    t.handler(BuilderNames::kGotButtonClick, &DemoGameControllerWithChoice::gotButtonClick)
-        .handler(BuilderNames::kGotClickOnTrackPartContainer,
-                 &DemoGameControllerWithChoice::gotClickOnTrackPartContainer)
-        .handler(BuilderNames::kGotClickOnTrainSpeed, &DemoGameControllerWithChoice::gotClickOnTrainSpeed)
-        .handler(BuilderNames::kGotTrainChangeRailBlock,
-                 &DemoGameControllerWithChoice::gotTrainChangeRailBlock)
-        .handler(BuilderNames::kUpdateSwitchRotaion,
-                 static_cast<void (DemoGameControllerWithChoice::*)(RkRotateRailSwitch::SwitchMessageStruct)>(
-                     &DemoGameControllerWithChoice::updateSwitchRotaion))
-        .handler("changeCamera", &DemoGameControllerWithChoice::changeCamera)
-        .handler("activateTrains", &DemoGameControllerWithChoice::activateTrains)
-        .handler(BuilderNames::kGotLoadAssetButtonClick,
-                 &DemoGameControllerWithChoice::gotLoadAssetButtonClick);
-}
-
-void DemoGameControllerWithChoice::gotButtonClick(engine::GameObject* _go) {
-    PlayerBuild::gotButtonClick(*this, _go);
-}
-void DemoGameControllerWithChoice::gotClickOnTrackPartContainer(engine::GameObject* _go) {
-    PlayerBuild::gotClickOnTrackPartContainer(*this, _go);
-}
-void DemoGameControllerWithChoice::changeCamera() {
-    RunningMode::changeCamera(*this);
-}
-void DemoGameControllerWithChoice::gotClickOnTrainSpeed(engine::GameObject* _go) {
-    if (_go) RunningMode::changeSpeed(currentActiveLocomotor.get(), _go->name());
-}
-void DemoGameControllerWithChoice::activateTrains() {
-    RunningMode::activateTrains(*this, false);
-}
-void DemoGameControllerWithChoice::gotTrainChangeRailBlock(std::string blockId) {
-    PlayerBuild::gotTrainChangeRailBlock(*this, blockId);
-}
-void DemoGameControllerWithChoice::setRailSwitchOnRunnigMode(const std::string& posIdx,
-                                                             engine::SpriteRenderer* switchName) {
-    RunningMode::setRailSwitchOnRunnigMode(*this, posIdx, switchName);
-}
-void DemoGameControllerWithChoice::updateSwitchRotaion(RkRotateRailSwitch::SwitchMessageStruct _mess) {
-    RunningMode::updateSwitchArrow(*this, _mess.senderGameObject.get(), _mess.switchState);
-}
-void DemoGameControllerWithChoice::updateSwitchRotaion(engine::GameObject* _switch,
-                                                       RkRotateRailSwitch::SwitchState _state) {
-    PlayerBuild::updateSwitchRotaion(*this, _switch, _state);
+    using C = DemoGameControllerWithChoice;
+    t.inherit<LayoutPlayer>();
+    t.field("ToPlayTrackDataItemPrefab", &C::ToPlayTrackDataItemPrefab)
+        .field("tracksList", &C::tracksList)
+        .field("CanvasTrackChoice", &C::CanvasTrackChoice)
+        .field("GameCanvas", &C::GameCanvas);
+    t.handler(Names::kGotLoadAssetButtonClick, &C::gotLoadAssetButtonClick);
 }
 
 void DemoGameControllerWithChoice::Start() {
@@ -152,7 +82,7 @@ engine::Routine DemoGameControllerWithChoice::StartGame() {
         if (i >= 0 && i < static_cast<int>(container->tracksDataList.size()))
             trackData = container->tracksDataList[static_cast<size_t>(i)].TracksData;
     }
-    return PlayerBuild::startGame(*this, true);
+    return playLayout(true);
 }
 
 } // namespace Ardent::RailKit

@@ -1,6 +1,7 @@
 #include "builder/GridThumbnail.h"
 
 #include "engine/render/Render.h"
+#include "kit/Names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,7 +58,7 @@ std::shared_ptr<engine::Texture2D> draw(engine::GameObject* gridRoot, const std:
     };
     std::vector<Cell> cells;
     for (engine::GameObject* c : gridRoot->transform().children()) {
-        if (c->name().rfind("base(", 0) != 0) continue;
+        if (c->name().rfind(Names::kGridCellPrefix, 0) != 0) continue;
         cells.push_back({c->transform().localPosition(), c->getComponent<engine::SpriteRenderer>()});
     }
     if (cells.empty()) return nullptr;

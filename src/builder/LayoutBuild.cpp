@@ -1,6 +1,11 @@
 #include "builder/LayoutBuild.h"
 
 #include "builder/BuilderNames.h"
+#include "builder/RunningLayout.h"
+#include "builder/RunningMode.h"
+#include "engine/render/Render.h"
+#include "kit/NameFields.h"
+#include "rail/SplineWalker.h"
 #include "rail/pathNodes.h"
 
 namespace Ardent::RailKit::LayoutBuild {
@@ -65,6 +70,57 @@ void levelPaths(const BuildState& st) {
         if (engine::GameObject* g = b.get())
             for (pathNodes* p : g->getComponentsInChildren<pathNodes>())
                 p->setYValue();
+}
+
+void buildBlock(RunningLayout& c, int x, engine::GameObject* block, engine::GameObject* switchArrow,
+                BuildState& st, bool logSwitchType) {
+    std::string blockName = block->name();
+    if (NameFields::contains(blockName, RunningMode::kSwitchMark)) {
+        RunningLayout::RotateRailSwitchData rec;
+        rec.rkRotateRailSwitchScript = block->getComponentInChildren<RkRotateRailSwitch>(true);
+        rec.switchState = RkRotateRailSwitch::SwitchState::GoAhead;
+        rec.positionIdx = x;
+        c.listOfRotateSwitchController.push_back(rec);
+        std::string type = NameFields::field(blockName, '_', 1);
+        if (switchArrow) {
+            if (auto* r = switchArrow->getComponent<engine::SpriteRenderer>()) r->setEnabled(true);
+        }
+        if (logSwitchType) engine::logf("########################### switchType : ", type);
+        if (auto turn = switchArrowTurn(type); turn && switchArrow)
+            switchArrow->transform().rotate({0, 0, *turn});
+    }
+    bool trainPart = NameFields::contains(blockName, kTrainMark);
+    bool carPart = NameFields::contains(blockName, kCarBlockMark);
+
+    engine::GameObject* base =
+        c.CompleteRealBaseTrack ? c.CompleteRealBaseTrack->transform().find(kBasePrefix + std::to_string(x))
+                                : nullptr;
+    if (base) {
+        block->transform().setParent(base, true);
+        block->transform().setLocalPosition(engine::Vec3(0.0f));
+    } else {
+        engine::logf("Track: the base track has no ", kBasePrefix, x, "; the block of cell ", x,
+                     " stays where it was made");
+    }
+    block->setName(kRailBlockPrefix + std::to_string(x));
+    st.trackPartsList.emplace_back(block);
+
+    if (carPart && c.carPrefab) {
+        engine::GameObject* at = block->transform().find(kCarPos);
+        engine::Transform& t = at ? at->transform() : block->transform();
+        // A later car part takes over; the earlier car stays inactive.
+        st.car = engine::instantiate(c.carPrefab.get(), t.position(), t.rotation());
+    }
+    if (trainPart) {
+        engine::GameObject* again =
+            c.CompleteRealBaseTrack
+                ? c.CompleteRealBaseTrack->transform().find(kBasePrefix + std::to_string(x) + "/" +
+                                                            kRailBlockPrefix + std::to_string(x))
+                : nullptr;
+        // The wagon count comes from the name the block had before it was renamed.
+        placeTrain(again ? again : block, x, wagonCount(blockName), c.trainPrefab.get(), c.vagonPrefab.get(),
+                   st);
+    }
 }
 
 } // namespace Ardent::RailKit::LayoutBuild

@@ -1,6 +1,6 @@
 #include "builder/MainMenuController.h"
 
-#include "builder/BuilderNames.h"
+#include "kit/Names.h"
 
 namespace Ardent::RailKit {
 SY_COMPONENT(MainMenuController);
@@ -10,11 +10,11 @@ void MainMenuController::gotButtonClick(engine::GameObject* _go) {
     const std::string& n = _go->name();
     engine::Engine& e = engine::Engine::get();
     if (n == kButtonCreatePlayMode)
-        e.loadScene(std::string(BuilderNames::kSceneBuilder));
+        e.loadScene(std::string(Names::kSceneBuilder));
     else if (n == kButtonPlayGameChooseTheTrack)
-        e.loadScene(std::string(BuilderNames::kScenePlayerWithChoice));
+        e.loadScene(std::string(Names::kScenePlayerWithChoice));
     else if (n == kButtonPlayGameManualSetTheTrack)
-        e.loadScene(std::string(BuilderNames::kScenePlayerFixed));
+        e.loadScene(std::string(Names::kScenePlayerFixed));
     else if (n == kButtonViewCreateTrackEditor) {
         if (engine::GameObject* img = trackEditorImage.get()) img->setActive(!img->activeSelf());
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Engine.h"
+#include "kit/Names.h"
 
 namespace Ardent::RailKit {
 
@@ -18,7 +19,7 @@ class MainMenuController : public engine::Component {
 
     static void declare(engine::TypeBuilder<MainMenuController>& t) {
         t.field("trackEditorImage", &MainMenuController::trackEditorImage);
-        t.handler("gotButtonClick", &MainMenuController::gotButtonClick);
+        t.handler(Names::kGotButtonClick, &MainMenuController::gotButtonClick);
     }
 };
 

@@ -1,11 +1,14 @@
 #pragma once
-// The controller of the rail-layout builder scene: editing the grid, saving and loading layouts,
-// building the 3D layout from the grid, and running it with the grid as the station panel.
+// The controller of the rail-layout builder scene. One component, its work kept apart by concern:
+// buttons, messages and camera sliders (RkTrainGameController.cpp), editing the grid
+// (RkTrainGameControllerEditing.cpp), saved layouts (RkTrainGameControllerLayouts.cpp), building the 3D
+// layout (RkTrainGameControllerBuilding.cpp) and running it with the grid as the station panel
+// (RunningLayout, shared with the players of built-in layouts).
+#include "builder/BuilderNames.h"
 #include "builder/GridEditHistory.h"
-#include "builder/LayoutBuild.h"
+#include "builder/RunningLayout.h"
 #include "engine/Engine.h"
-#include "rail/RkRotateRailSwitch.h"
-#include "storage/CommonStaticData.h"
+#include "kit/Names.h"
 #include "storage/CreatedRoadsAPI.h"
 
 #include <cstdint>
@@ -24,37 +27,20 @@ namespace Ardent::RailKit {
 
 class OnMouseEventController;
 class RkOnCreateBaseController;
-class SmoothFollow;
 
-class RkTrainGameController : public engine::Component {
+class RkTrainGameController : public RunningLayout {
   public:
     enum class RailGameMode : int32_t { Setting = 0, Running = 1 };
-
-    /// @brief Station-panel state of one vehicle.
-    struct PlayerVehiclesData {
-        std::string locomotorName;
-        int lastPos = -1;
-        int previousPos = -1;
-        template <class V> void visit(V& v) {
-            v("locomotorName", locomotorName);
-            v("lastPos", lastPos);
-            v("previousPos", previousPos);
-        }
-    };
-
-    /// @brief A built switch block: the record the created-track players keep too.
-    using RotateRailSwitchData = CommonStaticData::RotateRailSwitchData;
 
     static constexpr int numberOfTilesOnStationPanel = 140;
 
     // Builder buttons, by their object names.
     static constexpr const char* kButtonCreateTrack = "ButtonCreateTrack";
-    static constexpr const char* kButtonPlayTrack = "ButtonPlayTrack";
+    static constexpr const char* kButtonPlayTrack = BuilderNames::kButtonPlayTrack;
     static constexpr const char* kButtonSaveRailTrack = "ButtonSaveRailTrack";
     static constexpr const char* kButtonCleanTrack = "ButtonCleanTrack";
     static constexpr const char* kButtonReload = "ButtonReload";
     static constexpr const char* kButtonMainMenu = "ButtonMainMenu";
-    static constexpr const char* kButtonChangeCamera = "ButtonChangeCamera";
     static constexpr const char* kButtonViewStationController = "ButtonViewStationController";
     static constexpr const char* kButtonUndo = "ButtonUndo";
     static constexpr const char* kButtonRedo = "ButtonRedo";
@@ -63,7 +49,7 @@ class RkTrainGameController : public engine::Component {
     static constexpr const char* kButtonCancelDeleteTrack = "ButtonCancelDeleteTrack";
     // Scene objects found by name.
     static constexpr const char* kInputFieldTrackName = "InputFieldTrackName";
-    static constexpr const char* kContentCreatedassetDataRoot = "ContentCreatedassetDataRoot";
+    static constexpr const char* kContentCreatedassetDataRoot = BuilderNames::kContentCreatedassetDataRoot;
     static constexpr const char* kScrollViewCreatedDataView = "ScrollViewCreatedDataView";
     static constexpr const char* kPanelToDragSpritesList = "PanelToDragSpritesList";
     static constexpr const char* kPanelTrackPartChoice = "PanelTrackPartChoice";
@@ -74,10 +60,10 @@ class RkTrainGameController : public engine::Component {
     static constexpr const char* kSliderCameraZoomMoveDX = "SliderCameraZoomMoveDX";
     static constexpr const char* kSliderCameraZoomMoveUPDOWN = "SliderCameraZoomMoveUPDOWN";
     // List items.
-    static constexpr const char* kTextAssetName = "TextAssetName";
-    static constexpr const char* kImageTrackType = "ImageTrackType";
+    static constexpr const char* kTextAssetName = BuilderNames::kTextAssetName;
+    static constexpr const char* kImageTrackType = BuilderNames::kImageTrackType;
     static constexpr const char* kButtonLoadAsset = "ButtonLoadAsset";
-    static constexpr const char* kPropImage = "propImage";
+    static constexpr const char* kPropImage = Names::kPropImage;
     static constexpr const char* kEmptyCellSprite = "basePlaneBordered";
     // Messages shown on the message line.
     static constexpr const char* kMsgLoading = "Loading...";
@@ -85,37 +71,18 @@ class RkTrainGameController : public engine::Component {
     static constexpr const char* kMsgBadTrackName = "Can Not Save, Use Another Track Name!";
     static constexpr const char* kMsgSaveFailed = "Can Not Save, The Track Was Not Written!";
     static constexpr float kMessageSeconds = 6.0f;
+    // Frames of the palette items: the selected part and the others.
+    static inline const engine::Color kSelected{0.2f, 0.85f, 0.3f, 1.0f};
+    static inline const engine::Color kUnselected{1, 1, 1, 1};
     static constexpr float kVehiclesAfterSeconds = 2.0f;
 
-    engine::Quat arrowRotationUp{1, 0, 0, 0};
-    engine::Quat arrowRotationRight{0.7f, 0, 0, -0.7f};
-    engine::Quat arrowRotationDown{0, 0, 0, -1};
-    engine::Quat arrowRotationleft{-0.7f, 0, 0, -0.7f};
     RailGameMode railGameMode = RailGameMode::Setting;
-    std::vector<PlayerVehiclesData> playerVehiclesData;
-    std::vector<engine::Ref<engine::GameObject>> playerVehicles;
-    engine::Ref<engine::GameObject> carPrefab;
-    engine::Ref<engine::GameObject> trainPrefab;
-    engine::Ref<engine::GameObject> vagonPrefab;
-    engine::Ref<engine::GameObject> MainCameraTrainPrefab;
     engine::Ref<engine::GameObject> cameraSettings;
-    engine::Ref<engine::GameObject> CompleteRealBaseTrack;
-    engine::Ref<engine::GameObject> baseStationController;
     std::vector<engine::Ref<engine::Image>> trackPartImageContainerList;
-    engine::Vec4 m_playerCarCameraSettings{8, 2, 3, 3};
-    engine::Vec4 m_playerTrainLocomotorCameraSettings{40, 15, 3, 3};
-    engine::Ref<SmoothFollow> smoothFollowOnCamera;
-    int activeCamera = 0;
     std::shared_ptr<engine::Sprite> currentSelectedTrackPartImage;
     engine::Ref<engine::GameObject> defaultCurrentSelectedTrackPartImage;
     std::shared_ptr<engine::Sprite> defaultSpriteOnTrackContainer;
-    std::vector<engine::Ref<engine::SpriteRenderer>> listOfTrainIndicatorOnStationPanel;
-    std::vector<engine::Ref<engine::SpriteRenderer>> listOfSwitchIndicatorOnStationPanel;
-    std::vector<RotateRailSwitchData> listOfRotateSwitchController;
-    bool updateStationPanel = false;
-    std::string currentCameraIsOnTrainIdx;
     std::vector<engine::Ref<OnMouseEventController>> _OnMouseEventControllerList;
-    engine::Ref<engine::GameObject> currentActiveLocomotor;
     bool canClickOnCreatePanel = true;
     engine::Ref<engine::GameObject> ButtonChangeCamera;
     engine::Ref<engine::GameObject> ButtonCreateTrack;
@@ -138,28 +105,25 @@ class RkTrainGameController : public engine::Component {
     void SliderCameraZoom(engine::GameObject* s);
     void OnSliderCameraZoomSliderPointerEnter();
     void OnSliderCameraZoomSliderPointerExit();
-    void gotClickOnTrainSpeed(engine::GameObject* _go);
-    void gotTrainChangeRailBlock(std::string blockId);
-    void updateSwitchRotaion(RkRotateRailSwitch::SwitchMessageStruct _mess);
-    void updateSwitchRotaion(engine::GameObject* _switch, RkRotateRailSwitch::SwitchState _state);
     void animatedPanelIsOpen(std::string panelName);
     void animatedPanelIsClosed(std::string panelName);
 
-    // Editing.
+    // Buttons and the message line.
     void setButtons(bool playButt, bool reload, bool changeCamera, bool _save, bool viewPanel);
     void showMessage(const std::string& mess);
     std::string getValueBetweenChar(char first, char second, const std::string& completeString);
-    void saveTrack(const std::string& trackName, CreatedRoadsAPI::TrackTypeAPI type);
-    void popolateCreatedAssets(CreatedRoadsAPI::TrackTypeAPI currentTrackType);
+
+    // Editing.
     void undoGridEdit();
     void redoGridEdit();
     const GridEditHistory& gridHistory() const { return history_; }
 
-    // Building and running.
+    // Saved layouts.
+    void saveTrack(const std::string& trackName, CreatedRoadsAPI::TrackTypeAPI type);
+    void popolateCreatedAssets(CreatedRoadsAPI::TrackTypeAPI currentTrackType);
+
+    // Building, and the builder's own part of running.
     engine::Routine createTrack();
-    void activateTrains();
-    void changeCamera();
-    void setRailSwitchOnRunnigMode(const std::string& posIdx, engine::SpriteRenderer* switchName);
     void setBaseStationControllerButtons(bool wantButtActive);
 
     static void declare(engine::TypeBuilder<RkTrainGameController>& t);

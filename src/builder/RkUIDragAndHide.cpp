@@ -1,12 +1,13 @@
 #include "builder/RkUIDragAndHide.h"
 
 #include "builder/BuilderNames.h"
-#include "builder/BuilderResources.h"
-#include "builder/NameFields.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
+#include "kit/BuilderResources.h"
+#include "kit/NameFields.h"
+#include "kit/Names.h"
 
 namespace Ardent::RailKit {
 SY_COMPONENT(RkUIDragAndHide);
@@ -48,9 +49,9 @@ void RkUIDragAndHide::declare(engine::TypeBuilder<RkUIDragAndHide>& t) {
         .field("currentAniClose", &C::currentAniClose)
         .field("useAnimations", &C::useAnimations)
         .field("posMoveCount", &C::posMoveCount);
-    t.handler(BuilderNames::kGotButtonController, &C::gotButtonController)
-        .handler("gotButtonControllerF", &C::gotButtonControllerF)
-        .handler("closeOthersPanels", &C::closeOthersPanels);
+    t.handler(Names::kGotButtonController, &C::gotButtonController)
+        .handler(Names::kGotButtonControllerF, &C::gotButtonControllerF)
+        .handler(Names::kCloseOthersPanels, &C::closeOthersPanels);
 }
 
 std::string RkUIDragAndHide::openStateName(MoveListClipsOpen v) {
@@ -86,7 +87,7 @@ void RkUIDragAndHide::Awake() {
     auto* a = gameObject()->addComponent<engine::AudioSource>();
     a->playOnAwake = false;
     audio_ = a;
-    if (!tapClip) tapClip = engine::Resources::load<engine::AudioClip>(BuilderNames::kTapClip);
+    if (!tapClip) tapClip = engine::Resources::load<engine::AudioClip>(Names::kTapClip);
     if (!dragClip) dragClip = engine::Resources::load<engine::AudioClip>(BuilderNames::kDragClip);
     if (!cameraToUse) cameraToUse = engine::Camera::main();
     moveSpeed = kDefaultMoveSpeed;
@@ -143,7 +144,7 @@ void RkUIDragAndHide::placeBlockers() {
 
 void RkUIDragAndHide::tellController(const char* message) {
     if (!NameFields::contains(gameObject()->name(), kSettingsMark)) return;
-    if (GameObject* gc = GameObject::findWithTag(BuilderNames::kGameControllerTag))
+    if (GameObject* gc = GameObject::findWithTag(Names::kGameControllerTag))
         gc->sendMessage(message, gameObject()->name(), false);
 }
 
@@ -153,22 +154,22 @@ void RkUIDragAndHide::playState(const std::string& state) {
 
 void RkUIDragAndHide::gotButtonController() {
     if (useAnimations) {
-        BroadcastMessage(BuilderNames::kResetAlertCol, engine::Value(), false);
+        BroadcastMessage(Names::kResetAlertCol, engine::Value(), false);
         if (!isOpen) {
-            tellController(BuilderNames::kAnimatedPanelIsOpen);
+            tellController(Names::kAnimatedPanelIsOpen);
             isOpen = true;
             playState(currentAniOpen);
             closeOthersPanels();
         } else {
             isOpen = false;
             playState(currentAniClose);
-            tellController(BuilderNames::kAnimatedPanelIsClosed);
+            tellController(Names::kAnimatedPanelIsClosed);
         }
         return;
     }
     if (isMoveing) return; // a press during a slide is ignored
     placeBlockers();
-    BroadcastMessage(BuilderNames::kResetAlertCol, engine::Value(), false);
+    BroadcastMessage(Names::kResetAlertCol, engine::Value(), false);
     if (auto* a = audio_.get(); a && tapClip) a->PlayOneShot(tapClip);
     if (isOpen) {
         close = true;
@@ -188,7 +189,7 @@ void RkUIDragAndHide::gotButtonControllerF(bool forceClose) {
     if (!forceClose || !isOpen) return;
     isOpen = false;
     playState(currentAniClose);
-    tellController(BuilderNames::kAnimatedPanelIsClosed);
+    tellController(Names::kAnimatedPanelIsClosed);
 }
 
 void RkUIDragAndHide::closeOthersPanels() {

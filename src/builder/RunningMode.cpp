@@ -1,6 +1,10 @@
 #include "builder/RunningMode.h"
 
+#include "engine/render/Render.h"
+#include "kit/Names.h"
 #include "rail/RkTrainSoundController.h"
+#include "rail/SmoothFollow.h"
+#include "rail/SplineWalker.h"
 
 namespace Ardent::RailKit::RunningMode {
 
@@ -57,7 +61,7 @@ void showIndicator(engine::SpriteRenderer* indicator, bool followed) {
 
 engine::GameObject* cellAt(engine::GameObject* gridRoot, int n) {
     if (!gridRoot) return nullptr;
-    std::string name = kCellPrefix + std::to_string(n) + ")";
+    std::string name = Names::kGridCellPrefix + std::to_string(n) + ")";
     for (engine::GameObject* c : gridRoot->transform().children())
         if (c->name() == name) return c;
     return nullptr;

@@ -6,10 +6,12 @@ engine::Ref<Gameplay_Script_Handler> Gameplay_Script_Handler::gsh;
 
 void Gameplay_Script_Handler::Awake() {
     gsh = this;
+    active = this;
 }
 
 void Gameplay_Script_Handler::OnDestroy() {
     if (gsh == this) gsh.reset();
+    if (active == this) active.reset();
 }
 
 void Gameplay_Script_Handler::displaySpeed(float temp) {

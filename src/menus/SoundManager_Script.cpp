@@ -1,7 +1,7 @@
 #include "menus/SoundManager_Script.h"
 
 #include "engine/ui/Slider.h"
-#include "menus/ProgressKeys.h"
+#include "kit/ProgressKeys.h"
 
 #include <algorithm>
 
@@ -20,14 +20,14 @@ void SoundManager_Script::declare(engine::TypeBuilder<SoundManager_Script>& t) {
         .field("trainDoors", &SoundManager_Script::trainDoors)
         .field("explosion", &SoundManager_Script::explosion)
         .field("trainBrake", &SoundManager_Script::trainBrake);
-    t.handler("gp_Sound_Stop", &SoundManager_Script::gp_Sound_Stop)
-        .handler("gp_Sound_Resume", &SoundManager_Script::gp_Sound_Resume)
-        .handler("buttonClickSound", &SoundManager_Script::buttonClickSound)
-        .handler("Stop_levelFail_Or_CompleteSound", &SoundManager_Script::Stop_levelFail_Or_CompleteSound)
-        .handler("changeVolume", &SoundManager_Script::changeVolume)
-        .handler("changeMusic_Vol", &SoundManager_Script::changeMusic_Vol)
-        .handler("setVolume", &SoundManager_Script::setVolume)
-        .handler("setMusicVolume", &SoundManager_Script::setMusicVolume);
+    t.handler(kMsgGp_Sound_Stop, &SoundManager_Script::gp_Sound_Stop)
+        .handler(kMsgGp_Sound_Resume, &SoundManager_Script::gp_Sound_Resume)
+        .handler(kMsgButtonClickSound, &SoundManager_Script::buttonClickSound)
+        .handler(kMsgStop_levelFail_Or_CompleteSound, &SoundManager_Script::Stop_levelFail_Or_CompleteSound)
+        .handler(kMsgChangeVolume, &SoundManager_Script::changeVolume)
+        .handler(kMsgChangeMusic_Vol, &SoundManager_Script::changeMusic_Vol)
+        .handler(kMsgSetVolume, &SoundManager_Script::setVolume)
+        .handler(kMsgSetMusicVolume, &SoundManager_Script::setMusicVolume);
 }
 
 void SoundManager_Script::Awake() {

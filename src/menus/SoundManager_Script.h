@@ -18,6 +18,15 @@ class AudioSource;
 class SoundManager_Script : public engine::Component {
   public:
     /// Child index of each channel's object; child 1 is not used.
+    // Operations buttons, sliders and other scenes call by name.
+    static constexpr const char* kMsgGp_Sound_Stop = "gp_Sound_Stop";
+    static constexpr const char* kMsgGp_Sound_Resume = "gp_Sound_Resume";
+    static constexpr const char* kMsgButtonClickSound = "buttonClickSound";
+    static constexpr const char* kMsgStop_levelFail_Or_CompleteSound = "Stop_levelFail_Or_CompleteSound";
+    static constexpr const char* kMsgChangeVolume = "changeVolume";
+    static constexpr const char* kMsgChangeMusic_Vol = "changeMusic_Vol";
+    static constexpr const char* kMsgSetVolume = "setVolume";
+    static constexpr const char* kMsgSetMusicVolume = "setMusicVolume";
     static constexpr int kMusicChannel = 0;
     static constexpr int kEffectsChannel = 2;
     static constexpr int kJingleChannel = 3;

@@ -75,10 +75,10 @@ void RkRotateRailSwitch::declare(engine::TypeBuilder<RkRotateRailSwitch>& t) {
         .field("anim", &RkRotateRailSwitch::anim)
         .field("goTurnHash", &RkRotateRailSwitch::goTurnHash)
         .field("goStraightHash", &RkRotateRailSwitch::goStraightHash);
-    t.handler("goyRailSwitchButton", static_cast<void (RkRotateRailSwitch::*)(engine::GameObject*)>(
-                                         &RkRotateRailSwitch::goyRailSwitchButton))
-        .handler("goTurnSwitch", &RkRotateRailSwitch::goTurnSwitch)
-        .handler("goStraightSwitch", &RkRotateRailSwitch::goStraightSwitch);
+    t.handler(kMsgGoyRailSwitchButton, static_cast<void (RkRotateRailSwitch::*)(engine::GameObject*)>(
+                                           &RkRotateRailSwitch::goyRailSwitchButton))
+        .handler(kMsgGoTurnSwitch, &RkRotateRailSwitch::goTurnSwitch)
+        .handler(kMsgGoStraightSwitch, &RkRotateRailSwitch::goStraightSwitch);
 }
 
 SY_COMPONENT(RkRotateRailSwitch);

@@ -29,6 +29,10 @@ class RkRotateRailSwitch : public engine::Component {
     };
 
     // Animation triggers of the points.
+    // Operations the switch's button and scenes call by name.
+    static constexpr const char* kMsgGoyRailSwitchButton = "goyRailSwitchButton";
+    static constexpr const char* kMsgGoTurnSwitch = "goTurnSwitch";
+    static constexpr const char* kMsgGoStraightSwitch = "goStraightSwitch";
     static constexpr const char* kTriggerGoTurn = "goTurn";
     static constexpr const char* kTriggerGoStraight = "goStraight";
 

@@ -1,8 +1,10 @@
 #include "rail/SplineWalker.h"
 
-#include "career/Gameplay_Script_Handler.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
+#include "kit/NameFields.h"
+#include "kit/Names.h"
+#include "rail/RailLevel.h"
 #include "rail/RkRailBarriersController.h"
 #include "rail/RkTrainSoundController.h"
 #include "rail/bNode.h"
@@ -18,20 +20,7 @@ using engine::GameObject;
 using engine::Vec3;
 using SwitchState = RkRotateRailSwitch::SwitchState;
 
-bool contains(const std::string& s, const char* part) {
-    return s.find(part) != std::string::npos;
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out(1);
-    for (char c : s) {
-        if (c == sep)
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
+using NameFields::contains;
 
 // Node 0 is the entry of a path run in its stored order; entering anywhere else turns the path round.
 // Squared distance below which a walker is at its target node.
@@ -41,8 +30,8 @@ bool entersAtStart(const GameObject* entry) {
     return contains(entry->name(), "(0)");
 }
 
-Gameplay_Script_Handler* levelController() {
-    return Gameplay_Script_Handler::gsh.get();
+RailLevel* levelController() {
+    return RailLevel::active.get();
 }
 
 } // namespace
@@ -127,7 +116,7 @@ void SplineWalker::Awake() {
 
     buildPathTable(true);
 
-    if (Gameplay_Script_Handler* gsh = levelController()) tmpPN = gsh->pathN;
+    if (RailLevel* level = levelController()) tmpPN = level->levelStartPath();
     pathNodes* start = tmpPN.get();
     if (!start) return; // no level path and nothing under the locomotive: table entry 0, way point 1
 
@@ -170,8 +159,8 @@ void SplineWalker::Start() {
 // ---------------------------------------------------------------- physics step
 
 void SplineWalker::FixedUpdate() {
-    if (compareTag(kTagPlayer))
-        if (Gameplay_Script_Handler* gsh = levelController()) gsh->displaySpeed(speed);
+    if (compareTag(Names::kPlayerTag))
+        if (RailLevel* level = levelController()) level->displaySpeed(speed);
 
     if (isLocomotor) {
         engine::RaycastHit hit{};
@@ -398,19 +387,19 @@ void SplineWalker::sendSwitchMessage(SwitchState state, RkRotateRailSwitch* sw) 
     GameObject* controller = gameController();
     if (!controller) return;
     RkRotateRailSwitch::SwitchMessageStruct message{state, sw->gameObject()->root()};
-    controller->sendMessage(kMsgUpdateSwitchRotation, engine::Value::record(message), false);
+    controller->sendMessage(Names::kUpdateSwitchRotaion, engine::Value::record(message), false);
 }
 
 engine::GameObject* SplineWalker::gameController() {
-    if (!_gameController) _gameController = GameObject::findWithTag(kTagGameController);
+    if (!_gameController) _gameController = GameObject::findWithTag(Names::kGameControllerTag);
     return _gameController.get();
 }
 
 void SplineWalker::updateStationPanel(const std::string& blockName) {
     GameObject* controller = gameController();
-    const std::string blockIndex = split(blockName, '_').at(1);
+    const std::string blockIndex = NameFields::split(blockName, '_').at(1);
     if (!controller) return;
-    controller->sendMessage(kMsgTrainChangeRailBlock, gameObject()->name() + "#" + blockIndex, false);
+    controller->sendMessage(Names::kGotTrainChangeRailBlock, gameObject()->name() + "#" + blockIndex, false);
 }
 
 // ---------------------------------------------------------------- timed steps

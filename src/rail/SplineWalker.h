@@ -8,20 +8,15 @@
 #include <string>
 #include <vector>
 
-class Gameplay_Script_Handler;
-
 namespace Ardent::RailKit {
 
 class pathNodes;
+class RailLevel;
 class RkTrainSoundController;
 class RkRailBarriersController;
 
 class SplineWalker : public engine::Component {
   public:
-    // Messages to the scene controller (the object tagged "GameController").
-    static constexpr const char* kMsgTrainChangeRailBlock = "gotTrainChangeRailBlock";
-    static constexpr const char* kMsgUpdateSwitchRotation = "updateSwitchRotaion";
-    static constexpr const char* kTagGameController = "GameController";
     static constexpr const char* kTagTrainVagon = "trainVagon";
     // Timers of the station stop and of the end-block braking.
     static constexpr const char* kTimerStationController = "stationController";
@@ -44,7 +39,7 @@ class SplineWalker : public engine::Component {
     bool isLastVagon = false;
     bool locomotorHasVagons = false;
     float trainTimeToStopAtStation = 20.0f;
-    engine::Ref<Gameplay_Script_Handler> _gsh;
+    engine::Ref<RailLevel> _gsh;
     std::vector<engine::Ref<engine::GameObject>> allLocomotorVagonsList;
     engine::Ref<engine::GameObject> theLocomotor;
     std::vector<engine::Ref<engine::GameObject>> allNodes;

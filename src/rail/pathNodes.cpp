@@ -1,6 +1,7 @@
 #include "rail/pathNodes.h"
 
 #include "engine/render/MeshRenderer.h"
+#include "kit/Names.h"
 #include "rail/bNode.h"
 
 namespace Ardent::RailKit {
@@ -44,7 +45,7 @@ void pathNodes::Awake() {
 
 void pathNodes::setYValue() {
     bool moved = false;
-    for (engine::GameObject* vehicle : engine::GameObject::findGameObjectsWithTag(kTagPlayer)) {
+    for (engine::GameObject* vehicle : engine::GameObject::findGameObjectsWithTag(Names::kPlayerTag)) {
         if (vehicle->name().find(kTrainNameMark) == std::string::npos) continue;
         engine::Vec3 p = transform().position();
         p.y = vehicle->transform().position().y;

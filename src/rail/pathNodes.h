@@ -16,8 +16,8 @@ class bNode;
 inline constexpr const char* kTagRailBlock = "railBlock";
 inline constexpr const char* kTagRailComponent = "railComponent";
 inline constexpr const char* kTagRailSingleNode = "railSingleNode";
-// Vehicles a path is levelled to: tagged "Player" with "train" in the name (the road car is left out).
-inline constexpr const char* kTagPlayer = "Player";
+// Vehicles a path is levelled to are tagged Names::kPlayerTag with this in the name (the road car is left
+// out).
 inline constexpr const char* kTrainNameMark = "train";
 
 /// @brief Name of the i-th node of a path: "node (i)".

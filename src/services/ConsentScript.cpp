@@ -1,15 +1,15 @@
 #include "services/ConsentScript.h"
 
 #include "engine/ui/UI.h"
-#include "menus/ProgressKeys.h"
+#include "kit/ProgressKeys.h"
 #include "services/AdsUtility.h"
 #include "services/OverlayWidgets.h"
 
 SY_COMPONENT(ConsentScript);
 
 void ConsentScript::declare(engine::TypeBuilder<ConsentScript>& t) {
-    t.handler("onConsentAccepted", &ConsentScript::onConsentAccepted)
-        .handler("onConsentDeclined", &ConsentScript::onConsentDeclined);
+    t.handler(kMsgOnConsentAccepted, &ConsentScript::onConsentAccepted)
+        .handler(kMsgOnConsentDeclined, &ConsentScript::onConsentDeclined);
 }
 
 void ConsentScript::Start() {

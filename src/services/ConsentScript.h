@@ -9,6 +9,8 @@
 
 class ConsentScript : public engine::Component {
   public:
+    static constexpr const char* kMsgOnConsentAccepted = "onConsentAccepted";
+    static constexpr const char* kMsgOnConsentDeclined = "onConsentDeclined";
     static constexpr const char* kDialogName = "ConsentDialog";
     static constexpr const char* kAcceptButton = "ButtonConsentAccept";
     static constexpr const char* kDeclineButton = "ButtonConsentDecline";

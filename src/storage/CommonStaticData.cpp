@@ -2,6 +2,7 @@
 
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
+#include "kit/NameFields.h"
 #include "storage/AtomicFile.h"
 
 #include <cerrno>
@@ -18,18 +19,7 @@ namespace fs = std::filesystem;
 
 // Control characters would break the one-line log entry that names the file.
 std::string printable(std::string_view name) {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    return NameFields::printable(name);
 }
 
 [[noreturn]] void notFound(const std::string& fileName) {
@@ -145,15 +135,7 @@ void CommonStaticData::saveTexure(const std::string& _name, const std::vector<st
 
 std::string CommonStaticData::getValueBetweenChar(char first, char second,
                                                   const std::string& completeString) {
-    size_t a = completeString.find(first);
-    size_t b = completeString.find(second);
-    long long from = a == std::string::npos ? 0 : static_cast<long long>(a);
-    long long to = b == std::string::npos ? 0 : static_cast<long long>(b);
-    long long length = to - from - 1;
-    if (length < 0)
-        throw std::out_of_range(std::string("getValueBetweenChar: '") + first + "' and '" + second +
-                                "' enclose no value in \"" + printable(completeString) + "\"");
-    return completeString.substr(static_cast<size_t>(from + 1), static_cast<size_t>(length));
+    return NameFields::valueBetween(first, second, completeString);
 }
 
 std::string CommonStaticData::RemoveNonAlphanumeric(const std::string& text) {

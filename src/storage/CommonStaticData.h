@@ -2,7 +2,6 @@
 // The rail framework's static helpers: text and picture files in the private data folder, cutting values out
 // of names, and switching buttons together with their message relays.
 #include "engine/core/Ref.h"
-#include "rail/RkRotateRailSwitch.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,18 +22,6 @@ class CommonStaticData {
   public:
     /// Kept for the created-track players' data; the grids use their own cell counts.
     static constexpr int totaalNumberOfTrackParts = 120;
-
-    /// A built switch of a created-track player: its points, how they stand and the grid cell it sits in.
-    struct RotateRailSwitchData {
-        engine::Ref<RkRotateRailSwitch> rkRotateRailSwitchScript;
-        RkRotateRailSwitch::SwitchState switchState = RkRotateRailSwitch::SwitchState::GoAhead;
-        int positionIdx = 0;
-        template <class V> void visit(V& v) {
-            v("rkRotateRailSwitchScript", rkRotateRailSwitchScript);
-            v("switchState", switchState);
-            v("positionIdx", positionIdx);
-        }
-    };
 
     // ---- text files. Every file lies directly in the data folder; a name the store refuses (see
     // isAcceptedFileName) is never written and reads as a file that does not exist.

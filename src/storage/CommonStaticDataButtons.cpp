@@ -1,8 +1,8 @@
 // The button helpers of CommonStaticData.
 #include "storage/CommonStaticData.h"
 
-#include "builder/RkUIButtonMessageForUUI.h"
 #include "engine/ui/Button.h"
+#include "kit/RkUIButtonMessageForUUI.h"
 
 namespace Ardent::RailKit {
 

@@ -1,6 +1,7 @@
 #include "storage/CreatedRoadsAPI.h"
 
 #include "engine/Log.h"
+#include "kit/Names.h"
 #include "storage/CommonStaticData.h"
 
 #include <algorithm>
@@ -137,6 +138,10 @@ CreatedRoadsAPI::LayoutLine CreatedRoadsAPI::readLayoutLine(const std::string& l
     return out;
 }
 
+std::string CreatedRoadsAPI::writeLayoutLine(const std::string& cellIndex, const std::string& partName) {
+    return Names::kGridCellPrefix + cellIndex + ")#" + partName;
+}
+
 // ---------------------------------------------------------------- listing
 
 // The tests look at the file name, not at the whole path: a data folder whose own path happens to hold a
@@ -257,10 +262,10 @@ CreatedRoadsAPI::ExtraComponentOnRaceTrack
 CreatedRoadsAPI::getExtraComponentValueOnRaceTrack(const std::string& trackName) {
     auto lines = optionLines(namePrefixExtraComponentOnRedAndYellowRaceTrack + trackName);
     ExtraComponentOnRaceTrack r;
-    r.WantFences = has(lines, "fences");
-    r.WantLamp = has(lines, "lamp");
-    r.WantLightOnLamp = has(lines, "lightOnLamp");
-    r.WantTires = has(lines, "tires");
+    r.WantFences = has(lines, kOptionFences);
+    r.WantLamp = has(lines, kOptionLamp);
+    r.WantLightOnLamp = has(lines, kOptionLightOnLamp);
+    r.WantTires = has(lines, kOptionTires);
     return r;
 }
 
@@ -268,9 +273,9 @@ CreatedRoadsAPI::ExtraComponentOnHQDRoad
 CreatedRoadsAPI::getExtraComponentValueOnHQDRoad(const std::string& trackName) {
     auto lines = optionLines(namePrefixExtraComponentOnHQDRoad + trackName);
     ExtraComponentOnHQDRoad r;
-    r.WantLampsOnHQDTrack = has(lines, "HQDLamps");
-    r.WantPropsOnHQDTrack = has(lines, "HQDProps");
-    r.WantTrafficLightsOnHQDTrack = has(lines, "HQDTrafficLights");
+    r.WantLampsOnHQDTrack = has(lines, kOptionHQDLamps);
+    r.WantPropsOnHQDTrack = has(lines, kOptionHQDProps);
+    r.WantTrafficLightsOnHQDTrack = has(lines, kOptionHQDTrafficLights);
     return r;
 }
 
@@ -278,19 +283,19 @@ CreatedRoadsAPI::ExtraComponentOnKartTrack
 CreatedRoadsAPI::getExtraComponentValueOnKartTrack(const std::string& trackName) {
     auto lines = optionLines(namePrefixExtraComponentOnKartTrack + trackName);
     ExtraComponentOnKartTrack r;
-    r.WantPropsOnKartTrack = has(lines, "WantPropsOnKartTrack");
-    r.WantRailOnKartTrack = has(lines, "WantRailOnKartTrack");
-    r.WantTreesOnKartTrack = has(lines, "WantTreesOnKartTrack");
+    r.WantPropsOnKartTrack = has(lines, kOptionWantPropsOnKartTrack);
+    r.WantRailOnKartTrack = has(lines, kOptionWantRailOnKartTrack);
+    r.WantTreesOnKartTrack = has(lines, kOptionWantTreesOnKartTrack);
     return r;
 }
 
 void CreatedRoadsAPI::saveExtraComponentOnRaceTrack(const ExtraComponentOnRaceTrack& data,
                                                     const std::string& trackName) {
     std::vector<std::string> keys;
-    if (data.WantFences) keys.push_back("fences");
-    if (data.WantLamp) keys.push_back("lamp");
-    if (data.WantLightOnLamp) keys.push_back("lightOnLamp");
-    if (data.WantTires) keys.push_back("tires");
+    if (data.WantFences) keys.push_back(kOptionFences);
+    if (data.WantLamp) keys.push_back(kOptionLamp);
+    if (data.WantLightOnLamp) keys.push_back(kOptionLightOnLamp);
+    if (data.WantTires) keys.push_back(kOptionTires);
     writeOptions(namePrefixExtraComponentOnRedAndYellowRaceTrack + trackName, keys);
 }
 
@@ -302,9 +307,9 @@ void CreatedRoadsAPI::saveExtraComponentOnRaceTrack(const ExtraComponentOnRaceTr
 void CreatedRoadsAPI::saveExtraComponentOnHQDRoad(const ExtraComponentOnHQDRoad& data,
                                                   const std::string& trackName) {
     std::vector<std::string> keys;
-    if (data.WantLampsOnHQDTrack) keys.push_back("HQDLamps");
-    if (data.WantPropsOnHQDTrack) keys.push_back("HQDProps");
-    if (data.WantTrafficLightsOnHQDTrack) keys.push_back("HQDTrafficLights");
+    if (data.WantLampsOnHQDTrack) keys.push_back(kOptionHQDLamps);
+    if (data.WantPropsOnHQDTrack) keys.push_back(kOptionHQDProps);
+    if (data.WantTrafficLightsOnHQDTrack) keys.push_back(kOptionHQDTrafficLights);
     writeOptions(namePrefixExtraComponentOnHQDRoad + trackName, keys);
 }
 
@@ -316,9 +321,9 @@ void CreatedRoadsAPI::saveExtraComponentOnHQDRoad(const ExtraComponentOnHQDRoad&
 namespace {
 std::vector<std::string> kartKeys(const CreatedRoadsAPI::ExtraComponentOnKartTrack& data) {
     std::vector<std::string> keys;
-    if (data.WantPropsOnKartTrack) keys.push_back("WantPropsOnKartTrack");
-    if (data.WantRailOnKartTrack) keys.push_back("WantRailOnKartTrack");
-    if (data.WantTreesOnKartTrack) keys.push_back("WantTreesOnKartTrack");
+    if (data.WantPropsOnKartTrack) keys.push_back(CreatedRoadsAPI::kOptionWantPropsOnKartTrack);
+    if (data.WantRailOnKartTrack) keys.push_back(CreatedRoadsAPI::kOptionWantRailOnKartTrack);
+    if (data.WantTreesOnKartTrack) keys.push_back(CreatedRoadsAPI::kOptionWantTreesOnKartTrack);
     return keys;
 }
 } // namespace
@@ -350,28 +355,28 @@ void CreatedRoadsAPI::setExtraComponentOnTrackRace(bool& t_lightOnLamps, bool& t
                                                    bool& t_tires, const std::string& trackName) {
     t_lightOnLamps = t_lamps = t_fences = t_tires = false;
     auto lines = optionLines(namePrefixExtraComponentOnRedAndYellowRaceTrack + trackNameOf(trackName));
-    t_fences = has(lines, "fences");
-    t_lamps = has(lines, "lamp");
-    t_lightOnLamps = has(lines, "lightOnLamp");
-    t_tires = has(lines, "tires");
+    t_fences = has(lines, kOptionFences);
+    t_lamps = has(lines, kOptionLamp);
+    t_lightOnLamps = has(lines, kOptionLightOnLamp);
+    t_tires = has(lines, kOptionTires);
 }
 
 void CreatedRoadsAPI::setExtraComponentOnHQDRoad(bool& t_lamps, bool& t_props, bool& t_trafficLights,
                                                  const std::string& trackName) {
     t_lamps = t_props = t_trafficLights = false;
     auto lines = optionLines(namePrefixExtraComponentOnHQDRoad + trackNameOf(trackName));
-    t_lamps = has(lines, "HQDLamps");
-    t_props = has(lines, "HQDProps");
-    t_trafficLights = has(lines, "HQDTrafficLights");
+    t_lamps = has(lines, kOptionHQDLamps);
+    t_props = has(lines, kOptionHQDProps);
+    t_trafficLights = has(lines, kOptionHQDTrafficLights);
 }
 
 void CreatedRoadsAPI::setExtraComponentOnKartTrack(bool& t_trees, bool& t_props, bool& t_rail,
                                                    const std::string& trackName) {
     t_trees = t_props = t_rail = false;
     auto lines = optionLines(namePrefixExtraComponentOnKartTrack + trackNameOf(trackName));
-    t_trees = has(lines, "WantTreesOnKartTrack");
-    t_props = has(lines, "WantPropsOnKartTrack");
-    t_rail = has(lines, "WantRailOnKartTrack");
+    t_trees = has(lines, kOptionWantTreesOnKartTrack);
+    t_props = has(lines, kOptionWantPropsOnKartTrack);
+    t_rail = has(lines, kOptionWantRailOnKartTrack);
 }
 
 // ---------------------------------------------------------------- deleting and type lookup

@@ -52,6 +52,18 @@ class CreatedRoadsAPI {
     static constexpr const char* namePrefixExtraComponentOnKartTrack = "trackExtraPropsKartTrack_";
     static constexpr const char* namePrefixExtraComponentOnRailAndRoad = "trackExtraPropsRailAndRoad_";
 
+    // The lines of the extra scenery option files: one key a line for each option that is on.
+    static constexpr const char* kOptionFences = "fences";
+    static constexpr const char* kOptionLamp = "lamp";
+    static constexpr const char* kOptionLightOnLamp = "lightOnLamp";
+    static constexpr const char* kOptionTires = "tires";
+    static constexpr const char* kOptionHQDLamps = "HQDLamps";
+    static constexpr const char* kOptionHQDProps = "HQDProps";
+    static constexpr const char* kOptionHQDTrafficLights = "HQDTrafficLights";
+    static constexpr const char* kOptionWantPropsOnKartTrack = "WantPropsOnKartTrack";
+    static constexpr const char* kOptionWantRailOnKartTrack = "WantRailOnKartTrack";
+    static constexpr const char* kOptionWantTreesOnKartTrack = "WantTreesOnKartTrack";
+
     /// Picture resources of the rail-and-road parts: this folder followed by the part name.
     static constexpr const char* railAndRoadImagesFolder = "RailAndRoadImages/";
 
@@ -174,6 +186,9 @@ class CreatedRoadsAPI {
     };
     /// Throws std::out_of_range when the line has no "#", or no "(" before a ")" in the cut text.
     static LayoutLine readLayoutLine(const std::string& line, bool indexFromWholeLine);
+    /// The line of one filled grid cell, as the layout files hold it: "base(" index ")#" part name. The one
+    /// writer of the line; readLayoutLine is its one reader.
+    static std::string writeLayoutLine(const std::string& cellIndex, const std::string& partName);
     /// The second field of `name` split at `separator`; throws std::out_of_range if there is none.
     static std::string secondField(const std::string& name, char separator);
 };

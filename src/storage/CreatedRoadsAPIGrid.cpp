@@ -1,14 +1,15 @@
 // The parts of CreatedRoadsAPI that touch scene objects: the grid loader and the option toggles.
 #include "storage/CreatedRoadsAPI.h"
 
-#include "builder/RkDragHandler.h"
-#include "builder/RkOnCreateBaseController.h"
 #include "engine/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
+#include "kit/Names.h"
+#include "kit/RkDragHandler.h"
+#include "kit/RkOnCreateBaseController.h"
 #include "storage/CommonStaticData.h"
 
 #include <stdexcept>
@@ -90,7 +91,7 @@ void CreatedRoadsAPI::createTrackImagesFromFile(const std::string& fileName,
                 // A copy of the palette picture sits in the cell as if it had been dropped there.
                 GameObject* copy = engine::instantiate(item, item->transform().position(),
                                                        item->transform().rotation(), cell);
-                copy->setName("propImage(" + c.index + ")");
+                copy->setName(std::string(Names::kPropImage) + "(" + c.index + ")");
                 copy->transform().setLocalScale(engine::Vec3(1.0f));
                 if (isDropReceiver)
                     if (auto* drag = copy->getComponent<RkDragHandler>()) drag->renewImage = false;
@@ -153,23 +154,26 @@ void switchOnStored(const std::string& fileName,
 void CreatedRoadsAPI::setExtraComponentOnTrackRace(engine::Toggle* t_lightOnLamps, engine::Toggle* t_lamps,
                                                    engine::Toggle* t_fences, engine::Toggle* t_tires,
                                                    const std::string& trackName) {
-    switchOnStored(
-        namePrefixExtraComponentOnRedAndYellowRaceTrack + trackName,
-        {{t_fences, "fences"}, {t_lamps, "lamp"}, {t_lightOnLamps, "lightOnLamp"}, {t_tires, "tires"}});
+    switchOnStored(namePrefixExtraComponentOnRedAndYellowRaceTrack + trackName,
+                   {{t_fences, kOptionFences},
+                    {t_lamps, kOptionLamp},
+                    {t_lightOnLamps, kOptionLightOnLamp},
+                    {t_tires, kOptionTires}});
 }
 
 void CreatedRoadsAPI::setExtraComponentOnHQDRoad(engine::Toggle* t_lamps, engine::Toggle* t_props,
                                                  engine::Toggle* t_trafficLights,
                                                  const std::string& trackName) {
-    switchOnStored(namePrefixExtraComponentOnHQDRoad + trackName,
-                   {{t_lamps, "HQDLamps"}, {t_props, "HQDProps"}, {t_trafficLights, "HQDTrafficLights"}});
+    switchOnStored(
+        namePrefixExtraComponentOnHQDRoad + trackName,
+        {{t_lamps, kOptionHQDLamps}, {t_props, kOptionHQDProps}, {t_trafficLights, kOptionHQDTrafficLights}});
 }
 
 void CreatedRoadsAPI::setExtraComponentOnKartTrack(engine::Toggle* t_trees, engine::Toggle* t_props,
                                                    engine::Toggle* t_rail, const std::string& trackName) {
-    switchOnStored(namePrefixExtraComponentOnKartTrack + trackName, {{t_props, "WantPropsOnKartTrack"},
-                                                                     {t_rail, "WantRailOnKartTrack"},
-                                                                     {t_trees, "WantTreesOnKartTrack"}});
+    switchOnStored(namePrefixExtraComponentOnKartTrack + trackName, {{t_props, kOptionWantPropsOnKartTrack},
+                                                                     {t_rail, kOptionWantRailOnKartTrack},
+                                                                     {t_trees, kOptionWantTreesOnKartTrack}});
 }
 
 } // namespace Ardent::RailKit

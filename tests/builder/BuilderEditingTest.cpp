@@ -2,9 +2,9 @@
 // listing, loading and deleting layouts, the message line and the grid camera's sliders.
 #include "BuilderFixture.h"
 
-#include "builder/OnMouseEventController.h"
 #include "builder/RkUIDragAndHide.h"
 #include "engine/anim/Animator.h"
+#include "kit/OnMouseEventController.h"
 #include "storage/CommonStaticData.h"
 
 #include <fstream>

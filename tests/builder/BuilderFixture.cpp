@@ -1,7 +1,7 @@
 #include "BuilderFixture.h"
 
-#include "builder/RkOnCreateBaseController.h"
 #include "engine/script/ScriptRunner.h"
+#include "kit/RkOnCreateBaseController.h"
 #include "storage/CommonStaticData.h"
 
 #include <cmath>

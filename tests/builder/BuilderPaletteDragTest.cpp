@@ -3,7 +3,7 @@
 // pointer routing as a player's.
 #include "BuilderFixture.h"
 
-#include "builder/RkDragHandler.h"
+#include "kit/RkDragHandler.h"
 
 using namespace buildertest;
 using Ardent::RailKit::RkDragHandler;

@@ -4,13 +4,13 @@
 
 #include "builder/GridEditHistory.h"
 #include "builder/MainMenuController.h"
-#include "builder/OnMouseEventController.h"
-#include "builder/RkDragHandler.h"
-#include "builder/RkUIButtonMessageForUUI.h"
 #include "builder/RkUIDragAndHide.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
+#include "kit/OnMouseEventController.h"
+#include "kit/RkDragHandler.h"
+#include "kit/RkUIButtonMessageForUUI.h"
 #include "storage/CommonStaticData.h"
 
 using namespace buildertest;

@@ -1,15 +1,19 @@
 #include "RailTestKit.h"
 
+#include "kit/Names.h"
+
 #include <cmath>
 #include <numbers>
 
 namespace railtest {
 
 void GameControllerRecorder::declare(engine::TypeBuilder<GameControllerRecorder>& t) {
-    t.handler(SplineWalker::kMsgTrainChangeRailBlock, &GameControllerRecorder::gotTrainChangeRailBlock)
-        .handler(SplineWalker::kMsgUpdateSwitchRotation, &GameControllerRecorder::updateSwitchRotaion);
+    t.handler(Ardent::RailKit::Names::kGotTrainChangeRailBlock,
+              &GameControllerRecorder::gotTrainChangeRailBlock)
+        .handler(Ardent::RailKit::Names::kUpdateSwitchRotaion, &GameControllerRecorder::updateSwitchRotaion);
 }
 SY_COMPONENT(GameControllerRecorder);
+SY_COMPONENT(LevelRecorder);
 
 void BarrierRecorder::declare(engine::TypeBuilder<BarrierRecorder>& t) {
     t.handler("barrierWentDown", &BarrierRecorder::barrierWentDown)
@@ -120,10 +124,10 @@ void RailScene::activate(const std::vector<GameObject*>& vehicles) {
 }
 
 GameControllerRecorder* RailScene::gameController() {
-    if (GameObject* g = GameObject::findWithTag(SplineWalker::kTagGameController))
+    if (GameObject* g = GameObject::findWithTag(Ardent::RailKit::Names::kGameControllerTag))
         return g->getComponent<GameControllerRecorder>();
     GameObject* g = GameObject::create("GameController");
-    g->setTag(SplineWalker::kTagGameController);
+    g->setTag(Ardent::RailKit::Names::kGameControllerTag);
     return g->addComponent<GameControllerRecorder>();
 }
 

@@ -2,6 +2,7 @@
 // Small layouts of the test blocks, vehicles placed on them, and a scene controller that records what
 // the locomotives tell it.
 #include "engine/Engine.h"
+#include "rail/RailLevel.h"
 #include "rail/RkRotateRailSwitch.h"
 #include "rail/SplineWalker.h"
 #include "rail/pathNodes.h"
@@ -15,6 +16,7 @@
 namespace railtest {
 
 using Ardent::RailKit::pathNodes;
+using Ardent::RailKit::RailLevel;
 using Ardent::RailKit::RkRotateRailSwitch;
 using Ardent::RailKit::SplineWalker;
 using engine::GameObject;
@@ -28,6 +30,20 @@ class GameControllerRecorder : public engine::Component {
     void gotTrainChangeRailBlock(std::string blockId) { reports.push_back(std::move(blockId)); }
     void updateSwitchRotaion(RkRotateRailSwitch::SwitchMessageStruct m) { switchMessages.push_back(m); }
     static void declare(engine::TypeBuilder<GameControllerRecorder>& t);
+};
+
+/// @brief A level as the walker sees it: hands out a start path and keeps the speeds reported to it.
+class LevelRecorder : public RailLevel {
+  public:
+    engine::Ref<pathNodes> startPath;
+    std::vector<float> speeds;
+    void Awake() override { active = this; }
+    void OnDestroy() override {
+        if (active == this) active.reset();
+    }
+    pathNodes* levelStartPath() override { return startPath.get(); }
+    void displaySpeed(float speed) override { speeds.push_back(speed); }
+    static void declare(engine::TypeBuilder<LevelRecorder>&) {}
 };
 
 /// @brief Counts the barrier animation entering its Down and Up states (events at their start).

@@ -1,6 +1,5 @@
 #include "RailTestKit.h"
 
-#include "career/Gameplay_Script_Handler.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
@@ -778,14 +777,14 @@ INSTANTIATE_TEST_SUITE_P(TrainWalker, GuardedMovement,
                                                      {"blockA", "blockB"},
                                                      false}));
 
-// ---------------------------------------------------------------- career level controller
+// ---------------------------------------------------------------- the level a train drives in
 
-TEST_F(TrainWalker, CareerLocomotiveStartsOnTheLevelPathAndReportsItsSpeed) {
+TEST_F(TrainWalker, LevelLocomotiveStartsOnTheLevelPathAndReportsItsSpeed) {
     auto blocks = line({"PlainBlock", "PlainBlock", "PlainBlock"});
     GameObject* level = GameObject::create("Level_Controller");
-    auto* gsh = level->addComponent<Gameplay_Script_Handler>();
-    ASSERT_EQ(Gameplay_Script_Handler::gsh.get(), gsh);
-    gsh->pathN = pathIn(blocks[1]);
+    auto* rec = level->addComponent<LevelRecorder>();
+    ASSERT_EQ(RailLevel::active.get(), rec);
+    rec->startPath = pathIn(blocks[1]);
     // Placed on the first block and not looking along the level path: it takes that path, turned round.
     std::vector<GameObject*> before = objects(pathIn(blocks[1]));
     GameObject* loco = locomotive("trainLocomotor", nodePosition(blocks[0], 2), nodePosition(blocks[0], 1),
@@ -801,15 +800,18 @@ TEST_F(TrainWalker, CareerLocomotiveStartsOnTheLevelPathAndReportsItsSpeed) {
     std::reverse(before.begin(), before.end());
     EXPECT_EQ(objects(pathIn(blocks[1])), before);
     Engine::get().frame(kStep);
-    EXPECT_EQ(lw->_gsh.get(), gsh);
-    EXPECT_FLOAT_EQ(gsh->displayedSpeed(), 6.0f) << "the player's walker shows its speed every step";
+    EXPECT_EQ(lw->_gsh.get(), rec);
+    ASSERT_FALSE(rec->speeds.empty());
+    EXPECT_FLOAT_EQ(rec->speeds.back(), 6.0f) << "the player's walker shows its speed every step";
     lw->speed = 7.5f;
+    const size_t reported = rec->speeds.size();
     Engine::get().frame(kStep);
-    EXPECT_FLOAT_EQ(gsh->displayedSpeed(), 7.5f);
+    EXPECT_EQ(rec->speeds.size(), reported + 1);
+    EXPECT_FLOAT_EQ(rec->speeds.back(), 7.5f);
 
     engine::destroy(level);
     Engine::get().frame(kStep);
-    EXPECT_FALSE(Gameplay_Script_Handler::gsh) << "no level controller once it is gone";
+    EXPECT_FALSE(RailLevel::active) << "no level once it is gone";
     Engine::get().frame(kStep); // and the walker runs on without it
     EXPECT_FALSE(lw->_gsh);
 }

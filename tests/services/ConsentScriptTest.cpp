@@ -2,7 +2,7 @@
 
 #include "ServicesFixture.h"
 #include "engine/ui/UI.h"
-#include "menus/ProgressKeys.h"
+#include "kit/ProgressKeys.h"
 
 using namespace services_test;
 using engine::GameObject;

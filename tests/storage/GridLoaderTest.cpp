@@ -2,12 +2,12 @@
 #include "storage/CreatedRoadsAPI.h"
 
 #include "StorageFixture.h"
-#include "builder/RkDragHandler.h"
-#include "builder/RkOnCreateBaseController.h"
 #include "engine/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
+#include "kit/RkDragHandler.h"
+#include "kit/RkOnCreateBaseController.h"
 #include "storage/CommonStaticData.h"
 
 #include <stdexcept>

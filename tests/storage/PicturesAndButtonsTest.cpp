@@ -1,10 +1,10 @@
 #include "storage/CommonStaticData.h"
 
 #include "StorageFixture.h"
-#include "builder/RkUIButtonMessageForUUI.h"
 #include "engine/Engine.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
+#include "kit/RkUIButtonMessageForUUI.h"
 
 using Ardent::RailKit::CommonStaticData;
 using Ardent::RailKit::RkUIButtonMessageForUUI;

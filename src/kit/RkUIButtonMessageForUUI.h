@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Engine.h"
 #include "engine/ui/EventSystem.h"
+#include "kit/Names.h"
 
 #include <cstdint>
 #include <string>
@@ -13,10 +14,12 @@ class RkUIButtonMessageForUUI : public engine::Component, public engine::Pointer
   public:
     enum class _EventType : int32_t { click = 0, buttUP = 1, ButtDown = 2 };
     static constexpr const char* kRecursiveController = "recursiveController";
+    static constexpr const char* kMsgSetTargetUGUI = "setTargetUGUI";
+    static constexpr const char* kMsgClickCall = "clickCall";
 
     _EventType useEvent = _EventType::click;
     engine::Ref<engine::GameObject> toSendGameObject;
-    std::string toSendGameObjectTag = "GameController";
+    std::string toSendGameObjectTag = Names::kGameControllerTag;
     bool includeChildren = false;
     std::string functionToCall = "myFunction";
     bool wantAutoFind = false;
@@ -37,9 +40,9 @@ class RkUIButtonMessageForUUI : public engine::Component, public engine::Pointer
             .field("functionToCall", &RkUIButtonMessageForUUI::functionToCall)
             .field("wantAutoFind", &RkUIButtonMessageForUUI::wantAutoFind)
             .field("recursiveFinding", &RkUIButtonMessageForUUI::recursiveFinding);
-        t.handler("recursiveController", &RkUIButtonMessageForUUI::recursiveController)
-            .handler("setTargetUGUI", &RkUIButtonMessageForUUI::setTargetUGUI)
-            .handler("clickCall", &RkUIButtonMessageForUUI::clickCall);
+        t.handler(kRecursiveController, &RkUIButtonMessageForUUI::recursiveController)
+            .handler(kMsgSetTargetUGUI, &RkUIButtonMessageForUUI::setTargetUGUI)
+            .handler(kMsgClickCall, &RkUIButtonMessageForUUI::clickCall);
     }
 };
 

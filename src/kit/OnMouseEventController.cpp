@@ -1,4 +1,4 @@
-#include "builder/OnMouseEventController.h"
+#include "kit/OnMouseEventController.h"
 
 namespace Ardent::RailKit {
 SY_COMPONENT(OnMouseEventController);

@@ -3,6 +3,7 @@
 // and are cut back out of them here.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Ardent::RailKit::NameFields {
@@ -15,6 +16,11 @@ std::string field(const std::string& text, char separator, size_t i);
 std::optional<std::string> cellIndexText(const std::string& name);
 /// @brief A whole decimal number (optionally signed), or none.
 std::optional<int> parseInt(const std::string& text);
+/// @brief The text between the first `first` and the first `second`; a character that is missing counts as
+/// standing at index 0. Throws std::out_of_range when `second` stands before `first`.
+std::string valueBetween(char first, char second, const std::string& text);
+/// @brief The text with control characters written as \xNN, so that it stays on one log line.
+std::string printable(std::string_view text);
 /// @brief True if the text contains the part.
 inline bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;

@@ -1,4 +1,4 @@
-#include "builder/BuilderResources.h"
+#include "kit/BuilderResources.h"
 
 namespace Ardent::RailKit::BuilderResources {
 

@@ -1,4 +1,4 @@
-#include "menus/ProgressKeys.h"
+#include "kit/ProgressKeys.h"
 
 #include "engine/store/KeyValueStore.h"
 

@@ -4,6 +4,7 @@
 // destroys it.
 #include "engine/Engine.h"
 #include "engine/ui/EventSystem.h"
+#include "kit/Names.h"
 
 #include <string>
 
@@ -12,7 +13,7 @@ namespace Ardent::RailKit {
 class RkDragHandler : public engine::Component, public engine::PointerHandler {
   public:
     static constexpr const char* kSlotRotorMark = "SlotRotor";
-    static constexpr const char* kPropImage = "propImage";
+    static constexpr const char* kPropImage = Names::kPropImage;
     static constexpr const char* kTrashMark = "trash";
     static constexpr const char* kTextMark = "Text";
 

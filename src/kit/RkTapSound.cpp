@@ -1,4 +1,4 @@
-#include "builder/RkTapSound.h"
+#include "kit/RkTapSound.h"
 
 #include "engine/audio/Audio.h"
 

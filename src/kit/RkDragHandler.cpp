@@ -1,9 +1,8 @@
-#include "builder/RkDragHandler.h"
+#include "kit/RkDragHandler.h"
 
-#include "builder/BuilderNames.h"
-#include "builder/NameFields.h"
 #include "engine/ui/UI.h"
-#include "storage/CommonStaticData.h"
+#include "kit/NameFields.h"
+#include "kit/Names.h"
 
 namespace Ardent::RailKit {
 SY_COMPONENT(RkDragHandler);
@@ -23,7 +22,7 @@ void RkDragHandler::Start() {
 }
 
 std::string RkDragHandler::getValueBetweenChar(char first, char second, const std::string& completeString) {
-    return CommonStaticData::getValueBetweenChar(first, second, completeString);
+    return NameFields::valueBetween(first, second, completeString);
 }
 
 GameObject* RkDragHandler::dragLayer() {
@@ -80,8 +79,8 @@ void RkDragHandler::OnEndDrag(const engine::PointerEventData& eventData) {
     transform().setParent(target, true);
     gameObject()->setName(gameObject()->name() + "(" + *index + ")");
     renewImage = false;
-    if (GameObject* gc = GameObject::findWithTag(BuilderNames::kGameControllerTag))
-        gc->sendMessage(BuilderNames::kSetLastPartInserted, *index, false);
+    if (GameObject* gc = GameObject::findWithTag(Names::kGameControllerTag))
+        gc->sendMessage(Names::kSetLastPartInserted, *index, false);
 }
 
 } // namespace Ardent::RailKit

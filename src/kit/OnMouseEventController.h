@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Engine.h"
+#include "kit/Names.h"
 
 #include <cstdint>
 #include <string>
@@ -14,10 +15,10 @@ enum class SendMessageOptions : int32_t { RequireReceiver = 0, DontRequireReceiv
 /// named message, with the object itself, to one receiver or to every object with a tag.
 class OnMouseEventController : public engine::Component {
   public:
-    std::string receiverMessageTag = "GameController";
+    std::string receiverMessageTag = Names::kGameControllerTag;
     engine::Ref<engine::GameObject> receiverGameObject;
     bool multiObjectMessage = false;
-    std::string functionToCall = "gotButtonClick";
+    std::string functionToCall = Names::kGotButtonClick;
     std::vector<engine::Ref<engine::GameObject>> GOList;
     SendMessageOptions sendMessageOption = SendMessageOptions::RequireReceiver;
     bool enabledCall = true;

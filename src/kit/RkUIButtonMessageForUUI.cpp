@@ -1,7 +1,7 @@
-#include "builder/RkUIButtonMessageForUUI.h"
+#include "kit/RkUIButtonMessageForUUI.h"
 
-#include "builder/BuilderNames.h"
-#include "builder/BuilderResources.h"
+#include "kit/BuilderResources.h"
+#include "kit/Names.h"
 
 namespace Ardent::RailKit {
 SY_COMPONENT(RkUIButtonMessageForUUI);
@@ -30,7 +30,7 @@ void RkUIButtonMessageForUUI::OnPointerClick(const engine::PointerEventData&) {
 }
 
 void RkUIButtonMessageForUUI::clickCall() {
-    if (engine::GameObject* tap = BuilderResources::loadTemplateIfPresent(BuilderNames::kTapTemplate))
+    if (engine::GameObject* tap = BuilderResources::loadTemplateIfPresent(Names::kTapTemplate))
         engine::instantiate(tap);
     engine::GameObject* target = toSendGameObject.get();
     if (!target) return;

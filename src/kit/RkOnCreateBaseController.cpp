@@ -1,4 +1,4 @@
-#include "builder/RkOnCreateBaseController.h"
+#include "kit/RkOnCreateBaseController.h"
 
 namespace Ardent::RailKit {
 SY_COMPONENT(RkOnCreateBaseController);

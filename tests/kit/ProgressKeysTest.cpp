@@ -1,6 +1,6 @@
-#include "menus/ProgressKeys.h"
+#include "kit/ProgressKeys.h"
 
-#include "MenusFixture.h"
+#include "menus/MenusFixture.h"
 
 using namespace menus_test;
 using engine::KeyValueStore;
