@@ -1,15 +1,45 @@
 #include "engine/video/VideoPlayer.h"
 
-#include "MenusFixture.h"
+#include "engine/Engine.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
-using namespace menus_test;
 using engine::VideoPlayer;
+namespace fs = std::filesystem;
 
 namespace {
 
-class VideoPlayerTest : public MenusTest {};
+fs::path testClip(const std::string& name) {
+    return fs::path(SWITCHYARD_TEST_DIR) / "fixtures" / "clips" / name;
+}
+
+// A clean engine and a scratch folder for clips written by the tests and for the scene loaded mid-clip.
+class VideoPlayerTest : public ::testing::Test {
+  protected:
+    fs::path data;
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "sy-video-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        data = pattern;
+        engine::Engine::get().reset();
+        engine::Resources::clearCache();
+    }
+    void TearDown() override {
+        engine::Engine::get().reset();
+        std::error_code ec;
+        fs::remove_all(data, ec);
+    }
+    void runFor(double s) { engine::Engine::get().runFor(s); }
+    fs::path nextScene() {
+        fs::path p = data / "Next.json";
+        std::ofstream(p) << R"({"name": "Next", "objects": [{"name": "NextRoot"}]})";
+        return p;
+    }
+};
 
 std::string bigEndian(uint64_t v, int bytes) {
     std::string s;
@@ -111,7 +141,7 @@ TEST_F(VideoPlayerTest, CancellingEndsTheClipAndASceneLoadAbandonsIt) {
     EXPECT_EQ(finished, 1);
 
     VideoPlayer::play(testClip("test_clip.mp4"), [&] { ++finished; });
-    ASSERT_TRUE(engine::Engine::get().loadSceneNow(fixture("Next.json").string()));
+    ASSERT_TRUE(engine::Engine::get().loadSceneNow(nextScene().string()));
     runFor(2.0);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(VideoPlayer::isPlaying());

@@ -22,13 +22,17 @@ class Receiver : public Component {
 public:
     std::vector<std::string> got;
     int ticks = 0;
+    int* tickSink = nullptr; // counts ticks where a test can still read them after the receiver is gone
     void ping() { got.push_back("ping"); }
     void takeInt(int v) { got.push_back("int " + std::to_string(v)); }
     void takeFloat(float v) { got.push_back("float " + std::to_string(v)); }
     void takeString(std::string s) { got.push_back("string " + s); }
     void takeObject(GameObject* g) { got.push_back(std::string("object ") + (g ? g->name() : "none")); }
     void takeRecord(SwitchRecord r) { got.push_back("record " + std::to_string(r.state) + " " + r.sender->name()); }
-    void tick() { ++ticks; }
+    void tick() {
+        ++ticks;
+        if (tickSink) ++*tickSink;
+    }
     void stopAfterThree() {
         if (++ticks == 3) CancelInvoke("stopAfterThree");
     }
@@ -165,11 +169,16 @@ TEST_F(MessagingTest, TimerCanCancelItselfAndInvokeRunsOnce) {
 }
 
 TEST_F(MessagingTest, TimersStopWithTheirObject) {
+    int ticked = 0;
     auto* r = GameObject::create("t")->addComponent<Receiver>();
+    r->tickSink = &ticked;
     r->InvokeRepeating("tick", 0.1f, 0.1f);
+    Engine::get().runFor(0.35);
+    ASSERT_GE(ticked, 2) << "the timer runs while its object lives";
+    const int before = ticked;
     destroy(r->gameObject());
     Engine::get().runFor(1.0); // would crash or count if the timer outlived its component
-    SUCCEED();
+    EXPECT_EQ(ticked, before);
 }
 
 TEST_F(MessagingTest, RoutinesResumeAfterUpdateAndRunNestedRoutines) {

@@ -507,19 +507,25 @@ TEST(StoreDurability, KeepsEveryAcknowledgedWriteOfAProcessKilledAtRandom) {
             writeStreamUntilKilled(file, next, fds[1]);
         }
         close(fds[1]);
+        // The kill falls at a random point after the first acknowledged write: on a busy machine opening
+        // the store alone can take longer than any fixed delay, and a round that writes nothing tests nothing.
+        int index = 0;
+        bool first = read(fds[0], &index, sizeof index) == static_cast<ssize_t>(sizeof index);
         usleep(static_cast<useconds_t>(delayUs(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself in round " << round;
-        int index = 0;
+        ASSERT_TRUE(first) << "writer acknowledged nothing in round " << round;
+        ASSERT_EQ(index, next) << "acknowledgements out of order";
+        ++next;
         while (read(fds[0], &index, sizeof index) == static_cast<ssize_t>(sizeof index)) {
             ASSERT_EQ(index, next) << "acknowledgements out of order";
             ++next;
         }
         close(fds[0]);
     }
-    ASSERT_GT(next, 30) << "too few writes were acknowledged to test anything";
+    ASSERT_GE(next, 30) << "too few writes were acknowledged to test anything";
     ::testing::Test::RecordProperty("acknowledged_writes", next);
 
     LogCapture cap;
