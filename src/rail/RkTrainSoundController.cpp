@@ -9,11 +9,17 @@ void RkTrainSoundController::Start() {
         if (engine::GameObject* bg = engine::instantiate(t))
             _audioBackground = bg->getComponent<engine::AudioSource>();
     _audioExtraSound = getComponent<engine::AudioSource>();
+    // The walker may have asked for the running sound before this start made its source.
+    if (pendingPlay_) setBackgroundSound(true);
 }
 
 void RkTrainSoundController::setBackgroundSound(bool wantPlay) {
     engine::AudioSource* bg = _audioBackground.get();
-    if (!bg) return;
+    if (!bg) {
+        pendingPlay_ = wantPlay;
+        return;
+    }
+    pendingPlay_ = false;
     if (!wantPlay) {
         bg->Stop();
         return;

@@ -25,7 +25,8 @@ class RkTrainSoundController : public engine::Component {
 
     void Start() override;
 
-    /// @brief Starts the running sound from its beginning, or stops it; nothing before Start made the source.
+    /// @brief Starts the running sound from its beginning, or stops it. Asked before Start made the source,
+    /// the last wish is kept and carried out as soon as the source exists.
     void setBackgroundSound(bool wantPlay);
     void playHorn();
     void playStopping();
@@ -34,6 +35,7 @@ class RkTrainSoundController : public engine::Component {
     static void declare(engine::TypeBuilder<RkTrainSoundController>& t);
 
   private:
+    bool pendingPlay_ = false;
     void playOnce(const std::shared_ptr<engine::AudioClip>& clip);
 };
 
