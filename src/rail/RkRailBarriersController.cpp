@@ -1,6 +1,7 @@
 #include "rail/RkRailBarriersController.h"
 
 #include "engine/anim/Animator.h"
+#include "rail/SplineWalker.h"
 
 namespace Ardent::RailKit {
 
@@ -24,6 +25,11 @@ void RkRailBarriersController::animateBarrier(bool hasWagon) {
 
 void RkRailBarriersController::upBarrier() {
     if (barrierState != BarrierState::isDown) return;
+    // A slow or long train is still on the road when the hold ends: the barriers wait for its last vehicle.
+    if (SplineWalker::isBlockUnderTrain(gameObject()->root())) {
+        if (!IsInvoking(kTimerUpBarrier)) Invoke(kTimerUpBarrier, kRecheck);
+        return;
+    }
     fire(barrierAnim_1, goUp_1_Hash);
     fire(barrierAnim_2, goUp_2_Hash);
     barrierState = BarrierState::isUp;

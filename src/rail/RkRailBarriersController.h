@@ -21,6 +21,8 @@ class RkRailBarriersController : public engine::Component {
     /// @brief Seconds the barriers stay down: a train with wagons needs longer to clear the road.
     static constexpr float kHoldWithWagons = 5.0f;
     static constexpr float kHoldWithoutWagons = 3.0f;
+    /// @brief Seconds between looks at the crossing while a train still stands on it after the hold.
+    static constexpr float kRecheck = 0.1f;
 
     BarrierState barrierState = BarrierState::isUp;
     engine::Ref<engine::Animator> barrierAnim_1;
@@ -30,7 +32,8 @@ class RkRailBarriersController : public engine::Component {
 
     /// @brief Lowers both barriers and schedules their raise (each call schedules its own).
     void animateBarrier(bool hasWagon);
-    /// @brief Raises the barriers if they are down.
+    /// @brief Raises the barriers if they are down and no train is on the crossing any more; with one still
+    /// on it, looks again shortly.
     void upBarrier();
 
     static void declare(engine::TypeBuilder<RkRailBarriersController>& t);

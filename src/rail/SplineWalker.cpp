@@ -7,9 +7,13 @@
 #include "rail/RailLevel.h"
 #include "rail/RkRailBarriersController.h"
 #include "rail/RkTrainSoundController.h"
+#include "rail/TrackObstacles.h"
 #include "rail/bNode.h"
 #include "rail/pathNodes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace Ardent::RailKit {
@@ -32,6 +36,22 @@ bool entersAtStart(const GameObject* entry) {
 
 RailLevel* levelController() {
     return RailLevel::active.get();
+}
+
+// The locomotives on the layout, for the question whether a block is under a train.
+std::vector<SplineWalker*>& locomotives() {
+    static std::vector<SplineWalker*> list;
+    return list;
+}
+
+// Longest stretch of a train kept as blocks under it; a longer list means the tail was moved off the line.
+constexpr size_t kMaxTrainBlocks = 64;
+// Blocks the line ahead is followed through at most (a ring shorter than the reach ends there).
+constexpr int kMaxHops = 16;
+
+float flatDistance2(Vec3 a, Vec3 b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return dx * dx + dz * dz;
 }
 
 } // namespace
@@ -132,6 +152,8 @@ void SplineWalker::Awake() {
         checkForNodesOrder(_pathNodes.at(static_cast<size_t>(currentPathNode)).get());
     currentWayPoint = 2;
     oldSpeed = speed;
+    trainBlocks_.clear();
+    trainBlocks_.emplace_back(start->gameObject()->root());
 }
 
 void SplineWalker::Start() {
@@ -156,6 +178,25 @@ void SplineWalker::Start() {
     transform().setParent(static_cast<GameObject*>(nullptr), true);
 }
 
+void SplineWalker::OnEnable() {
+    if (isLocomotor) {
+        auto& list = locomotives();
+        if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    }
+    TrackObstacles::add(gameObject(), trainObject());
+}
+
+void SplineWalker::OnDisable() {
+    auto& list = locomotives();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    TrackObstacles::remove(gameObject());
+}
+
+engine::GameObject* SplineWalker::trainObject() const {
+    if (isLocomotor) return gameObject();
+    return theLocomotor.get() ? theLocomotor.get() : gameObject();
+}
+
 // ---------------------------------------------------------------- physics step
 
 void SplineWalker::FixedUpdate() {
@@ -163,11 +204,10 @@ void SplineWalker::FixedUpdate() {
         if (RailLevel* level = levelController()) level->displaySpeed(speed);
 
     if (isLocomotor) {
-        engine::RaycastHit hit{};
-        if (!engine::Physics::raycast(transform().position(), transform().forward(), hit, kLookAhead))
-            OnNotColliding();
-        else if (contains(hit.collider->gameObject()->name(), kTrainNameMark))
+        if (vehicleAhead())
             OnColliding();
+        else
+            OnNotColliding();
     } else if (SplineWalker* loco = locomotiveWalker()) {
         speed = loco->speed;
         canMove = loco->canMove;
@@ -197,47 +237,395 @@ void SplineWalker::OnNotColliding() {
     RkTrainSoundController* s = soundController.get();
     if (!s) return;
     engine::AudioSource* bg = s->_audioBackground.get();
-    if (bg && !bg->isPlaying() && speed > 5.0f) s->setBackgroundSound(true);
+    // Any running train is heard, also one at the default speed below the speed buttons' first step.
+    if (bg && !bg->isPlaying() && speed > 0.0f) s->setBackgroundSound(true);
 }
 
 void SplineWalker::_move() {
-    GameObject* target = targetWayPoint.get();
-    if (!target) return;
     const float dt = engine::Time::deltaTime();
     engine::Transform& self = transform();
-    const Vec3 targetPos = targetPosition(*target);
-    const Vec3 here = self.position();
-    const Vec3 toTarget = targetPos - here;
-    // Standing on the target already (the entry node of a new path lies on the node just reached)
-    // gives no direction to look along, or one made of rounding noise; keep the heading then.
-    if (glm::dot(toTarget, toTarget) >= kArrival) {
-        // Running straight at a node the direction to it stays the same: it is worked out again only
-        // when the node or where the walker stands changed other than by the last step.
-        if (!hasHeading_ || targetPos != headingTarget_ || here != headingFrom_) {
-            heading_ = engine::math::lookRotation(toTarget, engine::math::kUp);
-            headingTarget_ = targetPos;
-            hasHeading_ = true;
+    // The whole step's travel is used: what is left after reaching a node goes on toward the next one, so
+    // the vehicles of a train, reaching nodes at different moments, keep their distances.
+    float travel = speed * dt;
+    for (int guard = 0; guard < 64; ++guard) {
+        GameObject* target = targetWayPoint.get();
+        if (!target) return;
+        const Vec3 targetPos = targetPosition(*target);
+        const Vec3 here = self.position();
+        const float toGo = glm::length(targetPos - here);
+        const Vec3 moved = engine::math::moveTowards(here, targetPos, travel);
+        self.setPosition(moved);
+        travel = std::max(0.0f, travel - toGo);
+
+        const Vec3 left = targetPos - self.position();
+        if (glm::dot(left, left) >= kArrival) break;
+
+        ++currentWayPoint;
+        pathNodes* path = _pathNodes.at(static_cast<size_t>(currentPathNode)).get();
+        if (currentWayPoint == static_cast<std::int32_t>(path->nodes.size())) {
+            canMove = false;
+            // The choice of the next path finishes within this step; run here, its errors are the step's.
+            chooseNextPath();
+            if (!canMove) break;
+            pathNodes* next = _pathNodes.at(static_cast<size_t>(currentPathNode)).get();
+            if (!next) break;
+            targetWayPoint = next->nodes.at(static_cast<size_t>(currentWayPoint));
+        } else {
+            targetWayPoint = path->nodes.at(static_cast<size_t>(currentWayPoint));
         }
-        const engine::Quat now = self.rotation();
-        if (now != heading_) self.setRotation(engine::math::slerp(now, heading_, speed * 0.25f * dt));
+        if (isLocomotor && m_updateStationPanel && currentWayPoint > 0)
+            updateStationPanel(targetWayPoint->root()->name());
+        if (travel <= 0.0f) break;
     }
-    const Vec3 moved = engine::math::moveTowards(here, targetPos, speed * dt);
-    self.setPosition(moved);
-    headingFrom_ = self.position();
+    // Toward the end of each straight run the vehicle turns from its direction onto that of the next run,
+    // so it follows the track round a curve instead of lagging behind with its ends over the ballast.
+    const Vec3 here = self.position();
+    if (here == headingFrom_ && hasHeading_) return;
+    headingFrom_ = here;
+    GameObject* target = targetWayPoint.get();
+    if (!target) return;
+    const Vec3 targetPos = targetPosition(*target);
+    const Vec3 toTarget = targetPos - here;
+    const float d2 = glm::dot(toTarget, toTarget);
+    if (!hasHeading_ || targetPos != headingTarget_) {
+        // A new run: its direction and the next one's, worked out once per node.
+        if (d2 < kArrival) return;
+        heading_ = engine::math::lookRotation(toTarget, engine::math::kUp);
+        nextHeading_ = heading_;
+        Vec3 after;
+        if (nodeAfterTarget(after)) {
+            const Vec3 run = after - targetPos;
+            if (glm::dot(run, run) >= kArrival)
+                nextHeading_ = engine::math::lookRotation(run, engine::math::kUp);
+        }
+        headingTarget_ = targetPos;
+        hasHeading_ = true;
+    }
+    engine::Quat facing = heading_;
+    if (d2 < kHeadingReach * kHeadingReach) {
+        const float t = 1.0f - std::sqrt(d2) / kHeadingReach;
+        engine::Quat to = glm::dot(heading_, nextHeading_) < 0.0f ? -nextHeading_ : nextHeading_;
+        facing = glm::normalize(heading_ * (1.0f - t) + to * t);
+    }
+    if (self.rotation() != facing) self.setRotation(facing);
+}
 
-    const Vec3 left = targetPos - headingFrom_;
-    if (glm::dot(left, left) >= kArrival) return;
+bool SplineWalker::nodeAfterTarget(Vec3& at) {
+    pathNodes* path = currentPathNode >= 0 && static_cast<size_t>(currentPathNode) < _pathNodes.size()
+                          ? _pathNodes[static_cast<size_t>(currentPathNode)].get()
+                          : nullptr;
+    if (!path) return false;
+    const size_t n = path->nodes.size();
+    const size_t i = static_cast<size_t>(std::max(0, currentWayPoint)) + 1;
+    if (i < n) {
+        GameObject* g = path->nodes[i].get();
+        if (!g) return false;
+        at = g->transform().position();
+        return true;
+    }
+    if (n == 0 || static_cast<size_t>(currentWayPoint) + 1 != n || !path->nodes.back()) return false;
+    const Hop* h = hopFrom(path->nodes.back().get());
+    if (!h) return false;
+    bool forward = true;
+    pathNodes* next = pathTaken(*h, forward);
+    if (!next || next->nodes.size() < 2) return false;
+    GameObject* g = next->nodes[forward ? 1 : next->nodes.size() - 2].get();
+    if (!g) return false;
+    at = g->transform().position();
+    return true;
+}
 
-    ++currentWayPoint;
-    pathNodes* path = _pathNodes.at(static_cast<size_t>(currentPathNode)).get();
-    if (currentWayPoint == static_cast<std::int32_t>(path->nodes.size())) {
-        canMove = false;
-        // The choice of the next path finishes within this step; run here, its errors are the step's.
-        chooseNextPath();
+// ---------------------------------------------------------------- the line ahead
+
+const SplineWalker::Hop* SplineWalker::hopFrom(GameObject* lastNode) {
+    // Which node of another block meets the end of a path is fixed by where the blocks stand; it is looked
+    // up once per path end and kept until track is moved.
+    if (hopsVersion_ != pathNodes::placementVersion()) {
+        hops_.clear();
+        hopsVersion_ = pathNodes::placementVersion();
+    }
+    for (const Hop& h : hops_)
+        if (h.from.get() == lastNode) {
+            if (h.entry && h.block) return &h;
+            break;
+        }
+    hops_.erase(std::remove_if(hops_.begin(), hops_.end(),
+                               [&](const Hop& h) { return !h.from || h.from.get() == lastNode; }),
+                hops_.end());
+    GameObject* entry = getClosestNodeFromLastBNode(lastNode);
+    if (!entry) return nullptr;
+    Hop h;
+    h.from = lastNode;
+    h.entry = entry;
+    h.block = entry->root();
+    for (pathNodes* p : entry->root()->getComponentsInChildren<pathNodes>())
+        h.paths.emplace_back(p);
+    h.sw = entry->root()->getComponentInChildren<RkRotateRailSwitch>();
+    hops_.push_back(std::move(h));
+    return &hops_.back();
+}
+
+pathNodes* SplineWalker::pathTaken(const Hop& hop, bool& forward) const {
+    // The same choice as at the end of a path (the points as they stand, or as a free end sets them),
+    // without throwing anything or turning paths round.
+    GameObject* entry = hop.entry.get();
+    pathNodes* taken = nullptr;
+    if (hop.paths.size() < 2) {
+        taken = hop.paths.empty() ? nullptr : hop.paths.front().get();
+    } else {
+        pathNodes* straight = nullptr;
+        pathNodes* turn = nullptr;
+        for (const auto& r : hop.paths) {
+            pathNodes* p = r.get();
+            if (!p) continue;
+            if (p->_nodeSwitchMode == SwitchState::GoAhead) straight = p;
+            if (p->_nodeSwitchMode == SwitchState::GoTurn) turn = p;
+        }
+        bNode* annotation = entry->getComponent<bNode>();
+        auto side = annotation ? annotation->switchBlockSwitchSideType : SwitchBlockSwitchSideType::none;
+        auto direction = annotation ? annotation->crossStrightRailDirection : CrossStrightRailDirection::none;
+        switch (side) {
+        case SwitchBlockSwitchSideType::none: {
+            if (direction == CrossStrightRailDirection::none) return nullptr;
+            const char* part = direction == CrossStrightRailDirection::Horizontal ? "Oriz" : "Vert";
+            for (const auto& r : hop.paths)
+                if (r && contains(r->gameObject()->name(), part)) taken = r.get();
+            if (!taken) taken = straight;
+            break;
+        }
+        case SwitchBlockSwitchSideType::aloneTurn:
+            taken = turn;
+            break;
+        case SwitchBlockSwitchSideType::aloneStraight:
+            taken = straight;
+            break;
+        case SwitchBlockSwitchSideType::switchSide:
+            taken = hop.sw && hop.sw->switchState == SwitchState::GoTurn ? turn : straight;
+            break;
+        }
+    }
+    if (!taken || taken->nodes.empty() || !taken->nodes.front() || !taken->nodes.back()) return nullptr;
+    // The end the train comes in at: the path's first node, or its last when it will be turned round.
+    const Vec3 at = entry->transform().position();
+    const float toFirst = glm::length(taken->nodes.front()->transform().position() - at);
+    const float toLast = glm::length(taken->nodes.back()->transform().position() - at);
+    forward = toFirst <= toLast;
+    return taken;
+}
+
+void SplineWalker::lineAhead(float reach) {
+    line_.clear();
+    const Vec3 here = transform().position();
+    line_.push_back(here);
+    pathNodes* path = currentPathNode >= 0 && static_cast<size_t>(currentPathNode) < _pathNodes.size()
+                          ? _pathNodes[static_cast<size_t>(currentPathNode)].get()
+                          : nullptr;
+    if (!path) return;
+    float length = 0.0f;
+    Vec3 last = here;
+    auto add = [&](GameObject* node) {
+        if (!node) return false;
+        const Vec3 p = node->transform().position();
+        length += glm::length(p - last);
+        last = p;
+        line_.push_back(p);
+        return length >= reach;
+    };
+    const int n = static_cast<int>(path->nodes.size());
+    for (int i = std::max(0, currentWayPoint); i < n; ++i)
+        if (add(path->nodes[static_cast<size_t>(i)].get())) return;
+    GameObject* end = n > 0 ? path->nodes.back().get() : nullptr;
+    for (int hop = 0; hop < kMaxHops && end; ++hop) {
+        const Hop* h = hopFrom(end);
+        if (!h) return;
+        bool forward = true;
+        pathNodes* next = pathTaken(*h, forward);
+        if (!next) return;
+        const int m = static_cast<int>(next->nodes.size());
+        for (int k = 0; k < m; ++k)
+            if (add(next->nodes[static_cast<size_t>(forward ? k : m - 1 - k)].get())) return;
+        end = (forward ? next->nodes.back() : next->nodes.front()).get();
+    }
+}
+
+bool SplineWalker::vehicleAhead() {
+    const engine::GameObject* mine = trainObject();
+    const Vec3 here = transform().position();
+    float myHalfWidth = 1.5f;
+    const auto& all = TrackObstacles::all();
+    bool anyNear = false;
+    for (const auto& o : all) {
+        GameObject* g = o.object.get();
+        if (!g) continue;
+        if (g == gameObject()) myHalfWidth = o.halfSize.x;
+        if (o.train == mine || !g->activeInHierarchy()) continue;
+        const float reach = kLookAhead + o.halfSize.z + o.halfSize.x;
+        if (flatDistance2(g->transform().position(), here) <= reach * reach) anyNear = true;
+    }
+    if (!anyNear) return false;
+
+    float maxHalf = 0.0f;
+    for (const auto& o : all)
+        maxHalf = std::max(maxHalf, o.halfSize.z);
+    lineAhead(kLookAhead + maxHalf + 2.0f);
+
+    for (const auto& o : all) {
+        GameObject* g = o.object.get();
+        if (!g || o.train == mine || !g->activeInHierarchy()) continue;
+        const Vec3 c = g->transform().position();
+        const float reach = kLookAhead + o.halfSize.z + o.halfSize.x;
+        if (flatDistance2(c, here) > reach * reach) continue;
+        Vec3 f = g->transform().forward();
+        f.y = 0.0f;
+        f = glm::dot(f, f) > 1e-8f ? glm::normalize(f) : Vec3(0, 0, 1);
+        // The body is taken as three discs along its length, so one standing across the line is seen too.
+        const float r = o.halfSize.x;
+        const float along = std::max(0.0f, o.halfSize.z - r);
+        const float lateral = r + myHalfWidth;
+        for (float k : {-1.0f, 0.0f, 1.0f}) {
+            const Vec3 p = c + f * (along * k);
+            if (std::abs(p.y - here.y) > 2.0f * o.halfSize.y + 2.0f) continue;
+            float s = 0.0f;
+            for (size_t i = 1; i < line_.size() && s - r <= kLookAhead; ++i) {
+                const Vec3 a = line_[i - 1], b = line_[i];
+                Vec3 ab = b - a;
+                ab.y = 0.0f;
+                const float len2 = glm::dot(ab, ab);
+                if (len2 <= 1e-8f) continue;
+                Vec3 ap = p - a;
+                ap.y = 0.0f;
+                const float t = glm::dot(ap, ab) / len2;
+                // Behind the walker, or past this stretch (the next one measures it); points off a bend
+                // before the start of a stretch are measured from its corner.
+                if ((i == 1 && t < 0.0f) || t > 1.0f) {
+                    s += std::sqrt(len2);
+                    continue;
+                }
+                const float tc = std::clamp(t, 0.0f, 1.0f);
+                const Vec3 q = ap - ab * tc;
+                if (glm::dot(q, q) <= lateral * lateral && s + tc * std::sqrt(len2) - r <= kLookAhead)
+                    return true;
+                s += std::sqrt(len2);
+            }
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- trains on blocks
+
+SplineWalker* SplineWalker::tailWalker() {
+    if (!isLocomotor) return nullptr;
+    if (tailKnown_ && tail_) return tail_.get();
+    SplineWalker* tail = this;
+    SplineWalker* marked = nullptr;
+    for (const auto& w : allLocomotorVagonsList)
+        if (GameObject* g = w.get())
+            if (SplineWalker* ww = g->getComponent<SplineWalker>()) {
+                tail = ww;
+                if (ww->isLastVagon) marked = ww;
+            }
+    tail_ = marked ? marked : tail;
+    tailKnown_ = true;
+    return tail_.get();
+}
+
+void SplineWalker::noteBlockEntered(GameObject* block) {
+    SplineWalker* loco = isLocomotor ? this : locomotiveWalker();
+    if (!loco || !block) return;
+    auto& blocks = loco->trainBlocks_;
+    if (loco == this && (blocks.empty() || blocks.back().get() != block)) {
+        blocks.emplace_back(block);
+        if (blocks.size() > kMaxTrainBlocks) blocks.pop_front();
+    }
+    if (loco->tailWalker() != this) return;
+    // The last vehicle has left every block before this one.
+    auto it = std::find_if(blocks.begin(), blocks.end(), [&](const auto& b) { return b.get() == block; });
+    if (it != blocks.end()) {
+        blocks.erase(blocks.begin(), it);
         return;
     }
-    targetWayPoint = path->nodes.at(static_cast<size_t>(currentWayPoint));
-    if (isLocomotor && m_updateStationPanel) updateStationPanel(targetWayPoint->root()->name());
+    // Moved onto a block the locomotive never entered: the train stands on this one and the locomotive's.
+    GameObject* head = blocks.empty() ? nullptr : blocks.back().get();
+    blocks.clear();
+    blocks.emplace_back(block);
+    if (head && head != block) blocks.emplace_back(head);
+}
+
+bool SplineWalker::isBlockUnderTrain(const GameObject* block) {
+    if (!block) return false;
+    for (SplineWalker* loco : locomotives())
+        for (const auto& b : loco->trainBlocks_)
+            if (b.get() == block) return true;
+    return false;
+}
+
+bool SplineWalker::reverseTrain() {
+    if (!isLocomotor || speed != 0.0f) return false;
+    if (IsInvoking(kTimerStationController) || IsInvoking(kTimerRestartFromStation)) return false;
+    // Front to back: the locomotive, then its wagons by their distance from it.
+    std::vector<SplineWalker*> train{this};
+    for (const auto& w : allLocomotorVagonsList)
+        if (GameObject* g = w.get())
+            if (SplineWalker* ww = g->getComponent<SplineWalker>(); ww && g->activeInHierarchy())
+                train.push_back(ww);
+    const Vec3 here = transform().position();
+    std::stable_sort(train.begin() + 1, train.end(), [&](SplineWalker* a, SplineWalker* b) {
+        return glm::length(a->transform().position() - here) < glm::length(b->transform().position() - here);
+    });
+    std::vector<pathNodes*> paths;
+    for (SplineWalker* v : train) {
+        pathNodes* p = v->_pathNodes.at(static_cast<size_t>(v->currentPathNode)).get();
+        if (!p) return false;
+        if (std::find(paths.begin(), paths.end(), p) == paths.end()) paths.push_back(p);
+    }
+    // Paths are shared: turning one round under another train would send that train back too.
+    for (const auto& o : TrackObstacles::all()) {
+        GameObject* g = o.object.get();
+        if (!g || o.train == gameObject()) continue;
+        if (SplineWalker* other = g->getComponent<SplineWalker>()) {
+            if (other->currentPathNode < 0 ||
+                static_cast<size_t>(other->currentPathNode) >= other->_pathNodes.size())
+                continue;
+            pathNodes* p = other->_pathNodes[static_cast<size_t>(other->currentPathNode)].get();
+            if (std::find(paths.begin(), paths.end(), p) != paths.end()) return false;
+        }
+    }
+    struct Place {
+        Vec3 position;
+        engine::Quat rotation;
+        std::int32_t path, wayPoint;
+    };
+    std::vector<Place> places;
+    for (SplineWalker* v : train) {
+        pathNodes* p = v->_pathNodes.at(static_cast<size_t>(v->currentPathNode)).get();
+        const std::int32_t n = static_cast<std::int32_t>(p->nodes.size());
+        // Heading back: the node behind it, which is the next one once its path is turned round.
+        std::int32_t back = n - v->currentWayPoint;
+        if (back >= n) back = n - 1;
+        if (back < 0) back = 0;
+        places.push_back({v->transform().position(),
+                          glm::angleAxis(glm::pi<float>(), engine::math::kUp) * v->transform().rotation(),
+                          v->currentPathNode, back});
+    }
+    for (pathNodes* p : paths)
+        checkForNodesOrder(p);
+    // The locomotive goes to the far end and leads the other way; the wagons keep their order behind it.
+    const size_t k = train.size();
+    for (size_t i = 0; i < k; ++i) {
+        SplineWalker* v = train[i];
+        const Place& at = places[k - 1 - i];
+        v->transform().setPosition(at.position);
+        v->transform().setRotation(at.rotation);
+        v->currentPathNode = at.path;
+        v->currentWayPoint = at.wayPoint;
+        pathNodes* p = v->_pathNodes.at(static_cast<size_t>(at.path)).get();
+        v->targetWayPoint = p->nodes.at(static_cast<size_t>(at.wayPoint));
+        v->hasHeading_ = false;
+        v->headingFrom_ = Vec3(std::numeric_limits<float>::quiet_NaN());
+    }
+    std::reverse(trainBlocks_.begin(), trainBlocks_.end());
+    return true;
 }
 
 // ---------------------------------------------------------------- the next path
@@ -307,6 +695,7 @@ void SplineWalker::chooseNextPath() {
         if (isLocomotor) locomotiveArrives(p, blockRoot);
         if (!fromStart) checkForNodesOrder(p);
         currentPathNode = p->idx;
+        noteBlockEntered(blockRoot);
     } else {
         pathNodes* straight = nullptr;
         pathNodes* turn = nullptr;
@@ -376,6 +765,7 @@ void SplineWalker::chooseNextPath() {
             if (!taken)
                 throw std::runtime_error("block '" + blockRoot->name() + "' has no path for this entry");
             currentPathNode = taken->idx;
+            noteBlockEntered(blockRoot);
         }
     }
     currentWayPoint = 0;

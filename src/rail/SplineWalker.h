@@ -5,6 +5,7 @@
 #include "rail/RkRotateRailSwitch.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,11 @@ class SplineWalker : public engine::Component {
     static constexpr const char* kTimerStationController = "stationController";
     static constexpr const char* kTimerRestartFromStation = "restartFromStation";
     static constexpr const char* kTimerStopTrainOnBlockBarrier = "stopTrainOnBlockBarrier";
-    /// @brief Look-ahead reach: another train nearer than this stops the locomotive.
+    /// @brief Look-ahead reach along the line the train will take: another vehicle nearer than this stops
+    /// the locomotive.
     static constexpr float kLookAhead = 30.0f;
+    /// @brief This far before a node a vehicle starts turning onto the direction of the next stretch.
+    static constexpr float kHeadingReach = 2.0f;
     /// @brief Station and end blocks first bring the train to this speed, then brake from it.
     static constexpr float kBrakeFromSpeed = 10.0f;
 
@@ -63,7 +67,18 @@ class SplineWalker : public engine::Component {
   public:
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void FixedUpdate() override;
+
+    /// @brief True while some train stands on the block or spans it (between its locomotive and its last
+    /// vehicle): points there must not be thrown and barriers there must stay down.
+    static bool isBlockUnderTrain(const engine::GameObject* block);
+    /// @brief True if a vehicle of another train (or the road car) is on the line ahead within kLookAhead.
+    bool vehicleAhead();
+    /// @brief Turns a standing train round: the locomotive and its wagons swap ends and run back the way
+    /// they came. False (nothing changes) while the train moves or for a wagon.
+    bool reverseTrain();
 
     /// @brief True when the squared length of a - b is below 0.0005.
     static bool V3Equal(engine::Vec3 a, engine::Vec3 b);
@@ -84,6 +99,20 @@ class SplineWalker : public engine::Component {
     void stopTrainOnBlockBarrier();
 
     void chooseNextPath();
+    void noteBlockEntered(engine::GameObject* block);
+    SplineWalker* tailWalker();
+    // The line ahead: world points from the walker's position along its path and the paths it will take.
+    struct Hop {
+        engine::Ref<engine::GameObject> from, entry, block;
+        std::vector<engine::Ref<pathNodes>> paths;
+        engine::Ref<RkRotateRailSwitch> sw;
+    };
+    void lineAhead(float reach);
+    const Hop* hopFrom(engine::GameObject* lastNode);
+    pathNodes* pathTaken(const Hop& hop, bool& forward) const;
+    bool nodeAfterTarget(engine::Vec3& at);
+    engine::GameObject* trainObject() const;
+
     void locomotiveArrives(pathNodes* p, engine::GameObject* blockRoot);
     void buildPathTable(bool setIdx);
     void sendSwitchMessage(RkRotateRailSwitch::SwitchState state, RkRotateRailSwitch* sw);
@@ -99,9 +128,16 @@ class SplineWalker : public engine::Component {
     engine::PlacementKey targetPlacement_;
     engine::Vec3 targetPosition_{0.0f};
     // Heading toward the target node, from where the walker stood after the last step.
-    engine::Quat heading_{1, 0, 0, 0};
+    engine::Quat heading_{1, 0, 0, 0}, nextHeading_{1, 0, 0, 0};
     engine::Vec3 headingTarget_{0.0f}, headingFrom_{0.0f};
     bool hasHeading_ = false;
+    std::vector<engine::Vec3> line_;
+    std::vector<Hop> hops_;
+    std::uint64_t hopsVersion_ = 0;
+    // Locomotive: the blocks from the one under its last vehicle to its own, oldest first.
+    std::deque<engine::Ref<engine::GameObject>> trainBlocks_;
+    engine::Ref<SplineWalker> tail_;
+    bool tailKnown_ = false;
 };
 
 } // namespace Ardent::RailKit

@@ -185,7 +185,8 @@ TEST_P(BlockReversal, EnteringAtTheLastNodeTurnsThePathsRound) {
         EXPECT_EQ(names(path), inOrderNames(path->nodes.size())) << c.what << ": " << p;
     }
     EXPECT_EQ(walker(loco)->newPathNodeGO->name(), "node (0)") << c.what;
-    EXPECT_EQ(walker(loco)->currentWayPoint, 0);
+    // Node (0) lies where the walker stands; the rest of the step takes it on toward node (1).
+    EXPECT_EQ(walker(loco)->currentWayPoint, 1);
     EXPECT_EQ(walker(loco)->currentPathNode, pathIn(second, c.paths[0])->idx);
     // The train goes on through the block and into the next one.
     EXPECT_TRUE(runUntil([&] { return enteredBlock(walker(loco)) == "railBlock_2"; }, 10)) << c.what;
@@ -576,13 +577,6 @@ TEST_F(TrainWalker, OnlyTrainsAheadStopALocomotive) {
     EXPECT_TRUE(lw->canMove) << "a hit on another object does not stop the locomotive";
     EXPECT_GT(loco->transform().position().z, p.z + 2.5f);
 
-    lw->canMove = false; // from outside, with the post ahead: nothing releases it
-    p = loco->transform().position();
-    run(0.5);
-    EXPECT_FALSE(lw->canMove);
-    EXPECT_EQ(loco->transform().position(), p);
-
-    lw->canMove = true;
     ASSERT_TRUE(runUntil([&] { return loco->transform().position().z > 45.0f; }, 5));
     lw->canMove = false; // with a clear line the next look-ahead lets it go on
     p = loco->transform().position();
