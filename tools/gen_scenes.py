@@ -6,7 +6,8 @@ Run from anywhere:  python3 tools/gen_scenes.py      (standard library only)
 The output is committed; the game and the tests only read it.
 
 What it writes:
-  assets/scenes/MainMenu.json                              main screen with the entry to the builder menu
+  assets/scenes/MainMenu.json                              the builder's entry of the main menu (the career
+                                                           menu around it comes from gen_menu.py)
   assets/scenes/createTrackScenePlayMode.json              the builder
   assets/scenes/CreateGameUsingCreatedTrackAndChoice.json  player with a choice of built-in layouts
   assets/scenes/CreateGameUsingCreatedTrack.json           player of the featured built-in layout
@@ -900,7 +901,8 @@ def main():
     slide_controller("panelSlideLeft", (-620, 0))
     slide_controller("panelSlideRight", (820, 0))
     slide_controller("panelSlideDown", (0, 420))
-    write_scene(main_menu_scene())
+    import gen_menu  # the career menu wraps the builder's entry of the main menu
+    gen_menu.main()
     write_scene(builder_scene())
     write_scene(choice_scene())
     write_scene(fixed_scene())

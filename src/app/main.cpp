@@ -1,4 +1,5 @@
 // switchyard: the game. Opens the window at the splash scene, or runs headless.
+#include "app/ServiceHooks.h"
 #include "engine/Engine.h"
 #include "engine/script/ScriptRunner.h"
 
@@ -40,6 +41,7 @@ bool needValue(int i, int argc, const char* opt) {
 } // namespace
 
 int main(int argc, char** argv) {
+    connectMenusToServices();
     engine::RunOptions o;
 #ifdef SWITCHYARD_HAS_PLATFORM
     platform::DesktopOptions desktop;

@@ -196,10 +196,10 @@ class Network : public engine::EngineSystem {
                                                   {800, 400}, kDialogColor);
         GameObject* text = OverlayWidgets::makePanel(p, "Question", {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 40},
                                                      {760, 180}, Color{0, 0, 0, 0});
-        OverlayWidgets::makeLabel(text, "Label", "Do you want to leave the game?", 40);
-        OverlayWidgets::makeButton(p, "ButtonExitYes", "Yes", {0.3f, 0.75f}, {0, 0}, {220, 90},
+        OverlayWidgets::makeLabel(text, "Label", AdsUtility::kExitQuestion, 40);
+        OverlayWidgets::makeButton(p, AdsUtility::kExitQuitButton, "Quit", {0.3f, 0.75f}, {0, 0}, {220, 90},
                                    [] { AdsUtility::answerExitDialog(true); });
-        OverlayWidgets::makeButton(p, "ButtonExitNo", "No", {0.7f, 0.75f}, {0, 0}, {220, 90},
+        OverlayWidgets::makeButton(p, AdsUtility::kExitCancelButton, "Cancel", {0.7f, 0.75f}, {0, 0}, {220, 90},
                                    [] { AdsUtility::answerExitDialog(false); });
         return p;
     }

@@ -18,6 +18,10 @@ class AdsUtility {
     static constexpr int kBannerPlacement = 0;
     static constexpr int kRewardedVideoPlacement = 4;
     static constexpr const char* kNoVideoToast = "No Video is Availble, Please Try Later.";
+    /// The exit dialog: its question and its two buttons (Quit ends the game, Cancel stays).
+    static constexpr const char* kExitQuestion = "Quit the game?";
+    static constexpr const char* kExitQuitButton = "ButtonExitQuit";
+    static constexpr const char* kExitCancelButton = "ButtonExitCancel";
 
     /// A rectangle on the screen in density-independent pixels, origin top-left.
     struct BannerRect {
@@ -57,7 +61,7 @@ class AdsUtility {
     /// Shows the rewarded video if one is ready (and loads the next); otherwise loads one and says so in a
     /// toast.
     static void showRewardedVideo();
-    /// Asks whether to leave the game, then an interstitial.
+    /// Asks "Quit the game?", then an interstitial.
     static void showExitAd();
 
     static std::string RateUsURL();

@@ -29,5 +29,7 @@ void QualitySettings::setAntiAliasing(int samples) {
 }
 int QualitySettings::vSyncCount() { return g_vSync; }
 void QualitySettings::setVSyncCount(int n) { g_vSync = std::clamp(n, 0, 4); }
+int QualitySettings::pointLightLimit() { return g_quality <= 1 ? 1 : 4; }
+float QualitySettings::drawDistanceScale() { return g_quality <= 1 ? 0.5f : 1.0f; }
 
 } // namespace engine

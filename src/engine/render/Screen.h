@@ -24,6 +24,12 @@ public:
     /// @brief 0: no vertical sync; 1: every vertical blank.
     static int vSyncCount();
     static void setVSyncCount(int n);
+
+    // What the renderer draws at the current level. Levels 0 and 1 are the low setting.
+    /// @brief Point lights lit per draw: 1 on the low setting, 4 above it.
+    static int pointLightLimit();
+    /// @brief Share of a camera's far plane that stays clear of fog: 0.5 on the low setting, 1 above it.
+    static float drawDistanceScale();
 };
 
 } // namespace engine

@@ -603,7 +603,9 @@ void Renderer::submitMeshes(const engine::Camera& cam, const glm::mat4& viewProj
                             const PreparedMeshes& prepared, bool transparentPass) {
     if (prepared.batches.empty()) return;
     const glm::vec3 cameraPos = cam.transform().position();
-    const float farPlane = cam.farClipPlane;
+    // The low graphics setting lights with fewer point lights and lets the fog close in sooner.
+    const float farPlane = cam.farClipPlane * engine::QualitySettings::drawDistanceScale();
+    const int pointLimit = std::min(4, engine::QualitySettings::pointLightLimit());
     // Lights: the first directional light is the sun; up to four point lights add to it.
     glm::vec3 sunDir = glm::normalize(glm::vec3(0.35f, -0.8f, 0.45f));
     glm::vec3 sunColor(0.85f);
@@ -617,7 +619,7 @@ void Renderer::submitMeshes(const engine::Camera& cam, const glm::mat4& viewProj
             sunDir = glm::normalize(l->transform().forward());
             sunColor = c;
             haveSun = true;
-        } else if (l->type == engine::LightType::Point && points < 4) {
+        } else if (l->type == engine::LightType::Point && points < pointLimit) {
             pointPos[points] = glm::vec4(l->transform().position(), l->range);
             pointColor[points] = c;
             ++points;

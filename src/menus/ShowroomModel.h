@@ -1,0 +1,34 @@
+#pragma once
+// A locomotive on show: at start it copies the visual part (the child "Model") of the very template the
+// gameplay scene spawns, so what the player buys is what they drive and there is one model to keep.
+#include "engine/Engine.h"
+
+#include <string>
+
+class ShowroomModel : public engine::Component {
+  public:
+    /// Resource path of the locomotive's template.
+    std::string locomotiveTemplate;
+    /// Name of the template's child that holds only what is seen.
+    std::string modelChild = "Model";
+
+    void Awake() override;
+
+    /// The copy standing here; nullptr when the template or its model is missing.
+    engine::GameObject* model() const { return model_.get(); }
+
+    static void declare(engine::TypeBuilder<ShowroomModel>& t);
+
+  private:
+    engine::Ref<engine::GameObject> model_;
+};
+
+/// Turns its object slowly about the vertical axis, like a turntable with a locomotive on show.
+class ShowroomTurntable : public engine::Component {
+  public:
+    float degreesPerSecond = 12.0f;
+
+    void Update() override;
+
+    static void declare(engine::TypeBuilder<ShowroomTurntable>& t);
+};
