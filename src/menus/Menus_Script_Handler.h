@@ -4,7 +4,7 @@
 // turns every rewarded video into one more unlocked level, and takes over when the gameplay scene hands
 // the player back ("Coming_From_GP", "unlockIt").
 #include "engine/Engine.h"
-#include "menus/ProgressKeys.h"
+#include "kit/ProgressKeys.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "menus/MenuServices.h"
 #include "menus/Menus_Script_Handler.h"
-#include "menus/ProgressKeys.h"
+#include "kit/ProgressKeys.h"
 
 #include <limits>
 

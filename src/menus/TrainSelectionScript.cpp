@@ -5,7 +5,7 @@
 #include "menus/CoinCounterText.h"
 #include "menus/Menus_Script_Handler.h"
 #include "menus/MyStoreHandler.h"
-#include "menus/ProgressKeys.h"
+#include "kit/ProgressKeys.h"
 #include "menus/SoundManager_Script.h"
 
 #include <string>
