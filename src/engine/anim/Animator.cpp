@@ -16,6 +16,15 @@ void Animator::declare(TypeBuilder<Animator>& t) {
     t.handler("SetTrigger", &Animator::setTriggerHandler)
         .handler("ResetTrigger", &Animator::resetTriggerHandler)
         .handler("Play", &Animator::playHandler);
+    t.state([](const Animator& a) {
+        Json params = Json::object();
+        if (a.bind())
+            for (size_t i = 0; i < a.bound_->parameters.size() && i < a.values_.size(); ++i)
+                params[a.bound_->parameters[i].name] = a.values_[i] != 0;
+        return Json{{"state", a.currentStateName()},
+                    {"normalizedTime", a.normalizedTime()},
+                    {"parameters", std::move(params)}};
+    });
 }
 
 bool Animator::bind() const {

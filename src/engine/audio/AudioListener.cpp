@@ -1,6 +1,7 @@
 #include "engine/audio/AudioListener.h"
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/SceneIO.h"
 
 #include <algorithm>
 #include <vector>
@@ -19,6 +20,14 @@ ListenerState& state() {
     static auto* s = new ListenerState;
     return *s;
 }
+
+[[maybe_unused]] const bool kEnvironmentDump = [] {
+    SceneIO::addEnvironmentDump([](Json& env) {
+        env["masterVolume"] = state().volume;
+        env["audioPaused"] = state().paused;
+    });
+    return true;
+}();
 } // namespace
 
 void AudioListener::setVolume(float v) {

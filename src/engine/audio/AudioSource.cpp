@@ -20,6 +20,11 @@ void AudioSource::declare(TypeBuilder<AudioSource>& t) {
         .field("spatialBlend", &AudioSource::spatialBlend);
     t.handler("Play", &AudioSource::Play).handler("Stop", &AudioSource::Stop);
     t.handler("Pause", &AudioSource::Pause).handler("UnPause", &AudioSource::UnPause);
+    t.state([](const AudioSource& s) {
+        return Json{{"playing", s.isPlaying()}, {"clip", assetName(s.clip.get())},
+                    {"volume", s.volume},       {"loop", s.loop},
+                    {"time", s.time()},         {"oneShots", s.oneShotCount()}};
+    });
 }
 
 namespace {

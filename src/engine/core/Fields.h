@@ -198,6 +198,12 @@ template <typename T> struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_o
     }
 };
 
+/// @brief An asset as a dump's state shows it: its resource path, else its name; null for none.
+inline Json assetName(const Asset* a) {
+    if (!a) return nullptr;
+    return a->resourcePath.empty() ? a->name : a->resourcePath;
+}
+
 /// Assets: {"asset": "resource/path"} or null.
 template <typename T> struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
     static Json toJson(const std::shared_ptr<T>& a, DumpContext&) {

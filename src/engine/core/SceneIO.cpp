@@ -304,10 +304,22 @@ Json SceneIO::dumpObject(const GameObject* go) {
         Json fields = Json::object();
         for (const FieldInfo& f : c->type().fields) fields[f.name] = f.toJson(c.get(), ctx);
         cj["fields"] = std::move(fields);
+        if (c->type().state) cj["state"] = c->type().state(c.get());
         comps.push_back(std::move(cj));
     }
     o["components"] = std::move(comps);
     return o;
+}
+
+namespace {
+std::vector<std::function<void(Json&)>>& environmentDumps() {
+    static auto* v = new std::vector<std::function<void(Json&)>>;
+    return *v;
+}
+} // namespace
+
+void SceneIO::addEnvironmentDump(std::function<void(Json&)> f) {
+    environmentDumps().push_back(std::move(f));
 }
 
 Json SceneIO::dump() {
@@ -321,6 +333,10 @@ Json SceneIO::dump() {
     Json objs = Json::array();
     e.forEachRoot([&](GameObject* r) { r->visit([&](GameObject* g) { objs.push_back(dumpObject(g)); }); });
     d["objects"] = std::move(objs);
+    Json env = Json::object();
+    for (auto& f : environmentDumps())
+        f(env);
+    d["environment"] = std::move(env);
     Json store = Json::object();
     for (auto& kv : KeyValueStore::instance().entries()) {
         const std::string& key = kv.first;

@@ -15,6 +15,7 @@
 #include "engine/core/Fields.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -32,8 +33,11 @@ public:
     /// @brief Builds objects from an in-memory document (tests).
     static void loadSceneJson(const Json& doc, const std::string& label, Scene& into);
 
-    /// @brief The whole state: scene, time, objects with their declared fields.
+    /// @brief The whole state: scene, time, objects with their declared fields (and each component's
+    /// run-time "state" where its type declares one), the scene-wide "environment", store and files.
     static Json dump();
+    /// @brief Adds to the dump's "environment" object (sky, lights, graphics settings, master volume...).
+    static void addEnvironmentDump(std::function<void(Json&)> f);
     static Json dumpObject(const GameObject* go);
     /// @brief Reference text of an object for dumps: its path, or "template:<path>".
     static std::string refPath(const GameObject* go);

@@ -42,6 +42,8 @@ struct ComponentType {
     std::vector<FieldInfo> fields;
     std::unordered_map<std::string, Handler, StringHash, std::equal_to<>> handlers;
     bool hasUpdate = false, hasLateUpdate = false, hasFixedUpdate = false;
+    /// @brief What the component is doing now, beyond its declared fields (the dump's "state"); may be empty.
+    std::function<Json(const Component*)> state;
 
     const FieldInfo* field(std::string_view n) const;
     const Handler* handler(std::string_view n) const;
@@ -163,6 +165,12 @@ public:
         return *this;
     }
 
+    /// @brief Declares the run-time state a dump shows beside the fields (playing, current state, velocity).
+    template <typename F> TypeBuilder& state(F fn) {
+        t_.state = [fn](const Component* c) { return fn(*static_cast<const T*>(c)); };
+        return *this;
+    }
+
     /// @brief Takes over the fields and handlers of a registered base type.
     template <typename B> TypeBuilder& inherit();
 
@@ -183,6 +191,7 @@ template <typename T> template <typename B> TypeBuilder<T>& TypeBuilder<T>::inhe
     const ComponentType& base = registerComponent<B>();
     for (const FieldInfo& f : base.fields) t_.fields.push_back(f);
     for (const auto& [k, h] : base.handlers) t_.handlers[k] = h;
+    if (!t_.state) t_.state = base.state;
     return *this;
 }
 

@@ -821,6 +821,12 @@ Vec3 PhysicsWorld::velocity(const Rigidbody& rb) const {
     return rb.velocity_;
 }
 
+Vec3 PhysicsWorld::angularVelocity(const Rigidbody& rb) const {
+    const BodyEntry* b = rb.entry_;
+    if (!b || !b->body || (b->configured && b->kinematic)) return Vec3(0.0f);
+    return toGlm(b->body->getAngularVelocity());
+}
+
 void PhysicsWorld::setVelocity(Rigidbody& rb, Vec3 v) {
     rb.velocity_ = v;
     if (rb.entry_ && rb.entry_->body) rb.entry_->body->setLinearVelocity(toBt(v));

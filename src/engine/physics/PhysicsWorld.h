@@ -106,6 +106,9 @@ public:
 
     // Rigidbody state.
     Vec3 velocity(const Rigidbody& rb) const;
+    Vec3 angularVelocity(const Rigidbody& rb) const;
+    /// @brief Rigidbodies the world simulates or follows now.
+    size_t bodyCount() const { return bodies_.size(); }
     void setVelocity(Rigidbody& rb, Vec3 v);
     void addForce(Rigidbody& rb, Vec3 f, ForceMode mode);
 

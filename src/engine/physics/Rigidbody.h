@@ -42,6 +42,9 @@ public:
     /// @brief Linear velocity in world units per second (for a kinematic body: how fast its transform moved
     /// over the last physics step).
     Vec3 velocity() const;
+    /// @brief Turning speed in radians per second about each world axis (a dynamic body's; 0 for a
+    /// kinematic or inactive one).
+    Vec3 angularVelocity() const;
     /// @brief Sets the linear velocity of a dynamic body (kept for when it next simulates if inactive).
     void setVelocity(Vec3 v);
     /// @brief Pushes a dynamic body; ignored for kinematic and inactive ones. Force and Acceleration act

@@ -19,5 +19,10 @@ void Light::declare(TypeBuilder<Light>& t) {
 void Light::OnEnable() { lights().add(this); }
 void Light::OnDisable() { lights().remove(this); }
 std::vector<Light*> Light::all() { return lights().items(); }
+Light* Light::mainLight() {
+    for (Light* l : lights().items())
+        if (l->type == LightType::Directional) return l;
+    return nullptr;
+}
 
 } // namespace engine

@@ -20,6 +20,8 @@ public:
 
     /// @brief Enabled lights on active objects, in the order they were enabled.
     static std::vector<Light*> all();
+    /// @brief The sun the scene is lit by: the first enabled directional light, nullptr if none.
+    static Light* mainLight();
 
     void OnEnable() override;
     void OnDisable() override;

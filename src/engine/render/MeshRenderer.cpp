@@ -17,6 +17,16 @@ void MeshRenderer::declare(TypeBuilder<MeshRenderer>& t) {
         .field("meshData", &MeshRenderer::meshData)
         .field("material", &MeshRenderer::material)
         .field("color", &MeshRenderer::color);
+    t.state([](const MeshRenderer& r) {
+        auto rgba = [](Color c) { return Json::array({c.r, c.g, c.b, c.a}); };
+        Json material = nullptr;
+        if (const Material* m = r.material.get())
+            material = Json{{"name", assetName(m)},
+                            {"shader", EnumNames<MaterialShader>::names[static_cast<size_t>(m->shader)]},
+                            {"color", rgba(m->color)},
+                            {"texture", assetName(m->texture.get())}};
+        return Json{{"material", std::move(material)}, {"drawnColor", rgba(r.effectiveColor())}};
+    });
 }
 
 std::shared_ptr<const Mesh> MeshRenderer::currentMesh() const {

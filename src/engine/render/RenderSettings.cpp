@@ -3,7 +3,10 @@
 #include "engine/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
+#include "engine/core/SceneIO.h"
+#include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Screen.h"
 
 #include <set>
 
@@ -51,6 +54,32 @@ public:
 [[maybe_unused]] const bool kSystem = [] {
     static auto* system = new RenderSystem();
     Engine::get().addSystem(system);
+    return true;
+}();
+
+Json rgba(Color c) {
+    return Json::array({c.r, c.g, c.b, c.a});
+}
+
+// What the player sees of the scene as a whole, for the state dump.
+[[maybe_unused]] const bool kEnvironmentDump = [] {
+    SceneIO::addEnvironmentDump([](Json& env) {
+        std::shared_ptr<Material> sky = RenderSettings::skybox();
+        env["sky"] = Json{{"material", assetName(sky.get())},
+                          {"top", rgba(sky->skyTop)},
+                          {"bottom", rgba(sky->skyBottom)},
+                          {"texture", assetName(sky->texture.get())}};
+        env["ambient"] = rgba(RenderSettings::ambientLight());
+        Json main = nullptr;
+        if (const Light* l = Light::mainLight())
+            main = Json{{"path", SceneIO::refPath(l->gameObject())},
+                        {"intensity", l->intensity},
+                        {"color", rgba(l->color)}};
+        env["mainLight"] = std::move(main);
+        env["qualityLevel"] = QualitySettings::level();
+        env["antiAliasing"] = QualitySettings::antiAliasing();
+        env["vSyncCount"] = QualitySettings::vSyncCount();
+    });
     return true;
 }();
 

@@ -18,6 +18,11 @@ void SpriteRenderer::declare(TypeBuilder<SpriteRenderer>& t) {
         .field("flipX", &SpriteRenderer::flipX)
         .field("flipY", &SpriteRenderer::flipY)
         .field("sortingOrder", &SpriteRenderer::sortingOrder);
+    t.state([](const SpriteRenderer& r) {
+        const Sprite* sp = r.sprite.get();
+        return Json{{"sprite", sp ? Json(sp->name) : Json(nullptr)},
+                    {"texture", assetName(sp ? sp->texture.get() : nullptr)}};
+    });
 }
 
 void SpriteRenderer::OnEnable() { renderers().add(this); }
