@@ -7,9 +7,11 @@
 #include "platform/Window.h"
 #endif
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -23,6 +25,9 @@ const char* kUsage =
     "  --seconds N           stop after N seconds\n"
     "  --script FILE         drive the game from a script of commands\n"
     "  --quit-after-script   stop when the script ends\n"
+    "  --seed N              start the random draws from seed N (a whole number), to replay a session\n"
+    "  --record FILE         write what you do (pointer, keys, wheel, window size, focus) to FILE as a\n"
+    "                        script that replays the session: --headless --seed N --script FILE\n"
     "  --size WxH            window size (default 1280x720)\n"
     "  --fullscreen          start full screen\n"
     "  --windowed            start in a window (default)\n"
@@ -75,6 +80,22 @@ int main(int argc, char** argv) {
         } else if (a == "--script") {
             if (!needValue(i, argc, "--script")) return 2;
             o.script = argv[++i];
+        } else if (a == "--seed") {
+            if (!needValue(i, argc, "--seed")) return 2;
+            const char* v = argv[++i];
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long n = std::strtoull(v, &end, 10);
+            if (!*v || *v == '-' || !end || *end || errno == ERANGE) {
+                std::fprintf(stderr,
+                             "switchyard: --seed needs a whole number from 0 to 18446744073709551615\n");
+                return 2;
+            }
+            o.hasSeed = true;
+            o.seed = n;
+        } else if (a == "--record") {
+            if (!needValue(i, argc, "--record")) return 2;
+            o.record = argv[++i];
         } else if (a == "--quit-after-script") {
             o.quitAfterScript = true;
         } else if (a == "--size") {
@@ -104,6 +125,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "switchyard: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
         }
+    }
+    if (!o.record.empty() && !o.hasSeed) {
+        // A recording carries its seed, so that its replay draws the same numbers.
+        std::random_device rd;
+        o.seed = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+        o.hasSeed = true;
     }
 #ifdef SWITCHYARD_HAS_PLATFORM
     desktop.benchFrames = benchFrames;

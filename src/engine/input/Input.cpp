@@ -83,12 +83,27 @@ bool Input::getMouseButtonUp(int button) { return button == 0 && state().pointer
 Vec2 Input::mouseScrollDelta() { return state().scroll; }
 const std::string& Input::inputString() { return state().typed; }
 
+namespace {
+std::function<void(const InputEvent&)>& observer() {
+    static auto* f = new std::function<void(const InputEvent&)>;
+    return *f;
+}
+void queue(InputEvent e) {
+    if (observer()) observer()(e);
+    state().queue.push_back(std::move(e));
+}
+} // namespace
+
+void Input::setObserver(std::function<void(const InputEvent&)> f) {
+    observer() = std::move(f);
+}
+
 void Input::pushPointer(PointerAction action, Vec2 pixel) {
     InputEvent e;
     e.type = InputEvent::Type::Pointer;
     e.action = action;
     e.position = pixel;
-    state().queue.push_back(std::move(e));
+    queue(std::move(e));
 }
 
 void Input::pushKey(Key k, bool down) {
@@ -97,7 +112,7 @@ void Input::pushKey(Key k, bool down) {
     e.type = InputEvent::Type::Key;
     e.key = k;
     e.down = down;
-    state().queue.push_back(std::move(e));
+    queue(std::move(e));
 }
 
 void Input::pushText(std::string utf8) {
@@ -105,14 +120,14 @@ void Input::pushText(std::string utf8) {
     InputEvent e;
     e.type = InputEvent::Type::Text;
     e.text = std::move(utf8);
-    state().queue.push_back(std::move(e));
+    queue(std::move(e));
 }
 
 void Input::pushScroll(Vec2 delta) {
     InputEvent e;
     e.type = InputEvent::Type::Scroll;
     e.scroll = delta;
-    state().queue.push_back(std::move(e));
+    queue(std::move(e));
 }
 
 Key Input::keyFromName(std::string_view name) {

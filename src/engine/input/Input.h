@@ -9,6 +9,7 @@
 // The back key of a phone is Escape.
 #include "engine/core/Math.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,8 @@ public:
     static void applyScroll(Vec2 delta);
     /// @brief Events queued and not taken yet.
     static size_t pendingEvents();
+    /// @brief Called with each event as it is queued (the session recorder); nullptr: none.
+    static void setObserver(std::function<void(const InputEvent&)> observer);
 };
 
 } // namespace engine

@@ -92,8 +92,20 @@ ApplicationBackend& Application::backend() {
     return *backendSlot();
 }
 
+namespace {
+bool g_focused = true;
+} // namespace
+
+void Application::setFocused(bool focused) {
+    g_focused = focused;
+}
+bool Application::focused() {
+    return g_focused;
+}
+
 void Application::reset() {
     backendSlot() = std::make_unique<ApplicationBackend>();
+    g_focused = true;
 }
 
 } // namespace engine

@@ -36,6 +36,11 @@ class Application {
     static void setAntiAliasing(int samples);
     static int antiAliasing();
 
+    /// @brief Whether the game's window has the keyboard focus (true headless); the window sets it, a
+    /// replayed session's "focus" lines too.
+    static void setFocused(bool focused);
+    static bool focused();
+
     /// @brief True for an address the browser may be asked to open: http or https, a host, and no
     /// spaces or control characters.
     static bool isWebAddress(std::string_view url);

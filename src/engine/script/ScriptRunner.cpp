@@ -4,6 +4,9 @@
 #include "engine/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneIO.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Screen.h"
+#include "engine/script/SessionRecorder.h"
 #include "engine/store/KeyValueStore.h"
 
 #include <charconv>
@@ -26,6 +29,11 @@ std::string trim(const std::string& s) {
 }
 
 bool parseInt(const std::string& s, int& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parseLong(const std::string& s, long long& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
@@ -97,6 +105,37 @@ void registerBuiltins() {
         if (!out) throw ScriptError("cannot write " + l.rest);
     });
     ScriptRunner::registerCommand("quit", [](ScriptRunner&, const ScriptRunner::Line&) { Engine::get().requestQuit(); });
+    ScriptRunner::registerCommand("resize", [](ScriptRunner&, const ScriptRunner::Line& l) {
+        needArgs(l, 2, "resize W H");
+        int w, h;
+        if (!parseInt(l.args[0], w) || !parseInt(l.args[1], h) || w < 1 || h < 1)
+            throw ScriptError("not a size in pixels: " + l.rest);
+        Screen::setSize(w, h);
+    });
+    ScriptRunner::registerCommand("focus", [](ScriptRunner&, const ScriptRunner::Line& l) {
+        needArgs(l, 1, "focus in|out");
+        if (l.args[0] != "in" && l.args[0] != "out")
+            throw ScriptError("focus takes in or out, not " + l.args[0]);
+        Application::setFocused(l.args[0] == "in");
+    });
+}
+
+// Commands whose effect is one queued event or an immediate change: under "at" they do not hold the script.
+bool isInputCommand(const std::string& c) {
+    return c == "pointer" || c == "key" || c == "wheel" || c == "text" || c == "resize" || c == "focus";
+}
+
+ScriptRunner::Line innerLine(const ScriptRunner::Line& at) {
+    ScriptRunner::Line l;
+    l.number = at.number;
+    std::string t = trim(at.rest.substr(at.args[0].size()));
+    std::istringstream words(t);
+    words >> l.command;
+    std::string w;
+    while (words >> w)
+        l.args.push_back(w);
+    l.rest = trim(t.substr(l.command.size()));
+    return l;
 }
 
 } // namespace
@@ -151,19 +190,46 @@ bool ScriptRunner::waiting() const {
     return false;
 }
 
+long long ScriptRunner::sessionFrame() const {
+    return baseFrame_ < 0 ? 0 : Engine::get().frameCount() - baseFrame_;
+}
+
 void ScriptRunner::poll() {
     if (failed_) return;
+    if (baseFrame_ < 0) baseFrame_ = Engine::get().frameCount();
     while (!waiting() && next_ < lines_.size()) {
         waitUntilTime_ = -1;
         waitUntilFrame_ = -1;
         waitPred_ = nullptr;
-        const Line& l = lines_[next_++];
-        auto it = commands().find(l.command);
+        const Line& at = lines_[next_++];
         try {
-            if (it == commands().end()) throw ScriptError("unknown command \"" + l.command + "\"");
-            it->second(*this, l);
+            Line inner;
+            const Line* l = &at;
+            if (at.command == "at") {
+                long long n = -1;
+                if (at.args.empty() || !parseLong(at.args[0], n) || n < 0)
+                    throw ScriptError("usage: at FRAME [COMMAND ...]");
+                if (sessionFrame() < n) {
+                    // Not yet: come back to this line at that frame.
+                    waitUntilFrame_ = baseFrame_ + n;
+                    --next_;
+                    continue;
+                }
+                if (at.args.size() == 1) continue;
+                inner = innerLine(at);
+                if (inner.command == "at") throw ScriptError("at takes one command, not another at");
+                l = &inner;
+            }
+            auto it = commands().find(l->command);
+            if (it == commands().end()) throw ScriptError("unknown command \"" + l->command + "\"");
+            it->second(*this, *l);
+            if (l != &at && isInputCommand(l->command)) {
+                waitUntilTime_ = -1;
+                waitUntilFrame_ = -1;
+                waitPred_ = nullptr;
+            }
         } catch (const std::exception& e) {
-            logf("Script ", label_, ":", l.number, ": ", l.command, " ", l.rest, ": ", e.what());
+            logf("Script ", label_, ":", at.number, ": ", at.command, " ", at.rest, ": ", e.what());
             failed_ = true;
             return;
         }
@@ -200,10 +266,21 @@ bool startGame(const RunOptions& o) {
     return ok;
 }
 
+bool startRecording(const RunOptions& o, SessionRecorder& recorder) {
+    if (o.record.empty()) return true;
+    SessionRecorder::Header h;
+    h.seed = o.seed;
+    h.scene = o.scene;
+    h.version = SWITCHYARD_VERSION;
+    return recorder.start(o.record, h);
+}
+
 int runHeadless(const RunOptions& o) {
     Engine& e = Engine::get();
     e.headless = true;
     if (!startGame(o)) return 1;
+    SessionRecorder recorder;
+    if (!startRecording(o, recorder)) return 1;
     ScriptRunner runner;
     bool haveScript = !o.script.empty();
     if (haveScript && !runner.loadFile(o.script)) return 1;
@@ -217,6 +294,7 @@ int runHeadless(const RunOptions& o) {
         if (haveScript && o.quitAfterScript && runner.finished()) break;
         if (o.seconds >= 0 && e.unscaledTime() >= o.seconds - 1e-9) break;
         if (e.loadFailed()) return 1;
+        recorder.beforeFrame();
         e.frame(dt);
     }
     return e.loadFailed() ? 1 : 0;

@@ -8,9 +8,18 @@
 //   load SCENE              build-list name or index; the next line runs once it has loaded
 //   dump FILE               the whole state as JSON
 //   quit
+//   resize W H              the screen's size in pixels, as when the player resizes the window
+//   focus in|out            the window gains or loses the keyboard focus
+//   at N [COMMAND ...]      holds the script until frame N of the session (frames counted from the
+//                           script's first line, 0 = the first frame) and runs COMMAND for that frame.
+//                           The input commands (pointer, key, wheel, text, resize, focus) then let the
+//                           next line run in the same frame, so a recording replays several events of one
+//                           frame frame for frame; other commands hold as usual. A line whose frame has
+//                           passed runs at once.
 // PATH: a slash path from a scene root, a bare object name (first active match), or tag:TAG / tag:TAG#K.
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -53,8 +62,10 @@ public:
     static GameObject* resolve(const std::string& path);
     static GameObject* tryResolve(const std::string& path);
     const std::string& label() const { return label_; }
+    /// @brief Frames run since the first poll (the frame number "at" lines count in).
+    long long sessionFrame() const;
 
-private:
+  private:
     bool waiting() const;
     std::vector<Line> lines_;
     size_t next_ = 0;
@@ -63,6 +74,7 @@ private:
     double waitUntilTime_ = -1;
     long long waitUntilFrame_ = -1;
     std::function<bool()> waitPred_;
+    long long baseFrame_ = -1;
 };
 
 /// @brief What the command line asked for.
@@ -73,13 +85,19 @@ struct RunOptions {
     double seconds = -1;      // stop after this much game time; < 0: no limit
     std::string script;
     bool quitAfterScript = false;
+    std::string record; // write the player's input to this file as a script
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool mute = false;
+    bool hasSeed = false; // false: a fresh seed, written to the log
+    std::uint64_t seed = 0;
 };
 
 /// @brief Prepares data folder, store and first scene; shared by both front ends. False on failure.
 bool startGame(const RunOptions& o);
+class SessionRecorder;
+/// @brief Starts writing the player's input to o.record (when set); false if the file cannot be written.
+bool startRecording(const RunOptions& o, SessionRecorder& recorder);
 /// @brief The headless loop: virtual clock at 60 frames per game second, as fast as the CPU allows.
 int runHeadless(const RunOptions& o);
 

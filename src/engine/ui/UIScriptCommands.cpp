@@ -6,6 +6,9 @@
 //   type PATH TEXT          click the input field, then type TEXT at its caret
 //   slider PATH VALUE       set a Slider or Scrollbar (calls its onValueChanged)
 //   key down|up NAME        see Input::keyFromName
+//   wheel DX DY             wheel steps (+DY away from the user)
+//   text "TEXT"             typed text, a JSON string (so blanks, quotes and any letter come through),
+//                           to whatever has the keyboard focus
 // PATH may hold blanks in click, press, release and slider (not in drag and type, whose words it splits).
 // A PATH aims at the centre of its UI rectangle, or at its collider's centre as the camera that
 // draws it sees it. Events go through the same routing as a finger's; a command fails when the object
@@ -124,7 +127,12 @@ void run(ScriptRunner& r, std::vector<std::function<void()>> steps, std::functio
     auto s = std::make_shared<Steps>();
     s->steps = std::move(steps);
     s->finish = std::move(finish);
-    s->advance(); // the first event goes out now, for the coming frame
+    // The first event goes out now, for the coming frame, even beside events queued for that frame
+    // already (several "at" lines of one frame).
+    if (!s->steps.empty())
+        s->steps[s->next++]();
+    else
+        s->advance();
     r.waitUntil([s] { return s->advance(); });
 }
 
@@ -237,6 +245,18 @@ void need(const ScriptRunner::Line& l, size_t n, const char* usage) {
         Key k = Input::keyFromName(l.args[1]);
         if (k == Key::None) throw ScriptError("unknown key " + l.args[1]);
         run(r, {[k, down] { Input::pushKey(k, down); }});
+    });
+    ScriptRunner::registerCommand("wheel", [](ScriptRunner& r, const ScriptRunner::Line& l) {
+        need(l, 2, "wheel DX DY");
+        Vec2 d{static_cast<float>(number(l.args[0], "DX")), static_cast<float>(number(l.args[1], "DY"))};
+        run(r, {[d] { Input::pushScroll(d); }});
+    });
+    ScriptRunner::registerCommand("text", [](ScriptRunner& r, const ScriptRunner::Line& l) {
+        Json j = Json::parse(l.rest, nullptr, false);
+        if (!j.is_string() || j.get<std::string>().empty())
+            throw ScriptError("usage: text \"TEXT\" (a quoted JSON string)");
+        std::string t = j.get<std::string>();
+        run(r, {[t] { Input::pushText(t); }});
     });
     return true;
 }();

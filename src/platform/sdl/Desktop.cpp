@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Render.h"
+#include "engine/script/SessionRecorder.h"
 #include "platform/DesktopApplication.h"
 #include "platform/Window.h"
 #include "platform/gl/Renderer.h"
@@ -80,6 +81,11 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
     };
 
     if (!engine::startGame(o)) return cleanup(1);
+    engine::SessionRecorder recorder;
+    if (!engine::startRecording(o, recorder)) return cleanup(1);
+    // A recorded session runs on the headless clock, a 60th of a second a frame, so that its replay
+    // runs the very same frames.
+    const bool fixedClock = recorder.recording();
 
     engine::ScriptRunner runner;
     bool haveScript = !o.script.empty();
@@ -103,7 +109,7 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
     int code = 0;
     while (true) {
         auto start = Clock::now();
-        double dt = first ? 1.0 / 60.0 : std::chrono::duration<double>(start - last).count();
+        double dt = first || fixedClock ? 1.0 / 60.0 : std::chrono::duration<double>(start - last).count();
         // A stall (a dragged window, a debugger) must not throw the game's clock far ahead.
         dt = std::clamp(dt, 0.0005, 0.1);
         last = start;
@@ -125,6 +131,7 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
             break;
         }
         window.applySettings(bench);
+        recorder.beforeFrame();
         e.frame(dt);
         if (bench) {
             frameTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -150,6 +157,7 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
                      " UI items; renderer ", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     }
     if (e.loadFailed()) code = 1;
+    recorder.finish();
     return cleanup(code);
 }
 

@@ -134,10 +134,13 @@ void SdlWindow::handle(const SDL_Event& ev, bool& quit, bool& cancelClip) {
     case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED)
             updateSize();
-        else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && audio_ && !soundInBackground_)
-            audio_->setBackgroundMuted(true);
-        else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && audio_)
-            audio_->setBackgroundMuted(false);
+        else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            engine::Application::setFocused(false);
+            if (audio_ && !soundInBackground_) audio_->setBackgroundMuted(true);
+        } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            engine::Application::setFocused(true);
+            if (audio_) audio_->setBackgroundMuted(false);
+        }
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
