@@ -1,5 +1,6 @@
 // switchyard: the game. Opens the window at the splash scene, or runs headless.
 #include "app/ServiceHooks.h"
+#include "app/BenchScenes.h"
 #include "engine/Engine.h"
 #include "engine/script/ScriptRunner.h"
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <optional>
 #include <string>
 
 namespace {
@@ -34,6 +36,10 @@ const char* kUsage =
     "  --mute                no sound\n"
     "  --sound-in-background keep the sound on while the window is in the background\n"
     "  --bench-frames N      draw N frames as fast as possible, log the frame times and quit\n"
+    "  --bench-sim SECONDS   headless: time SECONDS of game time of a bench scene by the wall clock\n"
+    "  --bench-scene NAME    layout (default), builder or builder-running: what --bench-sim or\n"
+    "                        --bench-frames plays (the largest built-in layout with 8 trains of 3 wagons)\n"
+    "  --bench-runs N        runs of --bench-sim, the median is reported (default 5)\n"
     "  --help                show this text\n"
     "  --version             show the version\n";
 
@@ -52,6 +58,9 @@ int main(int argc, char** argv) {
     platform::DesktopOptions desktop;
 #endif
     int benchFrames = 0;
+    double benchSim = -1;
+    int benchRuns = 5;
+    std::optional<app::BenchScene> benchScene;
     bool soundInBackground = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -121,6 +130,30 @@ int main(int argc, char** argv) {
                 return 2;
             }
             benchFrames = static_cast<int>(n);
+        } else if (a == "--bench-sim") {
+            if (!needValue(i, argc, "--bench-sim")) return 2;
+            char* end = nullptr;
+            benchSim = std::strtod(argv[++i], &end);
+            if (!end || *end || !(benchSim > 0) || benchSim > 1e6) {
+                std::fprintf(stderr, "switchyard: --bench-sim needs a number of game seconds\n");
+                return 2;
+            }
+        } else if (a == "--bench-runs") {
+            if (!needValue(i, argc, "--bench-runs")) return 2;
+            char* end = nullptr;
+            long n = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || n < 1 || n > 1000) {
+                std::fprintf(stderr, "switchyard: --bench-runs needs a run count\n");
+                return 2;
+            }
+            benchRuns = static_cast<int>(n);
+        } else if (a == "--bench-scene") {
+            if (!needValue(i, argc, "--bench-scene")) return 2;
+            benchScene = app::benchSceneByName(argv[++i]);
+            if (!benchScene) {
+                std::fprintf(stderr, "switchyard: --bench-scene is layout, builder or builder-running\n");
+                return 2;
+            }
         } else {
             std::fprintf(stderr, "switchyard: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
@@ -131,6 +164,22 @@ int main(int argc, char** argv) {
         std::random_device rd;
         o.seed = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
         o.hasSeed = true;
+    }
+    if (benchSim > 0) {
+        if (benchFrames > 0) {
+            std::fprintf(stderr, "switchyard: --bench-sim runs headless; --bench-frames needs the window\n");
+            return 2;
+        }
+        return app::runBenchSim(benchScene.value_or(app::BenchScene::Layout), benchSim, benchRuns, o);
+    }
+    if (benchScene) {
+        const app::BenchScene scene = *benchScene;
+        o.prepare = [scene] {
+            std::string why;
+            if (app::prepareBenchScene(scene, why)) return true;
+            std::fprintf(stderr, "switchyard: bench scene %s: %s\n", app::benchSceneName(scene), why.c_str());
+            return false;
+        };
     }
 #ifdef SWITCHYARD_HAS_PLATFORM
     desktop.benchFrames = benchFrames;

@@ -263,7 +263,7 @@ bool startGame(const RunOptions& o) {
     Engine& e = Engine::get();
     bool ok = o.scene.empty() ? e.loadSceneNow(0) : e.loadSceneNow(o.scene);
     if (!ok) log("Start: the first scene could not be loaded");
-    return ok;
+    return ok && (!o.prepare || o.prepare());
 }
 
 bool startRecording(const RunOptions& o, SessionRecorder& recorder) {

@@ -91,6 +91,8 @@ struct RunOptions {
     bool mute = false;
     bool hasSeed = false; // false: a fresh seed, written to the log
     std::uint64_t seed = 0;
+    /// @brief Run once the first scene is loaded, before the front end's first frame; false stops the game.
+    std::function<bool()> prepare;
 };
 
 /// @brief Prepares data folder, store and first scene; shared by both front ends. False on failure.
