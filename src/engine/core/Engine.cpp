@@ -368,8 +368,7 @@ void Engine::destroyNow(Component* c) {
     stopRoutines(c);
     cancelTimers(c, {}, true);
     unregisterTicks(c);
-    auto& list = go->components_;
-    std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    go->detachComponent(c);
 }
 
 // ---------------------------------------------------------------- scenes

@@ -180,6 +180,21 @@ GameObject::~GameObject() {
     // Children and components go with the object; their tokens expire with them.
     ownedChildren_.clear();
     components_.clear();
+    componentTypes_.clear();
+}
+
+void GameObject::attachComponent(std::unique_ptr<Component> c) {
+    componentTypes_.push_back(c->type_);
+    components_.push_back(std::move(c));
+}
+
+void GameObject::detachComponent(const Component* c) {
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (components_[i].get() == c) {
+            componentTypes_.erase(componentTypes_.begin() + static_cast<long>(i));
+            components_.erase(components_.begin() + static_cast<long>(i));
+            return;
+        }
 }
 
 GameObject* GameObject::create(std::string name, GameObject* parent) {
@@ -302,7 +317,7 @@ Component* GameObject::addComponent(const ComponentType& type) {
     c->owner_ = this;
     c->type_ = &type;
     Component* raw = c.get();
-    components_.push_back(std::move(c));
+    attachComponent(std::move(c));
     if (activeInHierarchy_) {
         Engine& eng = Engine::get();
         raw->awoken_ = true;

@@ -203,6 +203,8 @@ public:
     template <typename T> T* getComponentInChildren(bool includeInactive = false) const;
     template <typename T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
     template <typename T> T* getComponentInParent() const;
+    /// @brief Whether the i-th component (in components() order) is a T; a table read after the first ask.
+    template <typename T> bool componentIs(size_t i) const;
     Component* getComponentByTypeName(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -250,7 +252,11 @@ private:
     Scene* scene_ = nullptr; // set on roots and inherited through parent
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    // The type of each component, in the same order: lookups read this index, not the components.
+    std::vector<const ComponentType*> componentTypes_;
     std::vector<std::unique_ptr<GameObject>> ownedChildren_;
+    void attachComponent(std::unique_ptr<Component> c);
+    void detachComponent(const Component* c);
 };
 
 /// @brief Base of every component. Game components override the lifecycle callbacks they need.

@@ -2,12 +2,33 @@
 // Template members of GameObject.
 #include "engine/core/TypeRegistry.h"
 
+#include <type_traits>
+
 namespace engine {
+
+namespace detail {
+template <typename T> bool isA(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+}
+/// The component as a T, once it is known to be one.
+template <typename T> T* castTo(Component* c) {
+    if constexpr (requires { static_cast<T*>(c); })
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c); // an interface beside Component
+}
+} // namespace detail
+
+template <typename T> bool GameObject::componentIs(size_t i) const {
+    return componentTypes_[i]->is(detail::lookupId<std::remove_cv_t<T>>(), components_[i].get(),
+                                  &detail::isA<T>);
+}
 
 template <typename F> void GameObject::visit(F&& f, bool includeInactive) {
     if (!includeInactive && !activeInHierarchy_) return;
     f(this);
-    for (GameObject* c : transform_.children_) c->visit(f, includeInactive);
+    for (GameObject* c : transform_.children_)
+        c->visit(f, includeInactive);
 }
 
 template <typename T> T* GameObject::addComponent() {
@@ -15,23 +36,23 @@ template <typename T> T* GameObject::addComponent() {
 }
 
 template <typename T> T* GameObject::getComponent() const {
-    for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (componentIs<T>(i)) return detail::castTo<T>(components_[i].get());
     return nullptr;
 }
 
 template <typename T> std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (componentIs<T>(i)) out.push_back(detail::castTo<T>(components_[i].get()));
     return out;
 }
 
 template <typename T, typename F> bool GameObject::eachInChildren(F& f, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return true;
-    for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()))
-            if (!f(t)) return false;
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (componentIs<T>(i))
+            if (!f(detail::castTo<T>(components_[i].get()))) return false;
     for (const GameObject* k : transform_.children_)
         if (!k->eachInChildren<T>(f, includeInactive)) return false;
     return true;
@@ -78,7 +99,8 @@ template <typename T> T* GameObject::findObjectOfType() {
 template <typename T> std::vector<T*> GameObject::findObjectsOfType() {
     std::vector<T*> out;
     detail::forEachActiveObject([&](GameObject* g) {
-        for (T* t : g->getComponents<T>()) out.push_back(t);
+        for (T* t : g->getComponents<T>())
+            out.push_back(t);
     });
     return out;
 }

@@ -24,7 +24,7 @@ struct SceneIOAccess {
         c->owner_ = go;
         c->type_ = &type;
         Component* raw = c.get();
-        go->components_.push_back(std::move(c));
+        go->attachComponent(std::move(c));
         return raw;
     }
     static void setEnabledFlag(Component* c, bool e) { c->enabled_ = e; }

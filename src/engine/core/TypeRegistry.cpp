@@ -23,11 +23,15 @@ std::string Value::describe() const {
             return o.str();
         }
         std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
-        std::string operator()(const Ref<GameObject>& r) const { return r ? "object '" + r->path() + "'" : "null object"; }
+        std::string operator()(const Ref<GameObject>& r) const {
+            return r ? "object '" + r->path() + "'" : "null object";
+        }
         std::string operator()(const Ref<Component>& r) const {
             return r ? r->type().name + " on '" + r->gameObject()->path() + "'" : "null component";
         }
-        std::string operator()(const std::any& a) const { return std::string("record ") + demangle(a.type().name()); }
+        std::string operator()(const std::any& a) const {
+            return std::string("record ") + demangle(a.type().name());
+        }
     };
     return std::visit(V{}, data);
 }
@@ -41,6 +45,20 @@ const FieldInfo* ComponentType::field(std::string_view n) const {
 const Handler* ComponentType::handler(std::string_view n) const {
     auto it = handlers.find(n);
     return it == handlers.end() ? nullptr : &it->second;
+}
+
+namespace detail {
+int nextLookupId() {
+    static int next = 0;
+    return next++;
+}
+} // namespace detail
+
+bool ComponentType::learn(size_t id, const Component* c, bool (*test)(const Component*)) const {
+    const bool yes = test(c);
+    if (id >= isA_.size()) isA_.resize(id + 1, kUnknown);
+    isA_[id] = yes ? kYes : kNo;
+    return yes;
 }
 
 TypeRegistry& TypeRegistry::get() {
@@ -72,7 +90,8 @@ ComponentType& TypeRegistry::add(std::unique_ptr<ComponentType> t) {
 
 std::vector<const ComponentType*> TypeRegistry::all() const {
     std::vector<const ComponentType*> out;
-    for (auto& [k, v] : byName_) out.push_back(v.get());
+    for (auto& [k, v] : byName_)
+        out.push_back(v.get());
     return out;
 }
 
@@ -111,7 +130,8 @@ bool ArgConv<std::string>::get(const Value& v, std::string& out) {
 }
 bool ArgConv<GameObject*>::get(const Value& v, GameObject*& out) {
     if (auto* r = std::get_if<Ref<GameObject>>(&v.data)) return out = r->get(), true;
-    if (auto* c = std::get_if<Ref<Component>>(&v.data)) return out = c->get() ? c->get()->gameObject() : nullptr, true;
+    if (auto* c = std::get_if<Ref<Component>>(&v.data))
+        return out = c->get() ? c->get()->gameObject() : nullptr, true;
     if (v.isNone()) return out = nullptr, true;
     return false;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Value.h"
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,6 +36,16 @@ struct StringHash {
 /// @brief Handler of a named message; returns false when the argument cannot be converted.
 using Handler = std::function<bool(Component*, const Value&)>;
 
+namespace detail {
+int nextLookupId();
+/// @brief A small number for each type components are looked up by (registered or not: bases and
+/// interfaces too), handed out on the first lookup.
+template <typename T> int lookupId() {
+    static const int id = nextLookupId();
+    return id;
+}
+} // namespace detail
+
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
@@ -47,17 +58,31 @@ struct ComponentType {
 
     const FieldInfo* field(std::string_view n) const;
     const Handler* handler(std::string_view n) const;
+
+    /// @brief Whether components of this type are a T (the type with lookup id `id`). Learnt once per
+    /// pair from `c`, a component of this type, with `test`: every component of one type gives the
+    /// same answer, so lookups after the first cost a table read.
+    bool is(int id, const Component* c, bool (*test)(const Component*)) const {
+        const size_t i = static_cast<size_t>(id);
+        if (i < isA_.size() && isA_[i] != kUnknown) return isA_[i] == kYes;
+        return learn(i, c, test);
+    }
+
+  private:
+    static constexpr uint8_t kUnknown = 0, kYes = 1, kNo = 2;
+    bool learn(size_t id, const Component* c, bool (*test)(const Component*)) const;
+    mutable std::vector<uint8_t> isA_;
 };
 
 class TypeRegistry {
-public:
+  public:
     static TypeRegistry& get();
     const ComponentType* byName(std::string_view name) const;
     const ComponentType* byType(std::type_index t) const;
     ComponentType& add(std::unique_ptr<ComponentType> t);
     std::vector<const ComponentType*> all() const;
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
     std::unordered_map<std::type_index, ComponentType*> byType_;
 };
@@ -65,21 +90,11 @@ private:
 namespace detail {
 // Argument conversion for handlers: a float handler takes an int, an int handler takes a float.
 template <typename P> struct ArgConv;
-template <> struct ArgConv<int> {
-    static bool get(const Value& v, int& out);
-};
-template <> struct ArgConv<float> {
-    static bool get(const Value& v, float& out);
-};
-template <> struct ArgConv<bool> {
-    static bool get(const Value& v, bool& out);
-};
-template <> struct ArgConv<std::string> {
-    static bool get(const Value& v, std::string& out);
-};
-template <> struct ArgConv<GameObject*> {
-    static bool get(const Value& v, GameObject*& out);
-};
+template <> struct ArgConv<int> { static bool get(const Value& v, int& out); };
+template <> struct ArgConv<float> { static bool get(const Value& v, float& out); };
+template <> struct ArgConv<bool> { static bool get(const Value& v, bool& out); };
+template <> struct ArgConv<std::string> { static bool get(const Value& v, std::string& out); };
+template <> struct ArgConv<GameObject*> { static bool get(const Value& v, GameObject*& out); };
 template <typename P> struct ArgConv {
     static bool get(const Value& v, P& out) {
         if constexpr (std::is_pointer_v<P> && std::is_base_of_v<Component, std::remove_pointer_t<P>>) {
@@ -108,7 +123,8 @@ template <typename P> struct ArgConv {
 void startRoutineFromHandler(Component* c, Routine r);
 
 template <typename T, typename R> bool finish(Component* c, R&& result) {
-    if constexpr (std::is_same_v<std::decay_t<R>, Routine>) startRoutineFromHandler(c, std::forward<R>(result));
+    if constexpr (std::is_same_v<std::decay_t<R>, Routine>)
+        startRoutineFromHandler(c, std::forward<R>(result));
     (void)c;
     return true;
 }
@@ -116,7 +132,7 @@ template <typename T, typename R> bool finish(Component* c, R&& result) {
 
 /// @brief Given to a component type's static declare(): fields and handlers by name.
 template <typename T> class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(ComponentType& t) : t_(t) {}
 
     template <typename F> TypeBuilder& field(const char* name, F T::*member) {
@@ -176,11 +192,14 @@ public:
 
     ComponentType& type() { return t_; }
 
-private:
+  private:
     ComponentType& t_;
 };
 
-template <typename T> concept HasDeclare = requires(TypeBuilder<T>& b) { T::declare(b); };
+template <typename T>
+concept HasDeclare = requires(TypeBuilder<T>& b) {
+    T::declare(b);
+};
 
 std::string demangle(const char* name);
 
@@ -218,6 +237,8 @@ template <typename T> const ComponentType& registerComponent(const char* name) {
 #define SY_CAT_(a, b) a##b
 #define SY_CAT(a, b) SY_CAT_(a, b)
 /// Registers a component type at start-up, under its unqualified name.
-#define SY_COMPONENT(T) [[maybe_unused]] static const ::engine::ComponentType& SY_CAT(sy_component_, __LINE__) = ::engine::registerComponent<T>(#T)
+#define SY_COMPONENT(T)                                                                                      \
+    [[maybe_unused]] static const ::engine::ComponentType& SY_CAT(sy_component_, __LINE__) =                 \
+        ::engine::registerComponent<T>(#T)
 
 } // namespace engine

@@ -72,8 +72,8 @@ void call(PointerHandler* h, Ev e, const PointerEventData& d) {
 bool execute(GameObject* go, Ev e, const PointerEventData& d) {
     if (!go || !go->activeInHierarchy()) return false;
     std::vector<Ref<Component>> comps;
-    for (auto& c : go->components())
-        if (dynamic_cast<PointerHandler*>(c.get())) comps.emplace_back(c.get());
+    for (size_t i = 0; i < go->components().size(); ++i)
+        if (go->componentIs<PointerHandler>(i)) comps.emplace_back(go->components()[i].get());
     bool handled = false;
     for (auto& r : comps) {
         Component* c = r.get();
@@ -190,8 +190,12 @@ void releaseWorld(GameObject* go) {
 
 bool skipsDragThreshold(GameObject* go) {
     if (!go) return false;
-    for (auto& c : go->components())
-        if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled() && !h->useDragThreshold()) return true;
+    for (size_t i = 0; i < go->components().size(); ++i) {
+        Component* c = go->components()[i].get();
+        if (go->componentIs<PointerHandler>(i) && c->isActiveAndEnabled() &&
+            !dynamic_cast<PointerHandler*>(c)->useDragThreshold())
+            return true;
+    }
     return false;
 }
 
@@ -407,8 +411,8 @@ GameObject* EventSystem::raycastWorld(Vec2 pixel, Camera** camera) {
 
 bool EventSystem::reactsToPointer(const GameObject* go) {
     for (const GameObject* g = go; g; g = g->parent())
-        for (auto& c : g->components())
-            if (dynamic_cast<PointerHandler*>(c.get()) && c->isActiveAndEnabled()) return true;
+        for (size_t i = 0; i < g->components().size(); ++i)
+            if (g->componentIs<PointerHandler>(i) && g->components()[i]->isActiveAndEnabled()) return true;
     return false;
 }
 
