@@ -52,10 +52,16 @@ class MainMenuTest : public MenusTest {
     void play(const std::string& script, double maxSeconds = 30) {
         engine::ScriptRunner r;
         r.loadText(script, "test script");
+        engine::LogCapture log;
         double until = engine::Engine::get().unscaledTime() + maxSeconds;
         while (true) {
             r.poll();
-            ASSERT_FALSE(r.failed()) << script;
+            if (r.failed()) {
+                std::string why;
+                for (const auto& l : log.lines())
+                    if (l.rfind("Script ", 0) == 0) why = l;
+                FAIL() << why << "\n" << script;
+            }
             if (r.finished()) return;
             ASSERT_LT(engine::Engine::get().unscaledTime(), until) << "script did not finish: " << script;
             frame();
@@ -91,7 +97,12 @@ class MainMenuTest : public MenusTest {
 
     Menus_Script_Handler* menu() { return Menus_Script_Handler::msh.get(); }
     MyStoreHandler* wallet() { return MyStoreHandler::myStoreInstance.get(); }
-    TrainSelectionScript* showroom() { return engine::GameObject::findObjectOfType<TrainSelectionScript>(); }
+    /// The showroom's controller, shown or not.
+    TrainSelectionScript* showroom() {
+        return menu() && menu()->TrainSelectionstuff.size() > 1 && menu()->TrainSelectionstuff[1]
+                   ? menu()->TrainSelectionstuff[1]->getComponent<TrainSelectionScript>()
+                   : nullptr;
+    }
 
     /// The main screen, the showroom, the levels, the store or a dialog: what the player sees in front.
     std::string screen() { return menu()->openScreen(); }

@@ -228,15 +228,16 @@ TEST_F(MainMenuTest, TheQuitDialogAsksAndQuitEndsTheGameWhileCancelStays) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->transform().find("Question/Label")->getComponent<engine::Text>()->text,
               "Quit the game?");
-    play(std::string("click ExitDialog/") + AdsUtility::kExitCancelButton + "\nframes 2\n");
+    // The exit interstitial comes over the question; the player closes it first.
+    play("click AdsOverlay/Ads/AdInterstitial/ButtonCloseAd\nframes 2\n");
+    play(std::string("click AdsOverlay/Dialogs/ExitDialog/") + AdsUtility::kExitCancelButton +
+         "\nframes 2\n");
     EXPECT_FALSE(Engine::get().quitRequested());
     EXPECT_FALSE(AdsUtility::state().exitDialogShown);
-    AdsUtility::closeInterstitial();
     key("Escape");
     ASSERT_NE(GameObject::find("ExitDialog"), nullptr);
-    AdsUtility::closeInterstitial();
-    frame();
-    play(std::string("click ExitDialog/") + AdsUtility::kExitQuitButton + "\nframes 1\n");
+    play("click AdsOverlay/Ads/AdInterstitial/ButtonCloseAd\nframes 2\n");
+    play(std::string("click AdsOverlay/Dialogs/ExitDialog/") + AdsUtility::kExitQuitButton + "\nframes 1\n");
     EXPECT_TRUE(Engine::get().quitRequested());
 }
 
@@ -312,48 +313,56 @@ TEST_F(MainMenuTest, EveryScreenIsReachableAndLeavableWithTheKeyboard) {
     openMenu();
     auto* nav = GameObject::findObjectOfType<MenuKeyboardNavigation>();
     ASSERT_NE(nav, nullptr);
-    // The first key picks the first button; Down walks the column.
+    auto focusName = [&] {
+        return nav->focused() ? nav->focused()->gameObject()->name() : std::string("<none>");
+    };
+    // Presses the key until the focus is on the button; each screen starts without a focus.
+    auto walkTo = [&](const char* k, const std::string& name) {
+        for (int i = 0; i < 12 && focusName() != name; ++i)
+            key(k);
+        return focusName() == name;
+    };
     key("Down");
-    EXPECT_EQ(nav->focused()->gameObject()->name(), "ButtonPlay");
+    EXPECT_EQ(focusName(), "ButtonPlay") << "the first key picks the first button";
     EXPECT_TRUE(ui("FocusFrame")->activeSelf());
     key("Down");
-    EXPECT_EQ(nav->focused()->gameObject()->name(), "ButtonLevels");
+    EXPECT_EQ(focusName(), "ButtonLevels");
     key("Enter");
     ASSERT_EQ(screen(), "levels");
-    key("Right");
-    key("Right");
-    key("Right");
-    key("Down");
-    // Only open levels take the focus: 1 and 2 and the buttons around them.
+    // Only open levels take the focus.
     std::vector<std::string> seen;
-    for (const char* k : {"Left", "Right", "Right", "Down", "Up"}) {
+    for (const char* k : {"Down", "Right", "Right", "Right", "Down", "Left", "Up", "Up", "Right"}) {
         key(k);
-        seen.push_back(nav->focused()->gameObject()->name());
+        seen.push_back(focusName());
     }
     for (const std::string& name : seen)
         for (int n = 3; n <= 15; ++n)
             EXPECT_NE(name, "ButtonLevel" + std::to_string(n));
     key("Escape");
-    EXPECT_EQ(screen(), "main");
-    // Store, showroom and settings in turn, each entered with Enter and left with Escape.
-    for (const char* name : {"ButtonStore", "ButtonPlay", "ButtonSettings"}) {
-        for (int i = 0; i < 12 && nav->focused()->gameObject()->name() != name; ++i)
-            key(std::string(name) == "ButtonSettings" ? "Down" : "Up");
-        ASSERT_EQ(nav->focused()->gameObject()->name(), name);
+    ASSERT_EQ(screen(), "main");
+    // Store, showroom and settings, each entered with Enter and left with Escape.
+    const std::pair<const char*, const char*> entries[] = {
+        {"ButtonStore", "store"}, {"ButtonPlay", "showroom"}, {"ButtonSettings", "settings"}};
+    for (const auto& [name, expected] : entries) {
+        key("Down");
+        if (std::string(name) == "ButtonSettings") {
+            // Below the column sits the row of small buttons; Settings is the first of it.
+            ASSERT_TRUE(walkTo("Down", "ButtonAbout")) << focusName();
+            ASSERT_TRUE(walkTo("Left", name)) << focusName();
+        } else {
+            ASSERT_TRUE(walkTo(std::string(name) == "ButtonPlay" ? "Up" : "Down", name)) << focusName();
+        }
         key("Enter");
-        EXPECT_NE(screen(), "main") << name;
+        EXPECT_EQ(screen(), expected);
         key("Escape");
         EXPECT_EQ(screen(), "main") << name;
     }
     // A level starts from the keyboard.
-    key("Up");
-    for (int i = 0; i < 12 && nav->focused()->gameObject()->name() != "ButtonLevels"; ++i)
-        key("Up");
+    key("Down");
+    ASSERT_TRUE(walkTo("Down", "ButtonLevels"));
     key("Enter");
     key("Down");
-    for (int i = 0; i < 8 && nav->focused()->gameObject()->name() != "ButtonLevel2"; ++i)
-        key("Right");
-    ASSERT_EQ(nav->focused()->gameObject()->name(), "ButtonLevel2");
+    ASSERT_TRUE(walkTo("Right", "ButtonLevel2")) << focusName();
     play("key down Enter\nkey up Enter\n");
     EXPECT_EQ(storedInt("Selected_level"), 2);
 }
