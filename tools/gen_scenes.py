@@ -44,8 +44,9 @@ CELL_SPACING = 1.30             # a thin seam between cells keeps the grid reada
 GRID_Y = 4000.0                 # the 2D grid hangs here, out of every follow camera's reach
 REF_W, REF_H = 1920, 1080
 
-# Where the builder's grid shows on the reference screen (pixels, origin top-left).
-GRID_SCREEN = (40, 166, 1148, 820)     # x, y, width, height
+PALETTE_W = 688                 # the builder's palette, along the right edge
+BUILDER_MIN = (1600, 900)       # the fewest canvas units the builder's layout holds at
+GRID_MARGIN = 0.4               # world units of ground around the grid in its view
 
 # Colours of the builder's interface.
 COL = {
@@ -278,6 +279,22 @@ def rt_top(h, y=0, left=0, right=0):
                 sizeDelta=[-(left + right), h], anchoredPosition=[(left - right) / 2, y])
 
 
+def rt_edges(left=None, top=None, right=None, bottom=None, w=0, h=0, centred=False):
+    """Pinned to the parent's edges that are given (offsets in from them); an axis with both edges given
+    stretches between them, one with a single edge keeps the size w or h at that edge. "centred" puts
+    the pivot in the middle (sliding panels: their Body then sits at local (0, 0) when open)."""
+    def axis(lo, hi, size):
+        if lo is not None and hi is not None:
+            return 0, 1, 0.5, -(lo + hi), (lo - hi) / 2
+        if hi is not None:
+            return (1, 1, 0.5, size, -hi - size / 2) if centred else (1, 1, 1, size, -hi)
+        return (0, 0, 0.5, size, (lo or 0) + size / 2) if centred else (0, 0, 0, size, lo or 0)
+    ax0, ax1, px, sx, x = axis(left, right, w)
+    ay0, ay1, py, sy, y = axis(top, bottom, h)
+    return comp("RectTransform", anchorMin=[ax0, ay0], anchorMax=[ax1, ay1], pivot=[px, py],
+                sizeDelta=[sx, sy], anchoredPosition=[x, y])
+
+
 def image(color, sprite=None, raycast=True, **extra):
     f = {"color": color, "raycastTarget": raycast}
     if sprite:
@@ -339,6 +356,23 @@ def slider(name, rect_comp, lo, hi, value, controller="GameController"):
     ])
 
 
+def settings_slider(name, rect_comp, setting, value):
+    """A slider for one of the interface settings (in percent); it stores what the player sets."""
+    return obj(name, [
+        rect_comp, image("#0f151b"),
+        comp("Slider", minValue=0, maxValue=200, value=value, wholeNumbers=True, handleRect=ref("@HANDLE@"),
+             fillRect=ref("@FILL@")),
+        comp("InterfaceSettingSlider", setting=setting),
+    ], [
+        obj("Fill", [comp("RectTransform", anchorMin=[0, 0], anchorMax=[0.5, 1], pivot=[0, 0.5],
+                          sizeDelta=[0, -16], anchoredPosition=[0, 0]), image(COL["accent"], raycast=False)]),
+        obj("HandleArea", [rt_stretch(14, 0, 14, 0)], [
+            obj("Handle", [comp("RectTransform", anchorMin=[0.5, 0], anchorMax=[0.5, 1], pivot=[0.5, 0.5],
+                                sizeDelta=[28, 8], anchoredPosition=[0, 0]), image("#f1f4f7")]),
+        ]),
+    ])
+
+
 def fix_slider_refs(s, path):
     for c in s["components"]:
         if c["type"] == "Slider":
@@ -347,9 +381,13 @@ def fix_slider_refs(s, path):
     return s
 
 
-def canvas(name, children, sorting=0, comps=None, active=None):
-    return obj(name, [comp("Canvas", sortingOrder=sorting), comp("RectTransform")] + (comps or []), children,
-               active=active)
+def canvas(name, children, sorting=0, comps=None, active=None, minimum=None):
+    """A root canvas; "minimum" is the fewest units across and down its layout needs, so a larger
+    interface scale stops growing there."""
+    fields = {"sortingOrder": sorting}
+    if minimum:
+        fields["minimumSize"] = list(minimum)
+    return obj(name, [comp("Canvas", **fields), comp("RectTransform")] + (comps or []), children, active=active)
 
 
 def sliding_panel(name, rect_comp, body_children, controller, open_at_start=False, others=None, extra=None,
@@ -361,8 +399,17 @@ def sliding_panel(name, rect_comp, body_children, controller, open_at_start=Fals
                   tapClip=asset("Sounds/tap"), dragClip=asset("Sounds/drag"),
                   othersPanelToHide=[ref(o) for o in (others or [])])]
     comps += extra or []
-    body = obj("Body", [rt_stretch(), image(body_color or COL["panel"])], body_children)
+    # The Body starts where the closed state holds it, so a panel never shows for the frame before its
+    # animator has run.
+    dx, dy = SLIDES[controller]
+    body_rect = rt_stretch()
+    body_rect["fields"]["anchoredPosition"] = [dx, dy]
+    body = obj("Body", [body_rect, image(body_color or COL["panel"])], body_children)
     return obj(name, comps, [body])
+
+
+# How far each kind of sliding panel's Body moves out of view when closed (canvas units, y down).
+SLIDES = {"panelSlideLeft": (-620, 0), "panelSlideRight": (820, 0), "panelSlideDown": (0, 620)}
 
 
 def slide_controller(fname, offset, seconds=0.25):
@@ -420,16 +467,12 @@ def grid_root(count, active=None):
     return obj("baseStationController", children=[grid_cell(i) for i in range(count)], pos=[0, GRID_Y, 0], active=active)
 
 
-def grid_camera_placement():
-    """Orthographic size and position that show the grid in GRID_SCREEN on the reference screen."""
-    gx, gy, gw, gh = GRID_SCREEN
-    grid_h = ROWS * CELL_SPACING
-    ppu = gh / grid_h
-    size = REF_H / (2 * ppu)
-    # Grid centre on the screen against the screen centre, in world units.
-    dx = (gx + gw / 2 - REF_W / 2) / ppu
-    dy = (gy + gh / 2 - REF_H / 2) / ppu
-    return size, (-dx, GRID_Y + dy)
+def grid_view():
+    """Orthographic size, position and viewport aspect of a camera that shows the whole grid in a
+    viewport of that aspect (the viewport follows a UI area, so the grid fills it at any screen shape)."""
+    w = COLS * CELL_SPACING + 2 * GRID_MARGIN
+    h = ROWS * CELL_SPACING + 2 * GRID_MARGIN
+    return h / 2, (0.0, GRID_Y), w / h
 
 
 def make_base_track():
@@ -588,8 +631,8 @@ def fix_list_refs(view, path, content_name):
     return view
 
 
-def pedal_panel(path_prefix):
-    return obj("PanelCarPedals", [rt_box(-430, -250, 410, 230, anchor=(1, 1), pivot=(0, 0))], [
+def pedal_panel(path_prefix, right=20, bottom=110):
+    return obj("PanelCarPedals", [rt_edges(right=right, bottom=bottom, w=410, h=230)], [
         label("TextDriveHint", "Arrow keys drive the car", rt_box(0, 0, 410, 40), 22, COL["text"]),
         obj("ButtonCarBrake", [rt_box(0, 50, 190, 170), image(COL["danger"]), comp("Button"),
                                comp("RkCarPedal", pedal=1)],
@@ -600,48 +643,55 @@ def pedal_panel(path_prefix):
     ], active=False)
 
 
-def running_bar(prefix_buttons=None):
-    """Camera, station panel and speed controls, with the legend of the station panel."""
-    y = 1000
+def running_bar(prefix_buttons=None, right=None):
+    """Camera, station panel and speed controls along the bottom edge, with the legend of the station
+    panel: 690 units wide, or taking the rest of the bar up to `right` units from the right edge."""
+    b = 13
     kids = prefix_buttons or []
     kids += [
-        button("ButtonChangeCamera", "Camera", rt_box(16, y, 170, 64)),
-        button("TrainSpeedDown", "Slower", rt_box(196, y, 140, 64), "gotClickOnTrainSpeed"),
-        button("TrainSpeedUp", "Faster", rt_box(346, y, 140, 64), "gotClickOnTrainSpeed"),
+        button("ButtonChangeCamera", "Camera", rt_edges(left=16, bottom=b, w=170, h=64)),
+        button("TrainSpeedDown", "Slower", rt_edges(left=196, bottom=b, w=140, h=64), "gotClickOnTrainSpeed"),
+        button("TrainSpeedUp", "Faster", rt_edges(left=346, bottom=b, w=140, h=64), "gotClickOnTrainSpeed"),
         label("TextLegend", "Station panel: \u25c6 red = the train you drive, \u25cb yellow = other trains, "
                             "arrows show the points",
-              rt_box(500, y, 690, 64), 19, COL["muted"], "MiddleLeft"),
+              rt_edges(left=500, right=right, bottom=b, w=690, h=64), 19, COL["muted"], "MiddleLeft"),
     ]
     return kids
 
 
 def builder_scene():
-    cam_size, (cam_x, cam_y) = grid_camera_placement()
+    cam_size, (cam_x, cam_y), grid_aspect = grid_view()
     items, content_h = palette_items()
     default_item = "GameController/CanvasBuilder/PanelTrackPartChoice/PaletteScroll/PaletteViewport/" \
                    "PanelToDragSpritesList/TrackPart_railStraightH"
 
+    # The top bar: editing on the left, saving, panels and building on the right, the name field
+    # taking what is between; it holds at the builder's narrowest canvas (BUILDER_MIN_W).
     top = [
         obj("TopBar", [rt_top(96), image(COL["bar"])]),
-        button("ButtonMainMenu", "\u25c0 Menu", rt_box(16, 16, 130, 64)),
-        button("ButtonReload", "Reload", rt_box(156, 16, 130, 64)),
-        button("ButtonCleanTrack", "Clear", rt_box(296, 16, 120, 64), color=COL["danger"]),
-        button("ButtonUndo", "Undo", rt_box(426, 16, 110, 64)),
-        button("ButtonRedo", "Redo", rt_box(546, 16, 110, 64)),
-        obj("InputFieldTrackName", [rt_box(676, 16, 330, 64), image(COL["field"]),
+        button("ButtonMainMenu", "\u25c0 Menu", rt_box(16, 16, 110, 64)),
+        button("ButtonReload", "Reload", rt_box(134, 16, 110, 64)),
+        button("ButtonCleanTrack", "Clear", rt_box(252, 16, 100, 64), color=COL["danger"]),
+        button("ButtonUndo", "Undo", rt_box(360, 16, 96, 64)),
+        button("ButtonRedo", "Redo", rt_box(464, 16, 96, 64)),
+        obj("InputFieldTrackName", [rt_edges(left=576, right=764, top=16, h=64), image(COL["field"]),
                                     comp("InputField", textComponent=ref("@TEXT@"), placeholder=ref("@PLACEHOLDER@"),
                                          characterLimit=24)], [
             label("Placeholder", "Track name", rt_stretch(14, 0, 14, 0), 26, COL["muted"], "MiddleLeft", "Italic"),
             label("Text", "", rt_stretch(14, 0, 14, 0), 26, COL["text"], "MiddleLeft"),
         ]),
-        button("ButtonSaveRailTrack", "Save", rt_box(1016, 16, 120, 64)),
-        button("ButtonSavedTracks", "My tracks", rt_box(1146, 16, 170, 64), "gotButtonController",
+        button("ButtonSaveRailTrack", "Save", rt_edges(right=656, top=16, w=100, h=64)),
+        button("ButtonSavedTracks", "My tracks", rt_edges(right=498, top=16, w=150, h=64), "gotButtonController",
                target="GameController/CanvasBuilder/PanelCreatedTracks"),
-        button("ButtonSettings", "View", rt_box(1326, 16, 120, 64), "gotButtonController",
+        button("ButtonSettings", "View", rt_edges(right=390, top=16, w=100, h=64), "gotButtonController",
                target="CanvasViewSettings/PanelSettings"),
-        button("ButtonViewStationController", "Station panel", rt_box(1456, 16, 230, 64), interactable=False),
-        button("ButtonCreateTrack", "Build \u25b6", rt_box(1704, 16, 200, 64), color=COL["go"], size=30),
-        label("TextMessageOnGameSettings", "", rt_box(40, 104, 1148, 56), 34, COL["message"], style="Bold"),
+        button("ButtonViewStationController", "Station panel", rt_edges(right=192, top=16, w=190, h=64),
+               interactable=False),
+        button("ButtonCreateTrack", "Build \u25b6", rt_edges(right=16, top=16, w=168, h=64), color=COL["go"], size=30),
+        label("TextMessageOnGameSettings", "", rt_edges(left=24, right=PALETTE_W + 32, top=104, h=56), 34,
+              COL["message"], style="Bold"),
+        # What the grid's camera shows it in: what the bars and the palette leave.
+        obj("GridArea", [rt_edges(left=24, top=166, right=PALETTE_W + 32, bottom=106)]),
     ]
     for o in top:
         if o["name"] == "InputFieldTrackName":
@@ -652,10 +702,12 @@ def builder_scene():
                     c["fields"]["placeholder"] = ref(p + "Placeholder")
 
     palette_path = "GameController/CanvasBuilder/PanelTrackPartChoice/PaletteScroll"
-    palette = obj("PanelTrackPartChoice", [rt_box(-704, 112, 688, 952, anchor=(1, 0), pivot=(0, 0)), image(COL["panel"])], [
+    # The palette holds to the right edge from below the top bar to the bottom; the list of pieces
+    # takes the height the screen gives, the bin and PLAY stay at its foot.
+    palette = obj("PanelTrackPartChoice", [rt_edges(right=16, top=112, bottom=16, w=PALETTE_W), image(COL["panel"])], [
         label("TextPaletteTitle", "Track pieces \u2013 drag onto cells, or pick and click",
-              rt_box(0, 8, 688, 44), 22, COL["text"], style="Bold"),
-        obj("PaletteScroll", [rt_box(0, 56, 688, 680), image(COL["panelDark"]),
+              rt_edges(left=0, right=0, top=8, h=44), 22, COL["text"], style="Bold"),
+        obj("PaletteScroll", [rt_edges(left=0, right=0, top=56, bottom=216), image(COL["panelDark"]),
                               comp("ScrollRect", content=ref(palette_path + "/PaletteViewport/PanelToDragSpritesList"),
                                    viewport=ref(palette_path + "/PaletteViewport"), horizontal=False)], [
             obj("PaletteViewport", [rt_stretch(), image("#ffffff"), comp("Mask", showMaskGraphic=False)], [
@@ -663,32 +715,35 @@ def builder_scene():
             ]),
         ]),
         # A piece let go anywhere but on a cell stays where it fell; dropped here it is thrown away.
-        obj("trashCan", [rt_box(14, 744, 660, 70), image(COL["danger"] + "90")], [
+        obj("trashCan", [rt_edges(left=14, right=14, bottom=138, h=70), image(COL["danger"] + "90")], [
             label("Label", "\u2716  Drop a piece here to throw it away", rt_stretch(8, 4, 8, 4), 22,
                   COL["buttonText"]),
         ]),
-        label("TextEditHint", "Click a filled cell to clear it.  Ctrl+Z / Ctrl+Y: undo / redo.", rt_box(0, 822, 688, 40),
-              19, COL["muted"]),
-        button("ButtonPlayTrack", "PLAY \u25b6", rt_box(14, 870, 660, 70), color=COL["go"], size=36),
+        label("TextEditHint", "Click a filled cell to clear it.  Ctrl+Z / Ctrl+Y: undo / redo.",
+              rt_edges(left=0, right=0, bottom=90, h=40), 19, COL["muted"]),
+        button("ButtonPlayTrack", "PLAY \u25b6", rt_edges(left=14, right=14, bottom=12, h=70), color=COL["go"], size=36),
     ])
 
     list_path = "GameController/CanvasBuilder/PanelCreatedTracks/Body/ScrollViewCreatedDataView"
-    created = sliding_panel("PanelCreatedTracks", rt_box_c(40, 166, 540, 820), [
-        label("TextCreatedTitle", "My tracks", rt_box(0, 6, 540, 50), 30, COL["text"], style="Bold"),
-        fix_list_refs(list_view("ScrollViewCreatedDataView", "ContentCreatedassetDataRoot", rt_box(10, 60, 520, 690)),
+    created = sliding_panel("PanelCreatedTracks", rt_edges(left=24, top=166, bottom=106, w=540, centred=True), [
+        label("TextCreatedTitle", "My tracks", rt_edges(left=0, right=0, top=6, h=50), 30, COL["text"], style="Bold"),
+        fix_list_refs(list_view("ScrollViewCreatedDataView", "ContentCreatedassetDataRoot",
+                                rt_edges(left=10, right=10, top=60, bottom=70)),
                       list_path, "ContentCreatedassetDataRoot"),
-        button("ButtonCloseCreatedTracks", "Close", rt_box(370, 758, 160, 52), "gotButtonController",
+        button("ButtonCloseCreatedTracks", "Close", rt_edges(right=10, bottom=10, w=160, h=52), "gotButtonController",
                target="GameController/CanvasBuilder/PanelCreatedTracks"),
     ], "panelSlideLeft")
 
-    bottom_bar = [obj("BottomBar", [rt_box(0, 990, 1200, 90), image(COL["bar"])])] + running_bar()
+    bottom_bar = [obj("BottomBar", [rt_edges(left=0, right=PALETTE_W + 32, bottom=0, h=90), image(COL["bar"])])] + \
+        running_bar(right=PALETTE_W + 42)
     for o in bottom_bar:
         if o["name"] == "ButtonChangeCamera":
             for c in o["components"]:
                 if c["type"] == "Button":
                     c["fields"]["interactable"] = False
 
-    builder_canvas = canvas("CanvasBuilder", top + [palette, created] + bottom_bar + [pedal_panel("")])
+    builder_canvas = canvas("CanvasBuilder", top + [palette, created] + bottom_bar +
+                            [pedal_panel("", right=PALETTE_W + 42)], minimum=BUILDER_MIN)
 
     settings_path = "CanvasViewSettings/PanelSettings/Body/"
     sliders = []
@@ -700,14 +755,23 @@ def builder_scene():
         sliders.append(label("Label" + name, caption, rt_box(20, y, 180, 56), 24, COL["text"], "MiddleLeft"))
         sliders.append(fix_slider_refs(slider(name, rt_box(210, y + 8, 440, 40), round(lo, 3), round(hi, 3), round(v, 3)),
                                        settings_path + name))
-    settings = sliding_panel("PanelSettings", rt_box_c(300, 660, 680, 320), [
-        label("TextSettingsTitle", "Grid view (clicks on the grid wait while this is open)", rt_box(0, 8, 680, 44), 22,
+    # The interface's own size and the margin kept clear for a notch, apart from the grid's zoom.
+    for k, (name, caption, setting, v) in enumerate([("SliderInterfaceScale", "Interface size", "Scale", 100),
+                                                      ("SliderSafeArea", "Edge margin", "SafeArea", 0)]):
+        y = 64 + (len(rows) + k) * 76
+        sliders.append(label("Label" + name, caption, rt_box(20, y, 180, 56), 24, COL["text"], "MiddleLeft"))
+        sliders.append(fix_slider_refs(settings_slider(name, rt_box(210, y + 8, 440, 40), setting, v),
+                                       settings_path + name))
+    settings_h = 64 + (len(rows) + 2) * 76 + 56
+    # Over the foot of the palette, so the grid stays in sight while its view is set.
+    settings = sliding_panel("PanelSettings", rt_edges(right=20, bottom=20, w=680, h=settings_h, centred=True), [
+        label("TextSettingsTitle", "View (clicks on the grid wait while this is open)", rt_box(0, 8, 680, 44), 22,
               COL["text"], style="Bold"),
     ] + sliders + [
-        button("ButtonCloseSettings", "Close", rt_box(500, 268, 160, 44), "gotButtonController",
+        button("ButtonCloseSettings", "Close", rt_edges(right=20, bottom=12, w=160, h=44), "gotButtonController",
                target="CanvasViewSettings/PanelSettings", size=24),
     ], "panelSlideDown")
-    settings_canvas = canvas("CanvasViewSettings", [settings], sorting=1)
+    settings_canvas = canvas("CanvasViewSettings", [settings], sorting=1, minimum=BUILDER_MIN)
 
     dialog_canvas = canvas("CanvasDialogs", [
         obj("PanelConfirmDeleteTrack", [rt_stretch(), image(COL["backdrop"])], [
@@ -732,8 +796,13 @@ def builder_scene():
         settings_canvas,
         dialog_canvas,
         obj("CameraGrid", [comp("Camera", orthographic=True, orthographicSize=round(cam_size, 4), nearClipPlane=0.1,
-                                farClipPlane=60, depth=1, clearFlags="SolidColor", backgroundColor=COL["bg"])],
+                                farClipPlane=60, depth=1, clearFlags="SolidColor", backgroundColor=COL["bg"]),
+                           comp("CameraViewportFit", area=ref("GameController/CanvasBuilder/GridArea"),
+                                aspect=round(grid_aspect, 4))],
             pos=[cam_x, cam_y, -20], tag="MainCamera"),
+        # The screen around the grid's viewport.
+        obj("CameraBackdrop", [comp("Camera", depth=-10, clearFlags="SolidColor", backgroundColor=COL["bg"],
+                                    cullingMask=0)]),
         grid_root(COLS * ROWS),
     ] + world_objects()
     return {"name": "createTrackScenePlayMode", "environment": ENVIRONMENT, "objects": objects}
@@ -744,14 +813,18 @@ def builder_scene():
 # ----------------------------------------------------------------------------------------------
 
 MINIMAP_RECT = [0.64, 0.63, 0.34, 0.34]   # x, y, width, height of the screen, from the bottom-left
+MINIMAP_W = 640                           # the station panel's corner of the game canvas, in canvas units
 
 
 def station_panel_camera():
-    aspect = (MINIMAP_RECT[2] * REF_W) / (MINIMAP_RECT[3] * REF_H)
-    half_h = max(ROWS * CELL_SPACING / 2, COLS * CELL_SPACING / 2 / aspect) + 0.4
+    half_h, _, aspect = grid_view()
+    # The viewport follows the corner the game canvas keeps for it; until that canvas shows, the
+    # fixed rectangle stands.
     return obj("CameraStationPanel", [comp("Camera", orthographic=True, orthographicSize=round(half_h, 4),
                                            nearClipPlane=0.1, farClipPlane=60, depth=2, clearFlags="SolidColor",
-                                           backgroundColor=COL["bg"], rect=MINIMAP_RECT)],
+                                           backgroundColor=COL["bg"], rect=MINIMAP_RECT),
+                                      comp("CameraViewportFit", area=ref("GameCanvas/StationPanelArea"),
+                                           aspect=round(aspect, 4))],
                pos=[0, GRID_Y, -20])
 
 
@@ -762,9 +835,10 @@ def game_canvas(active):
         button("ButtonStationPanel", "Station panel", rt_box(176, 16, 240, 64)),
         label("TextStationPanelHint", "Click a switch tile on the panel to throw it", rt_box(426, 16, 330, 64), 19,
               COL["text"], "MiddleLeft"),
-        obj("BottomBar", [rt_box(0, 990, 1200, 90), image(COL["bar"] + "e0")]),
+        obj("BottomBar", [rt_edges(left=0, bottom=0, w=1200, h=90), image(COL["bar"] + "e0")]),
+        obj("StationPanelArea", [rt_edges(right=24, top=24, w=MINIMAP_W, h=round(MINIMAP_W / grid_view()[2]))]),
     ] + running_bar() + [pedal_panel("")]
-    return canvas("GameCanvas", kids, active=active)
+    return canvas("GameCanvas", kids, active=active, minimum=BUILDER_MIN)
 
 
 def player_controller(type_name, **extra):
@@ -898,9 +972,8 @@ def main():
     make_pictures()
     make_base_track()
     make_templates()
-    slide_controller("panelSlideLeft", (-620, 0))
-    slide_controller("panelSlideRight", (820, 0))
-    slide_controller("panelSlideDown", (0, 420))
+    for name, offset in SLIDES.items():
+        slide_controller(name, offset)
     import gen_menu  # the career menu wraps the builder's entry of the main menu
     gen_menu.main()
     write_scene(builder_scene())

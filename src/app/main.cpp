@@ -32,7 +32,8 @@ const char* kUsage =
     "                        script that replays the session: --headless --seed N --script FILE\n"
     "  --size WxH            window size (default 1280x720)\n"
     "  --fullscreen          start full screen\n"
-    "  --windowed            start in a window (default)\n"
+    "  --windowed            start in a window (default: as the game was left; F11 or\n"
+    "                        Alt+Enter switches)\n"
     "  --mute                no sound\n"
     "  --sound-in-background keep the sound on while the window is in the background\n"
     "  --bench-frames N      draw N frames as fast as possible, log the frame times and quit\n"
@@ -115,8 +116,10 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+            o.windowModeGiven = true;
         } else if (a == "--windowed") {
             o.fullscreen = false;
+            o.windowModeGiven = true;
         } else if (a == "--mute") {
             o.mute = true;
         } else if (a == "--sound-in-background") {

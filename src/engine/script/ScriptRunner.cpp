@@ -8,6 +8,7 @@
 #include "engine/render/Screen.h"
 #include "engine/script/SessionRecorder.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/InterfaceSettings.h"
 
 #include <charconv>
 #include <fstream>
@@ -260,6 +261,7 @@ GameObject* ScriptRunner::resolve(const std::string& path) {
 bool startGame(const RunOptions& o) {
     if (!o.dataDir.empty()) DataFolder::set(o.dataDir);
     KeyValueStore::instance(); // opens (or recovers) the store before any scene reads it
+    InterfaceSettings::load();
     Engine& e = Engine::get();
     bool ok = o.scene.empty() ? e.loadSceneNow(0) : e.loadSceneNow(o.scene);
     if (!ok) log("Start: the first scene could not be loaded");

@@ -88,6 +88,7 @@ struct RunOptions {
     std::string record; // write the player's input to this file as a script
     int width = 1280, height = 720;
     bool fullscreen = false;
+    bool windowModeGiven = false; // --fullscreen or --windowed: the remembered choice does not apply
     bool mute = false;
     bool hasSeed = false; // false: a fresh seed, written to the log
     std::uint64_t seed = 0;

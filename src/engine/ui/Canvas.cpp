@@ -38,21 +38,62 @@ void Canvas::declare(TypeBuilder<Canvas>& t) {
         .field("sortingOrder", &Canvas::sortingOrder)
         .field("uiScaleMode", &Canvas::uiScaleMode)
         .field("referenceResolution", &Canvas::referenceResolution)
+        .field("screenMatchMode", &Canvas::screenMatchMode)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-        .field("scaleFactor", &Canvas::scaleFactor);
+        .field("scaleFactor", &Canvas::scaleFactor)
+        .field("minimumSize", &Canvas::minimumSize);
 }
+
+namespace {
+float g_interfaceScale = 1.0f;
+float g_safeAreaMargin = 0.0f;
+} // namespace
+
+void Canvas::setInterfaceScale(float s) {
+    if (!std::isfinite(s)) s = 1.0f;
+    s = std::clamp(s, kMinInterfaceScale, kMaxInterfaceScale);
+    g_interfaceScale = s;
+}
+float Canvas::interfaceScale() { return g_interfaceScale; }
+
+void Canvas::setSafeAreaMargin(float f) {
+    if (!std::isfinite(f)) f = 0.0f;
+    f = std::clamp(f, 0.0f, kMaxSafeAreaMargin);
+    g_safeAreaMargin = f;
+}
+float Canvas::safeAreaMargin() { return g_safeAreaMargin; }
 
 void Canvas::OnEnable() { canvases().add(this); }
 void Canvas::OnDisable() { canvases().remove(this); }
 
 float Canvas::scale() const {
-    if (uiScaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
+    const float ui = g_interfaceScale;
+    if (uiScaleMode == CanvasScaleMode::ConstantPixelSize) return (scaleFactor > 0 ? scaleFactor : 1.0f) * ui;
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
-    // Blend the two ratios in log space: at 0.5 a screen twice as wide but as high scales by sqrt(2).
-    float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
-    float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(lw + (lh - lw) * m);
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return ui;
+    float base;
+    if (screenMatchMode == ScreenMatchMode::Expand) {
+        // The safe area, not the whole screen, is what must hold the reference layout.
+        base = std::min(w * (1.0f - 2.0f * g_safeAreaMargin) / referenceResolution.x, h / referenceResolution.y);
+    } else {
+        // Blend the two ratios in log space: at 0.5 a screen twice as wide but as high scales by sqrt(2).
+        float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
+        float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+        base = std::exp2(lw + (lh - lw) * m);
+    }
+    if (ui <= 1.0f) return base * ui;
+    // A larger interface stops growing where the canvas would get fewer units than its layout needs,
+    // but never gets smaller than it is at 100 %.
+    Vec2 least{minimumSize.x > 0 ? minimumSize.x : referenceResolution.x,
+               minimumSize.y > 0 ? minimumSize.y : referenceResolution.y};
+    float room = std::min(w * (1.0f - 2.0f * g_safeAreaMargin) / least.x, h / least.y);
+    return std::max(base, std::min(base * ui, room));
+}
+
+Rect Canvas::safeRect() const {
+    Vec2 s = size();
+    float m = s.x * g_safeAreaMargin;
+    return {-s.x * 0.5f + m, -s.y * 0.5f, s.x - 2.0f * m, s.y};
 }
 
 Vec2 Canvas::size() const {

@@ -55,7 +55,9 @@ void Text::declare(TypeBuilder<Text>& t) {
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment)
         .field("fontStyle", &Text::fontStyle)
-        .field("font", &Text::font);
+        .field("font", &Text::font)
+        .field("resizeTextForBestFit", &Text::resizeTextForBestFit)
+        .field("resizeTextMinSize", &Text::resizeTextMinSize);
 }
 
 } // namespace engine

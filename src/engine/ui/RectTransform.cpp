@@ -57,8 +57,7 @@ Rect uiLocalRect(GameObject* go) {
     if (!go) return {};
     if (Canvas* c = rootCanvasOn(go)) {
         c->layout();
-        Vec2 s = c->size();
-        return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+        return c->safeRect();
     }
     GameObject* parent = go->parent();
     Rect pr = parent ? uiLocalRect(parent) : Rect{};
@@ -87,8 +86,7 @@ namespace detail {
 Rect placeUIElement(GameObject* go, const Rect& parentRect) {
     if (Canvas* c = rootCanvasOn(go)) {
         c->layout();
-        Vec2 s = c->size();
-        return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+        return c->safeRect();
     }
     if (RectTransform* rt = go->getComponent<RectTransform>()) return RectLayout::place(*rt, parentRect);
     Vec3 lp = go->transform().localPosition();

@@ -1,5 +1,6 @@
 #pragma once
-// A UI text line or paragraph. Drawn by the platform with its font; wraps inside the rectangle.
+// A UI text line or paragraph. Drawn by the platform with its font, fitted to its rectangle (see
+// TextFit.h): on one line if it fits, else broken between words, shrunk as far as needed.
 #include "engine/ui/Graphic.h"
 
 #include <string>
@@ -21,6 +22,10 @@ public:
     FontStyle fontStyle = FontStyle::Normal;
     /// @brief Font resource name; empty: the game's default font.
     std::string font;
+    /// @brief Shrinks to fit the rectangle when the text does not fit at fontSize (off: only wraps).
+    bool resizeTextForBestFit = true;
+    /// @brief Smallest size it shrinks to, canvas units; 0: half of fontSize.
+    int resizeTextMinSize = 0;
 
     static void declare(TypeBuilder<Text>& t);
 };

@@ -9,7 +9,10 @@
 //   wheel DX DY             wheel steps (+DY away from the user)
 //   text "TEXT"             typed text, a JSON string (so blanks, quotes and any letter come through),
 //                           to whatever has the keyboard focus
-// PATH may hold blanks in click, press, release and slider (not in drag and type, whose words it splits).
+//   reach PATH              presses nothing: logs whether a pointer aimed at the object would reach it
+//                           ("reach PATH: reachable at (X, Y)" or "reach PATH: not reachable: WHY"),
+//                           by the checks click makes; the script goes on either way
+// PATH may hold blanks in click, press, release, reach and slider (not in drag and type, whose words it splits).
 // A PATH aims at the centre of its UI rectangle, or at its collider's centre as the camera that
 // draws it sees it. Events go through the same routing as a finger's; a command fails when the object
 // is not there or something else is on top at that point.
@@ -23,6 +26,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/PointerReach.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 
@@ -103,6 +107,22 @@ void checkReaches(GameObject* target, Vec2 p) {
         throw ScriptError("'" + pathOf(target) + "' is covered at " + describePoint(p) + " by '" + pathOf(world) + "'");
 }
 
+} // namespace
+
+PointerReach pointerReach(GameObject* go) {
+    PointerReach r;
+    try {
+        r.point = aimAt(go);
+        checkReaches(go, r.point);
+        r.reachable = true;
+    } catch (const ScriptError& e) {
+        r.why = e.what();
+    }
+    return r;
+}
+
+namespace {
+
 // The events of one command, pushed one per frame: each waits until the previous one was routed.
 struct Steps {
     std::vector<std::function<void()>> steps;
@@ -164,6 +184,17 @@ void need(const ScriptRunner::Line& l, size_t n, const char* usage) {
         Vec2 p = aimAt(go);
         checkReaches(go, p);
         run(r, {[p] { pointerAt(PointerAction::Move, p); }, [p] { pointerAt(PointerAction::Down, p); }});
+    });
+    ScriptRunner::registerCommand("reach", [](ScriptRunner&, const ScriptRunner::Line& l) {
+        need(l, 1, "reach PATH");
+        GameObject* go = ScriptRunner::tryResolve(l.rest);
+        if (!go) {
+            logf("reach ", l.rest, ": not reachable: no active object matches ", l.rest);
+            return;
+        }
+        PointerReach r = pointerReach(go);
+        if (r.reachable) logf("reach ", l.rest, ": reachable at ", describePoint(r.point));
+        else logf("reach ", l.rest, ": not reachable: ", r.why);
     });
     ScriptRunner::registerCommand("release", [](ScriptRunner& r, const ScriptRunner::Line& l) {
         need(l, 1, "release PATH");

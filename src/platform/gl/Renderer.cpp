@@ -295,8 +295,10 @@ void Renderer::drawScene(int width, int height) {
     glFlush(); // shading starts now
 
     text_.endFrame();
+    ++frameNumber_;
     if (++framesSinceSweep_ >= 300) {
         framesSinceSweep_ = 0;
+        std::erase_if(fits_, [this](const auto& e) { return e.second.lastUsed < frameNumber_ - 300; });
         cache_.sweep();
     }
 }

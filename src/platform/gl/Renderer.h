@@ -99,6 +99,13 @@ class Renderer : public engine::ScreenCaptureBackend {
     // UI.
     void drawUI(const std::vector<engine::UIDrawItem>& items, int width, int height);
     void buildRoles();
+    /// @brief A label's size and line breaks inside its rectangle (kept while the label is drawn).
+    struct FittedLabel {
+        int pixelSize = 1;
+        std::string lines;
+        long long lastUsed = 0;
+    };
+    const FittedLabel& fitLabel(const engine::Text& text, const engine::Rect& r, float scale);
 
     Program lit_, quadProgram_, sky_;
     GLint litViewProj_ = -1, litLightDir_ = -1, litLightColor_ = -1, litAmbient_ = -1, litCameraPos_ = -1,
@@ -177,6 +184,8 @@ class Renderer : public engine::ScreenCaptureBackend {
     GpuCache cache_;
     TextCache text_;
     int framesSinceSweep_ = 0;
+    long long frameNumber_ = 0;
+    std::unordered_map<std::string, FittedLabel> fits_;
     std::function<void()> presenter_;
 
     // What plain UI images stand for this frame (see Palette.h).

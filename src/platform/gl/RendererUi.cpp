@@ -1,4 +1,5 @@
 // The UI pass: canvas draw lists as rounded panels, pictures, fills and text, in screen pixels.
+#include "engine/ui/TextFit.h"
 #include "engine/ui/UI.h"
 #include "platform/Palette.h"
 #include "platform/gl/Renderer.h"
@@ -54,6 +55,40 @@ bool caretVisible(const engine::InputField& f) {
 }
 
 } // namespace
+
+const Renderer::FittedLabel& Renderer::fitLabel(const engine::Text& text, const Rect& r, float scale) {
+    int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
+    int least = px;
+    if (text.resizeTextForBestFit) {
+        int min = text.resizeTextMinSize > 0 ? text.resizeTextMinSize : std::max(1, text.fontSize / 2);
+        least = std::clamp(static_cast<int>(std::lround(static_cast<float>(min) * scale)), 1, px);
+    }
+    std::string key = text.text;
+    key += '\x1f';
+    key += std::to_string(px) + "," + std::to_string(least) + "," + std::to_string(static_cast<int>(text.fontStyle)) +
+           "," + std::to_string(static_cast<int>(std::lround(r.width))) + "," +
+           std::to_string(static_cast<int>(std::lround(r.height)));
+    auto it = fits_.find(key);
+    if (it != fits_.end()) {
+        it->second.lastUsed = frameNumber_;
+        return it->second;
+    }
+    engine::TextMeasure m;
+    engine::FontStyle style = text.fontStyle;
+    m.width = [this, style](const std::string& line, int size) {
+        return static_cast<float>(text_.lineWidth(line, size, style));
+    };
+    m.lineHeight = [this, style](int size) { return static_cast<float>(text_.lineHeight(size, style)); };
+    engine::FittedText f = engine::fitText(text.text, px, least, std::floor(r.width), std::floor(r.height), m);
+    FittedLabel out;
+    out.pixelSize = f.pixelSize;
+    for (size_t i = 0; i < f.lines.size(); ++i) {
+        if (i) out.lines += '\n';
+        out.lines += f.lines[i];
+    }
+    out.lastUsed = frameNumber_;
+    return fits_.emplace(std::move(key), std::move(out)).first->second;
+}
 
 void Renderer::buildRoles() {
     roles_.clear();
@@ -235,14 +270,14 @@ void Renderer::drawUI(const std::vector<engine::UIDrawItem>& items, int width, i
         } else if (auto* raw = dynamic_cast<const engine::RawImage*>(item.graphic)) {
             picture(r, raw->uvRect, item.color, cache_.texture(raw->texture));
         } else if (auto* text = dynamic_cast<const engine::Text*>(item.graphic)) {
-            int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale)));
             int column = static_cast<int>(text->alignment) % 3; // 0 left, 1 centre, 2 right
             int row = static_cast<int>(text->alignment) / 3;    // 0 upper, 1 middle, 2 lower
-            bool oneLine =
-                text->text.find('\n') == std::string::npos &&
-                static_cast<float>(text_.lineWidth(text->text, px, text->fontStyle)) <= r.width + 0.5f;
-            int wrap = oneLine ? 0 : std::max(1, static_cast<int>(std::floor(r.width)));
-            const TextCache::Picture* pic = text_.picture(text->text, px, text->fontStyle, wrap, column);
+            const FittedLabel& fitted = fitLabel(*text, r, scale);
+            int px = fitted.pixelSize;
+            int wrap = fitted.lines.find('\n') == std::string::npos
+                           ? 0
+                           : std::max(1, static_cast<int>(std::ceil(r.width)) + 2 * px);
+            const TextCache::Picture* pic = text_.picture(fitted.lines, px, text->fontStyle, wrap, column);
             float tw = pic ? static_cast<float>(pic->width) : 0.0f;
             float th = pic ? static_cast<float>(pic->height)
                            : static_cast<float>(text_.lineHeight(px, text->fontStyle));

@@ -5,6 +5,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/Render.h"
 #include "engine/script/SessionRecorder.h"
+#include "engine/render/Screen.h"
 #include "platform/DesktopApplication.h"
 #include "platform/Window.h"
 #include "platform/gl/Renderer.h"
@@ -17,7 +18,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -86,6 +89,7 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
     // A recorded session runs on the headless clock, a 60th of a second a frame, so that its replay
     // runs the very same frames.
     const bool fixedClock = recorder.recording();
+    window.restoreFullscreen(o); // the store is open now
 
     engine::ScriptRunner runner;
     bool haveScript = !o.script.empty();
@@ -98,6 +102,31 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
             std::filesystem::path file = std::filesystem::absolute(l.rest, ec);
             if (ec || !engine::ScreenCapture::captureToPNG(file.string()))
                 throw engine::ScriptError("cannot write the screen capture " + l.rest);
+        });
+    engine::ScriptRunner::registerCommand(
+        "window", [&window](engine::ScriptRunner& r, const engine::ScriptRunner::Line& l) {
+            int w = 0, h = 0;
+            char tail = 0;
+            if (l.args.size() != 2 || std::sscanf(l.args[0].c_str(), "%d%c", &w, &tail) != 1 ||
+                std::sscanf(l.args[1].c_str(), "%d%c", &h, &tail) != 1)
+                throw engine::ScriptError("usage: window W H");
+            std::string why;
+            if (!window.requestSize(w, h, why)) throw engine::ScriptError(why);
+            // The window system answers with a size event; give it a few frames.
+            auto frames = std::make_shared<int>(0);
+            r.waitUntil([w, h, frames] {
+                if (engine::Screen::width() == w && engine::Screen::height() == h) return true;
+                if (++*frames < 120) return false;
+                engine::logf("Window: still ", engine::Screen::width(), " x ", engine::Screen::height(),
+                             " pixels, not ", w, " x ", h);
+                return true;
+            });
+        });
+    engine::ScriptRunner::registerCommand(
+        "fullscreen", [&window](engine::ScriptRunner& r, const engine::ScriptRunner::Line& l) {
+            if (l.rest != "on" && l.rest != "off") throw engine::ScriptError("usage: fullscreen on|off");
+            window.setFullscreen(l.rest == "on");
+            r.waitFrames(2);
         });
     if (haveScript && !runner.loadFile(o.script)) return cleanup(1);
 

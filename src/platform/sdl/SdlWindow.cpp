@@ -1,9 +1,11 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Screen.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/video/VideoPlayer.h"
 #include "platform/ffmpeg/ClipDecoder.h"
 #include "platform/openal/OpenALAudio.h"
@@ -110,11 +112,51 @@ void SdlWindow::setAudio(OpenALAudio* audio, bool soundInBackground) {
 }
 
 void SdlWindow::updateSize() {
+    const int oldW = pixelWidth_, oldH = pixelHeight_;
     SDL_GL_GetDrawableSize(window_, &pixelWidth_, &pixelHeight_);
     SDL_GetWindowSize(window_, &pointWidth_, &pointHeight_);
     if (pixelWidth_ < 1) pixelWidth_ = 1;
     if (pixelHeight_ < 1) pixelHeight_ = 1;
+    // Every canvas and camera viewport follows the screen size on the next layout.
     engine::Screen::setSize(pixelWidth_, pixelHeight_);
+    if (oldW != pixelWidth_ || oldH != pixelHeight_)
+        engine::logf("Window: ", pixelWidth_, " x ", pixelHeight_, " pixels", isFullscreen() ? ", full screen" : "");
+}
+
+bool SdlWindow::requestSize(int width, int height, std::string& error) {
+    if (width < 320 || height < 180 || width > 16384 || height > 16384) {
+        error = "a window size between 320 x 180 and 16384 x 16384 is needed";
+        return false;
+    }
+    if (isFullscreen()) {
+        error = "the window is full screen";
+        return false;
+    }
+    SDL_SetWindowSize(window_, width, height);
+    return true;
+}
+
+bool SdlWindow::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlWindow::setFullscreen(bool on) {
+    if (!window_) return;
+    if (on != isFullscreen() && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        engine::logf("Window: cannot ", on ? "go full screen" : "leave full screen", ": ", SDL_GetError());
+        return;
+    }
+    engine::KeyValueStore::instance().setInt(kFullscreenKey, on ? 1 : 0);
+    updateSize();
+}
+
+void SdlWindow::restoreFullscreen(const engine::RunOptions& o) {
+    if (o.windowModeGiven) return;
+    int v = engine::KeyValueStore::instance().getInt(kFullscreenKey, 0);
+    if (v != 0 && v != 1) engine::logf("Window: \"", kFullscreenKey, "\" holds ", v, "; starting in a window");
+    if (v == 1 && !isFullscreen() && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        engine::logf("Window: cannot go full screen: ", SDL_GetError());
+    updateSize();
 }
 
 engine::Vec2 SdlWindow::toPixels(int x, int y) const {
@@ -183,6 +225,13 @@ void SdlWindow::handle(const SDL_Event& ev, bool& quit, bool& cancelClip) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         if (ev.key.repeat) break;
+        // F11 and Alt+Enter switch between full screen and a window; the game never sees them.
+        const bool altEnter = (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) &&
+                              (ev.key.keysym.mod & KMOD_ALT) != 0;
+        if (ev.key.keysym.sym == SDLK_F11 || altEnter) {
+            if (ev.type == SDL_KEYDOWN) setFullscreen(!isFullscreen());
+            break;
+        }
         engine::Key k = toEngineKey(ev.key.keysym.sym);
         if (k != engine::Key::None) Input::pushKey(k, ev.type == SDL_KEYDOWN);
         break;

@@ -46,6 +46,18 @@ class SdlWindow {
     void installClipPlayer();
     void removeClipPlayer();
 
+    /// @brief Asks for a new size of the window's client area in points; the engine's screen follows
+    /// when the window system has carried it out (pollEvents). False with a reason when it cannot.
+    bool requestSize(int width, int height, std::string& error);
+    /// @brief Full screen on the window's display, or back to a window; remembered in the store.
+    void setFullscreen(bool on);
+    bool isFullscreen() const;
+    /// @brief Goes full screen if the player left it that way last time (the store), unless the
+    /// command line chose.
+    void restoreFullscreen(const engine::RunOptions& options);
+    /// @brief Store key of the full screen choice: an int, 1 full screen, 0 a window.
+    static constexpr const char* kFullscreenKey = "windowFullScreen";
+
     gl::Renderer& renderer() { return *renderer_; }
     bool hasFrame() const { return drawn_; }
     int pixelWidth() const { return pixelWidth_; }

@@ -46,25 +46,71 @@ void expectRect(const Rect& r, float x, float y, float w, float h) {
     EXPECT_NEAR(r.height, h, 0.01f);
 }
 
-TEST_F(UILayout, CanvasScaleFollowsScreenByMatchingWidthAndHeight) {
+TEST_F(UILayout, CanvasScaleFollowsTheScreenByItsAspectOrByTheChosenMatch) {
+    using M = ScreenMatchMode;
     struct Case {
         int w, h;
+        M mode;
         float match;
+        float interface; // the player's interface scale
+        Vec2 minimum;    // the canvas's minimumSize
         float scale;
     } cases[] = {
-        {1920, 1080, 0.5f, 1.0f},
-        {1280, 720, 0.5f, 2.0f / 3.0f},
-        {3840, 2160, 0.5f, 2.0f},
-        {2560, 1080, 0.0f, 2560.0f / 1920.0f},         // follows the width
-        {2560, 1080, 1.0f, 1.0f},                      // follows the height
-        {2560, 1080, 0.5f, std::sqrt(2560.0f / 1920)}, // geometric mean of both ratios
+        {1920, 1080, M::MatchWidthOrHeight, 0.5f, 1, {}, 1.0f},
+        {1280, 720, M::MatchWidthOrHeight, 0.5f, 1, {}, 2.0f / 3.0f},
+        {3840, 2160, M::MatchWidthOrHeight, 0.5f, 1, {}, 2.0f},
+        {2560, 1080, M::MatchWidthOrHeight, 0.0f, 1, {}, 2560.0f / 1920.0f},         // follows the width
+        {2560, 1080, M::MatchWidthOrHeight, 1.0f, 1, {}, 1.0f},                      // follows the height
+        {2560, 1080, M::MatchWidthOrHeight, 0.5f, 1, {}, std::sqrt(2560.0f / 1920)}, // geometric mean
+        // Expand picks the match from the aspect: 4:3 follows the width, 20:9 and 21:9 the height.
+        {1280, 720, M::Expand, 0.5f, 1, {}, 2.0f / 3.0f},
+        {1024, 768, M::Expand, 0.5f, 1, {}, 1024.0f / 1920},
+        {800, 600, M::Expand, 0.5f, 1, {}, 800.0f / 1920},
+        {1600, 720, M::Expand, 0.5f, 1, {}, 720.0f / 1080},
+        {2520, 1080, M::Expand, 0.5f, 1, {}, 1.0f},
+        {3840, 2160, M::Expand, 0.5f, 1, {}, 2.0f},
+        // The interface scale multiplies; growing, it stops where the canvas would get fewer units
+        // than its minimum (the reference when none is set), and never shrinks below 100 %.
+        {1920, 1080, M::Expand, 0.5f, 0.75f, {}, 0.75f},
+        {1920, 1080, M::Expand, 0.5f, 1.5f, {}, 1.0f},
+        {1920, 1080, M::Expand, 0.5f, 1.5f, {1600, 900}, 1.2f},
+        {1920, 1080, M::Expand, 0.5f, 1.1f, {1600, 900}, 1.1f},
+        {1024, 768, M::Expand, 0.5f, 1.5f, {1600, 900}, 1024.0f / 1600},
+        {1600, 720, M::Expand, 0.5f, 1.5f, {1600, 900}, 0.8f},
+        {1920, 1080, M::MatchWidthOrHeight, 0.5f, 2.0f, {1280, 720}, 1.5f}, // clamped to 150 %
     };
     GameObject* c = canvas();
+    Canvas* canvas = c->getComponent<Canvas>();
     for (const Case& k : cases) {
         Screen::setSize(k.w, k.h);
-        c->getComponent<Canvas>()->matchWidthOrHeight = k.match;
-        EXPECT_NEAR(c->getComponent<Canvas>()->scale(), k.scale, 1e-4f) << k.w << "x" << k.h << " match " << k.match;
+        canvas->screenMatchMode = k.mode;
+        canvas->matchWidthOrHeight = k.match;
+        canvas->minimumSize = k.minimum;
+        Canvas::setInterfaceScale(k.interface);
+        EXPECT_NEAR(canvas->scale(), k.scale, 1e-4f)
+            << k.w << "x" << k.h << " match " << k.match << " interface " << k.interface << " minimum "
+            << k.minimum.x << "x" << k.minimum.y;
     }
+    Canvas::setInterfaceScale(1.0f);
+}
+
+TEST_F(UILayout, TheSafeAreaMarginKeepsEdgeElementsInFromTheSidesAndTheReferenceInsideIt) {
+    Screen::setSize(1920, 1080);
+    GameObject* c = canvas();
+    RectTransform* left = rect(c, "Left", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100});
+    RectTransform* right = rect(c, "Right", {1, 0}, {1, 0}, {1, 0}, {0, 0}, {100, 100});
+    RectTransform* bar = rect(c, "Bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 90});
+    Canvas::setSafeAreaMargin(0.05f);
+    // 5 % of the width stays clear on each side; the scale gives way so the reference still fits.
+    const float s = 1920.0f * 0.9f / 1920.0f;
+    EXPECT_NEAR(c->getComponent<Canvas>()->scale(), s, 1e-4f);
+    expectRect(left->screenRect(), 96, 0, 100 * s, 100 * s);
+    expectRect(right->screenRect(), 1920 - 96 - 100 * s, 0, 100 * s, 100 * s);
+    expectRect(bar->screenRect(), 96, 1080 - 90 * s, 1920 - 192, 90 * s);
+    Canvas::setSafeAreaMargin(1.0f); // clamped
+    EXPECT_NEAR(Canvas::safeAreaMargin(), Canvas::kMaxSafeAreaMargin, 1e-6f);
+    Canvas::setSafeAreaMargin(0.0f);
+    expectRect(left->screenRect(), 0, 0, 100, 100);
 }
 
 TEST_F(UILayout, RectanglesAt1280x720AreTheReferenceLayoutScaledByTwoThirds) {

@@ -2,6 +2,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/script/ScriptRunner.h"
+#include "engine/ui/PointerReach.h"
 #include "engine/ui/UI.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,44 @@ TEST_F(UIScript, CommandsThatCannotReachTheirTargetFailAndSayWhy) {
         EXPECT_TRUE(cap.contains(c.says)) << c.script << (cap.lines().empty() ? "" : cap.lines().back());
     }
     EXPECT_EQ(find<InputField>("Canvas/NameField")->text(), "");
+}
+
+TEST_F(UIScript, ReachReportsWhatClickWouldFindAndPressesNothing) {
+    loadWidgets();
+    GameObject* cover = GameObject::create("Cover", GameObject::find("Canvas"));
+    auto* rt = cover->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->sizeDelta = {400, 200};
+    rt->setAnchoredPosition({50, 50});
+    cover->addComponent<Image>();
+    GameObject* gone = GameObject::create("Gone", GameObject::find("Canvas"));
+    auto* grt = gone->addComponent<RectTransform>();
+    grt->anchorMin = grt->anchorMax = grt->pivot = {1, 0};
+    grt->setAnchoredPosition({200, 30}); // right of the right edge
+    gone->addComponent<Image>();
+    gone->addComponent<Button>();
+    struct Case {
+        const char* path;
+        const char* says;
+    } cases[] = {
+        {"Canvas/Toggle", "reach Canvas/Toggle: reachable at ("},
+        {"Canvas/ButtonName", "reach Canvas/ButtonName: not reachable: 'Canvas/ButtonName' is covered at (250, 140) by 'Canvas/Cover'"},
+        {"Canvas/Gone", "not reachable: 'Canvas/Gone' is off the screen at (2070, 80)"},
+        {"Canvas/Nowhere", "reach Canvas/Nowhere: not reachable: no active object matches Canvas/Nowhere"},
+    };
+    std::string script;
+    for (const Case& c : cases) script += std::string("reach ") + c.path + "\n";
+    LogCapture cap;
+    long long events = EventSystem::dispatchedEvents();
+    ASSERT_TRUE(run(script)) << "reach never fails the script";
+    for (const Case& c : cases) EXPECT_TRUE(cap.contains(c.says)) << c.path;
+    EXPECT_EQ(EventSystem::dispatchedEvents(), events) << "reach pressed or moved the pointer";
+    bool toggleOn = find<Toggle>("Canvas/Toggle")->isOn();
+    ASSERT_TRUE(run("reach Canvas/Toggle\n"));
+    EXPECT_EQ(find<Toggle>("Canvas/Toggle")->isOn(), toggleOn);
+    // The same verdict as the function tools call.
+    EXPECT_TRUE(pointerReach(GameObject::find("Canvas/Toggle")).reachable);
+    EXPECT_NE(pointerReach(GameObject::find("Canvas/ButtonName")).why.find("covered"), std::string::npos);
 }
 
 TEST_F(UIScript, PointerCommandsUseScreenPixelsFromTheTopLeft) {
