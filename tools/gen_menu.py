@@ -339,7 +339,7 @@ def store_screen():
             C["gold"], style="Bold"),
         back_button(),
         coin_counter("CoinCounter", "TextTotalCoinsStore", rt_box(-40, 36, 330, 84, anchor=(1, 0))),
-        obj("OfferVideo", [rt_box(0, 0, 760, 460, anchor=(0.5, 0.5)), image(C["panel"])], [
+        obj("OfferVideo", [rt_box(0, -20, 760, 520, anchor=(0.5, 0.5)), image(C["panel"])], [
             icon("Icon", "video", rt_box(0, 40, 160, 160, anchor=(0.5, 0), pivot=(0.5, 0))),
             lbl("TextOffer", "Watch a short video", rt_box(0, 210, 700, 60, anchor=(0.5, 0), pivot=(0.5, 0)), 44,
                 style="Bold"),
@@ -350,7 +350,7 @@ def store_screen():
                 size=42, extra=[comp("StoreButton_Handler")]),
         ]),
         lbl("TextStoreHint", "Coins open up faster locomotives in the shed. Every finished train run pays too.",
-            rt_box(0, -60, 1400, 60, anchor=(0.5, 1), pivot=(0.5, 1)), 30, C["muted"]),
+            rt_box(0, -170, 1400, 60, anchor=(0.5, 1), pivot=(0.5, 1)), 30, C["muted"]),
     ], active=False)
 
 
