@@ -1,5 +1,7 @@
 #include "engine/Log.h"
 
+#include "engine/TextEscape.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -14,7 +16,18 @@ bool g_quiet = false;
 
 void setLogQuiet(bool quiet) { g_quiet = quiet; }
 
-void log(std::string_view line) {
+void log(std::string_view raw) {
+    // Lines carry names and lines read from files; a stray line feed or terminal escape in them must not
+    // forge or hide log lines.
+    std::string escaped;
+    std::string_view line = raw;
+    if (std::any_of(raw.begin(), raw.end(), [](char c) {
+            auto u = static_cast<unsigned char>(c);
+            return u < 0x20 || u >= 0x7f;
+        })) {
+        escaped = escapeForLog(raw);
+        line = escaped;
+    }
     bool echo = !g_quiet;
     auto& caps = captures();
     if (!caps.empty()) {

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-/// @brief Writes one line to the engine log (stderr), and to every active capture.
+/// @brief Writes one line to the engine log (stderr), and to every active capture. Control characters and
+/// bytes that are not UTF-8 are written as "\xNN", so a line stays one line of text.
 void log(std::string_view line);
 
 /// @brief Concatenates its arguments with operator<< and logs the result as one line.

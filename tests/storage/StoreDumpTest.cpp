@@ -43,6 +43,19 @@ TEST_F(StoreDumpTest, TheDumpListsStoreKeysAndSavedLayouts) {
     EXPECT_TRUE(listed(d["files"], "RailAndRoad_yard.png"));
 }
 
+TEST_F(StoreDumpTest, BytesThatAreNoTextAreEscapedInsteadOfBreakingTheDump) {
+    // A file copied in from elsewhere, and a store key and value that are not UTF-8.
+    writeBytes(file(std::string("RailAndRoad_\xC0\xAE")), "base(0)#railStraightH\n");
+    engine::KeyValueStore::instance().setString(std::string("key\xFF"), std::string("value\xED\xA0\x80"));
+    engine::GameObject::create(std::string("object \xC3"));
+    engine::Json d = engine::SceneIO::dump();
+    std::string text;
+    ASSERT_NO_THROW(text = d.dump(1));
+    EXPECT_TRUE(listed(d["files"], "RailAndRoad_\\xc0\\xae")) << text.substr(0, 400);
+    EXPECT_EQ(d["store"]["key\\xff"], "value\\xed\\xa0\\x80");
+    EXPECT_NE(text.find("object \\\\xc3"), std::string::npos);
+}
+
 TEST_F(StoreDumpTest, TheHeadlessRunnerWritesTheSameIntoItsDumpFile) {
     if (!fs::exists(SWITCHYARD_BINARY)) GTEST_SKIP() << "no game binary in this build";
     CommonStaticData::saveStringList({"base(1)#RailCurve"}, "RailAndRoad_loop");

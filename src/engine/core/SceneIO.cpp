@@ -2,6 +2,7 @@
 
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
+#include "engine/TextEscape.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/store/KeyValueStore.h"
@@ -316,6 +317,28 @@ std::vector<std::function<void(Json&)>>& environmentDumps() {
     static auto* v = new std::vector<std::function<void(Json&)>>;
     return *v;
 }
+// JSON text is UTF-8: a file name copied in from elsewhere, a typed name or a store value that is not would
+// make the whole dump fail, so such bytes are written as "\xNN" text.
+void makeEncodable(Json& j) {
+    if (j.is_string()) {
+        const auto& s = j.get_ref<const std::string&>();
+        if (!isValidUtf8(s)) j = escapeInvalidUtf8(s);
+    } else if (j.is_array()) {
+        for (Json& e : j)
+            makeEncodable(e);
+    } else if (j.is_object()) {
+        std::vector<std::string> badKeys;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            makeEncodable(it.value());
+            if (!isValidUtf8(it.key())) badKeys.push_back(it.key());
+        }
+        for (const std::string& k : badKeys) {
+            Json v = std::move(j[k]);
+            j.erase(k);
+            j[escapeInvalidUtf8(k)] = std::move(v);
+        }
+    }
+}
 } // namespace
 
 void SceneIO::addEnvironmentDump(std::function<void(Json&)> f) {
@@ -347,10 +370,11 @@ Json SceneIO::dump() {
     std::vector<std::string> names;
     std::error_code ec;
     for (auto& f : std::filesystem::directory_iterator(DataFolder::path(), ec))
-        if (f.is_regular_file()) names.push_back(f.path().filename().string());
+        if (std::error_code fe; f.is_regular_file(fe)) names.push_back(f.path().filename().string());
     std::sort(names.begin(), names.end());
     for (auto& n : names) files.push_back(n);
     d["files"] = std::move(files);
+    makeEncodable(d);
     return d;
 }
 
