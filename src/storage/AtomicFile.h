@@ -6,13 +6,19 @@
 
 namespace Ardent::RailKit {
 
-/// Suffix of the scratch file a save writes before it takes the place of the real one. Names ending in it
-/// belong to the store itself: they are never listed and never accepted as a file name.
+/// Suffix of the scratch files a save writes before one takes the place of the real file. Names ending in
+/// it belong to the store itself: they are never listed and never accepted as a file name.
 inline constexpr std::string_view kScratchSuffix = ".~tmp";
 
-/// Writes `bytes` as the whole new content of `target`: first into a scratch file next to it, flushed to the
-/// disk, then renamed over the old file in one step. Throws std::filesystem::filesystem_error when any step
-/// fails; the old file is then untouched and the scratch file removed.
+/// Writes `bytes` as the whole new content of `target`: first into a scratch file of its own next to it
+/// (a new name each time, created exclusively and never through a symbolic link), flushed to the disk, then
+/// renamed over the old file in one step. A symbolic link at `target` is replaced, never followed. Throws
+/// std::filesystem::filesystem_error when any step fails; the old file is then untouched and the scratch
+/// file removed.
 void replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+/// Removes the scratch files in `folder` that no save is writing any more: those of processes that have
+/// ended, and any older than a minute. Returns how many were removed.
+int sweepScratchFiles(const std::filesystem::path& folder);
 
 } // namespace Ardent::RailKit

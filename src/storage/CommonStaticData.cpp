@@ -27,6 +27,16 @@ std::string printable(std::string_view name) {
                                std::make_error_code(std::errc::no_such_file_or_directory));
 }
 
+// Scratch files left by saves that were cut short go the first time a run uses its data folder.
+void sweepOnce() {
+    static fs::path swept;
+    const fs::path& folder = engine::DataFolder::path();
+    if (swept == folder) return;
+    swept = folder;
+    if (int n = sweepScratchFiles(folder); n > 0)
+        engine::logf("CommonStaticData: removed ", n, " scratch file(s) left by saves that were cut short");
+}
+
 // `givenName` is what the caller passed; pictures add ".png" to it, and both must be acceptable.
 void writeFile(const std::string& givenName, const std::string& fileName, std::string_view bytes) {
     if (!CommonStaticData::isAcceptedFileName(givenName) || !CommonStaticData::isAcceptedFileName(fileName)) {
@@ -34,6 +44,7 @@ void writeFile(const std::string& givenName, const std::string& fileName, std::s
                      "\"; nothing written");
         return;
     }
+    sweepOnce();
     replaceFileAtomically(CommonStaticData::filePath(fileName), bytes);
 }
 
@@ -116,6 +127,7 @@ void CommonStaticData::deleteFile(const std::string& fileName) {
 
 std::vector<std::string> CommonStaticData::getAllDirFiles() {
     std::vector<std::string> out;
+    sweepOnce();
     const std::string folder = engine::DataFolder::path().string();
     for (const fs::directory_entry& e : fs::directory_iterator(engine::DataFolder::path())) {
         std::error_code ec;

@@ -45,7 +45,13 @@ class CommonStaticData {
     // ---- pictures: the file is the name followed by ".png".
     static void saveTexure(const std::string& _name, const std::vector<std::uint8_t>& data);
     static void saveTexure(const std::string& _name, const engine::Texture2D& data);
-    /// The picture `_fileName` + ".png" decoded into a new texture, or nullptr if there is no such file.
+    /// Largest picture getTextureFromFile decodes: a side of this many pixels (16 MB of pixels at most).
+    /// Layout pictures are a few hundred pixels wide.
+    static constexpr int kMaxPictureSide = 2048;
+    /// Largest picture file getTextureFromFile reads.
+    static constexpr std::uintmax_t kMaxPictureFileBytes = 16u << 20;
+    /// The picture `_fileName` + ".png" decoded into a new texture, or nullptr if there is no such file or it
+    /// is no readable PNG or larger than the limits above (with a log line).
     static std::shared_ptr<engine::Texture2D> getTextureFromFile(const std::string& _fileName);
 
     // ---- texts.

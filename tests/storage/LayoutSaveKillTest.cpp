@@ -1,4 +1,5 @@
 // A save killed at any moment must leave the layout as it was before or as it was meant to become.
+#include "storage/AtomicFile.h"
 #include "storage/CommonStaticData.h"
 #include "storage/CreatedRoadsAPI.h"
 
@@ -89,7 +90,13 @@ TEST_F(LayoutSaveKillTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewLayoutWhole
             ++sawNew;
         else
             ++torn;
-        if (fs::exists(file(name + ".~tmp"))) ++scratchLeft;
+        // A save cut short leaves its scratch file; the next start sweeps it away, since its writer is gone.
+        int scratch = 0;
+        for (const std::string& n : entries(data))
+            if (n.ends_with(Ardent::RailKit::kScratchSuffix)) ++scratch;
+        if (scratch > 0) ++scratchLeft;
+        ASSERT_EQ(Ardent::RailKit::sweepScratchFiles(data), scratch);
+        ASSERT_EQ(entries(data), std::vector<std::string>{name});
         ASSERT_EQ(CreatedRoadsAPI::getSingleCreatedRoads(CreatedRoadsAPI::TrackTypeAPI::RailAndRoad),
                   std::vector<std::string>{name});
     }

@@ -132,6 +132,19 @@ std::shared_ptr<Texture2D> Texture2D::decodePNG(const std::vector<uint8_t>& byte
     return t;
 }
 
+std::optional<std::pair<int, int>> Texture2D::pngSize(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return std::nullopt;
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    // Reads the header chunks only.
+    bool ok = png_image_begin_read_from_memory(&img, bytes.data(), bytes.size());
+    std::pair<int, int> size{static_cast<int>(img.width), static_cast<int>(img.height)};
+    png_image_free(&img);
+    if (!ok || img.width < 1 || img.height < 1 || img.width > 1u << 30 || img.height > 1u << 30)
+        return std::nullopt;
+    return size;
+}
+
 bool Texture2D::loadImage(const std::vector<uint8_t>& pngBytes) {
     auto t = decodePNG(pngBytes);
     if (!t) return false;

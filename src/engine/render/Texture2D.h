@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -16,6 +18,8 @@ public:
     static std::shared_ptr<Texture2D> create(int width, int height, Color fill = {0, 0, 0, 0});
     /// @brief Decodes PNG bytes (any PNG colour type becomes RGBA8); nullptr if they are not a readable PNG.
     static std::shared_ptr<Texture2D> decodePNG(const std::vector<uint8_t>& bytes);
+    /// @brief Width and height from a PNG's header, without decoding its pixels; none if it is no PNG.
+    static std::optional<std::pair<int, int>> pngSize(const std::vector<uint8_t>& bytes);
 
     int width() const { return width_; }
     int height() const { return height_; }
