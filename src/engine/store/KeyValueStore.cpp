@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -223,6 +224,11 @@ struct KeyValueStore::Impl {
 
     bool open(const fs::path& path) {
         closeDb();
+        if (path != file) {
+            unsaved.clear();
+            unsavedClear = false;
+            failures = 0;
+        }
         file = path;
         lazyTried = true;
         std::string why;
@@ -262,26 +268,100 @@ struct KeyValueStore::Impl {
         sqlite3_clear_bindings(s);
     }
 
-    template <typename Bind> void write(const std::string& key, StoredType type, Bind bindValue) {
-        if (!ensure()) {
-            logf("Store: no store, write of \"", oneLine(key), "\" lost");
+    // Changes the file did not take (a full disk, a lost file): reads and the dump see them for the rest of
+    // the run, so the game goes on as if they were stored. An empty optional is a deleted key.
+    std::map<std::string, std::optional<StoreValue>> unsaved;
+    // A failed deleteAll: what the file still holds reads as deleted.
+    bool unsavedClear = false;
+    long failures = 0;
+
+    // The first failure says what happens; after that a line at the 10th, 100th, 1000th... failure, so a
+    // disk that fills up mid-run does not flood the log.
+    void reportFailure(const std::string& what, const std::string& why) {
+        ++failures;
+        if (failures == 1) {
+            logf("Store: cannot ", what, ": ", oneLine(why),
+                 "; values that cannot be written are kept in memory for this run only");
             return;
         }
-        bindText(put, 1, key);
-        sqlite3_bind_int(put, 2, type);
-        bindValue(put);
-        if (sqlite3_step(put) != SQLITE_DONE)
-            logf("Store: cannot write \"", oneLine(key), "\": ", sqlite3_errmsg(db));
-        done(put);
+        long n = failures;
+        while (n % 10 == 0)
+            n /= 10;
+        if (n == 1)
+            logf("Store: ", failures, " changes could not be written so far in this run (latest: ", what,
+                 ": ", oneLine(why), "); they are kept in memory for this run only");
     }
 
-    void run(sqlite3_stmt* s, const std::string* key, const char* what) {
-        if (!ensure()) return;
-        if (key) bindText(s, 1, *key);
-        if (sqlite3_step(s) != SQLITE_DONE)
-            logf("Store: cannot ", what, key ? " \"" + oneLine(*key) + "\"" : std::string(), ": ",
-                 sqlite3_errmsg(db));
+    static void bindValue(sqlite3_stmt* s, int index, const StoreValue& v) {
+        if (const int* i = std::get_if<int>(&v))
+            sqlite3_bind_int(s, index, *i);
+        else if (const float* f = std::get_if<float>(&v))
+            sqlite3_bind_double(s, index, *f);
+        else
+            bindText(s, index, std::get<std::string>(v));
+    }
+
+    static StoredType typeOf(const StoreValue& v) {
+        return std::holds_alternative<int>(v) ? kInt : std::holds_alternative<float>(v) ? kFloat : kString;
+    }
+
+    // One change on the file; the error text if it failed.
+    std::optional<std::string> putOnDisk(const std::string& key, const std::optional<StoreValue>& v) {
+        if (!ensure()) return std::string("no store file");
+        sqlite3_stmt* s = v ? put : del;
+        bindText(s, 1, key);
+        if (v) {
+            sqlite3_bind_int(s, 2, typeOf(*v));
+            bindValue(s, 3, *v);
+        }
+        std::optional<std::string> error;
+        if (sqlite3_step(s) != SQLITE_DONE) error = sqlite3_errmsg(db);
         done(s);
+        return error;
+    }
+
+    std::optional<std::string> clearOnDisk() {
+        if (!ensure()) return std::string("no store file");
+        std::optional<std::string> error;
+        if (sqlite3_step(clear) != SQLITE_DONE) error = sqlite3_errmsg(db);
+        done(clear);
+        return error;
+    }
+
+    // After the file took a change again, the changes it refused earlier are tried once more.
+    void retryUnsaved() {
+        if (unsavedClear) {
+            if (clearOnDisk()) return;
+            unsavedClear = false;
+        }
+        for (auto it = unsaved.begin(); it != unsaved.end();) {
+            if (putOnDisk(it->first, it->second)) return;
+            it = unsaved.erase(it);
+        }
+    }
+
+    void change(const std::string& key, std::optional<StoreValue> v) {
+        const char* what = v ? "write" : "delete";
+        if (auto error = putOnDisk(key, v)) {
+            unsaved[key] = std::move(v);
+            reportFailure(std::string(what) + " \"" + oneLine(key) + "\"", *error);
+            return;
+        }
+        if (unsavedClear)
+            unsaved[key] = std::move(v); // the file still holds keys that read as deleted
+        else
+            unsaved.erase(key);
+        if (unsavedClear || !unsaved.empty()) retryUnsaved();
+    }
+
+    void changeAll() {
+        unsaved.clear();
+        if (auto error = clearOnDisk()) {
+            unsavedClear = true;
+            reportFailure("delete all keys", *error);
+            return;
+        }
+        unsavedClear = false;
     }
 
     // Reads the value at the current row of a statement, columns type and value from `first` on.
@@ -303,7 +383,8 @@ struct KeyValueStore::Impl {
     }
 
     std::optional<StoreValue> read(const std::string& key) {
-        if (!ensure()) return std::nullopt;
+        if (auto it = unsaved.find(key); it != unsaved.end()) return it->second;
+        if (unsavedClear || !ensure()) return std::nullopt;
         bindText(get, 1, key);
         std::optional<StoreValue> value;
         int rc = sqlite3_step(get);
@@ -339,7 +420,7 @@ bool KeyValueStore::isOpen() const {
 }
 
 void KeyValueStore::setInt(const std::string& key, int v) {
-    impl_->write(key, kInt, [v](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, v); });
+    impl_->change(key, StoreValue(v));
 }
 
 int KeyValueStore::getInt(const std::string& key, int def) const {
@@ -347,7 +428,7 @@ int KeyValueStore::getInt(const std::string& key, int def) const {
 }
 
 void KeyValueStore::setFloat(const std::string& key, float v) {
-    impl_->write(key, kFloat, [v](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, v); });
+    impl_->change(key, StoreValue(v));
 }
 
 float KeyValueStore::getFloat(const std::string& key, float def) const {
@@ -355,7 +436,7 @@ float KeyValueStore::getFloat(const std::string& key, float def) const {
 }
 
 void KeyValueStore::setString(const std::string& key, const std::string& v) {
-    impl_->write(key, kString, [&v](sqlite3_stmt* s) { Impl::bindText(s, 3, v); });
+    impl_->change(key, StoreValue(v));
 }
 
 std::string KeyValueStore::getString(const std::string& key, const std::string& def) const {
@@ -367,26 +448,33 @@ bool KeyValueStore::hasKey(const std::string& key) const {
 }
 
 void KeyValueStore::deleteKey(const std::string& key) {
-    impl_->run(impl_->del, &key, "delete");
+    impl_->change(key, std::nullopt);
 }
 
 void KeyValueStore::deleteAll() {
-    impl_->run(impl_->clear, nullptr, "delete all keys");
+    impl_->changeAll();
 }
 
 std::vector<std::pair<std::string, StoreValue>> KeyValueStore::entries() const {
-    std::vector<std::pair<std::string, StoreValue>> out;
-    if (!impl_->ensure()) return out;
-    sqlite3_stmt* s = impl_->all;
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        std::string k = key ? std::string(key, sqlite3_column_bytes(s, 0)) : std::string();
-        if (auto v = Impl::rowValue(s, 1)) out.emplace_back(std::move(k), std::move(*v));
+    std::map<std::string, StoreValue> all;
+    if (!impl_->unsavedClear && impl_->ensure()) {
+        sqlite3_stmt* s = impl_->all;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            std::string k = key ? std::string(key, sqlite3_column_bytes(s, 0)) : std::string();
+            if (auto v = Impl::rowValue(s, 1)) all.emplace(std::move(k), std::move(*v));
+        }
+        if (rc != SQLITE_DONE) logf("Store: cannot list keys: ", sqlite3_errmsg(impl_->db));
+        Impl::done(s);
     }
-    if (rc != SQLITE_DONE) logf("Store: cannot list keys: ", sqlite3_errmsg(impl_->db));
-    Impl::done(s);
-    return out;
+    for (const auto& [k, v] : impl_->unsaved) {
+        if (v)
+            all[k] = *v;
+        else
+            all.erase(k);
+    }
+    return {all.begin(), all.end()};
 }
 
 KeyValueStore& KeyValueStore::instance() {

@@ -5,9 +5,11 @@
 // replaces both the value and its type. Reading a key with a type other than the one it holds returns
 // the reader's default, as if the key were absent (hasKey still reports it).
 //
-// Every write has reached the disk when the call returns. Failures (disk full, unreadable file) write
-// one log line each and never throw: a failed write leaves the key as it was, a failed read returns
-// the default. Used from the main thread only; not safe for concurrent calls.
+// Every write has reached the disk when the call returns. Failures never throw. A write or delete the
+// file does not take (disk full, lost file) is kept in memory: reads and entries() see it for the rest of
+// the run, and it is tried on the file again after the file takes another change. The first such failure
+// writes one log line saying so, later ones only a line at the 10th, 100th, 1000th... A failed read
+// returns the default. Used from the main thread only; not safe for concurrent calls.
 #include <filesystem>
 #include <memory>
 #include <string>

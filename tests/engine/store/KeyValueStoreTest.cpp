@@ -430,7 +430,7 @@ TEST(UnusableStoreLocation, IsLoggedAndTheRunKeepsItsValuesInMemory) {
     }
 }
 
-TEST(StoreWriteFailure, IsOneLogLineAndLeavesTheFileIntact) {
+TEST(StoreWriteFailure, KeepsTheValuesForTheRunSaysSoOnceAndLeavesTheFileIntact) {
     TempDir dir;
     const fs::path file = dir.path / "store.sqlite";
     int rc = inChild([&] {
@@ -438,24 +438,72 @@ TEST(StoreWriteFailure, IsOneLogLineAndLeavesTheFileIntact) {
         KeyValueStore s;
         if (!s.open(file)) return 10;
         s.setInt("before", 1);
+        s.setString("gone", "x");
         // The file size limit makes the disk look full to this process.
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{};
         limit.rlim_cur = limit.rlim_max = fs::file_size(fs::path(file.string() + "-wal")) + 8192;
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 11;
-        s.setString("big", std::string(1 << 20, 'b'));
+        const std::string big(1 << 16, 'b');
+        s.setString("big", big);
         if (cap.lines().size() != 1 || !cap.contains("cannot write \"big\"")) return 12;
-        if (s.getString("big", "none") != "none") return 13;
-        if (s.getInt("before") != 1) return 14;
-        return cap.lines().size() == 1 ? 0 : 15;
+        if (!cap.contains("kept in memory for this run")) return 13;
+        // The rest of the run sees the value; other keys are as they were.
+        if (s.getString("big", "none") != big) return 14;
+        if (s.getInt("before") != 1) return 15;
+        // A full disk that stays full: a failing write every frame for a while.
+        for (int i = 0; i < 999; ++i)
+            s.setString("big", big + std::to_string(i));
+        if (s.getString("big") != big + "998") return 16;
+        // Failures 1, 10, 100 and 1000 each leave one line.
+        if (cap.lines().size() != 4) return 17;
+        if (!cap.contains("1000 changes could not be written so far")) return 18;
+        // entries() (the dump) shows the run's values too.
+        bool listed = false;
+        for (auto& [k, v] : s.entries())
+            if (k == "big") listed = std::get<std::string>(v) == big + "998";
+        if (!listed) return 19;
+        return 0;
     });
     ASSERT_EQ(rc, 0);
     LogCapture cap;
     KeyValueStore store;
     ASSERT_TRUE(store.open(file));
     EXPECT_EQ(store.getInt("before"), 1);
-    EXPECT_FALSE(store.hasKey("big"));
+    EXPECT_FALSE(store.hasKey("big")) << "a value the disk refused is not in the file afterwards";
+    EXPECT_EQ(store.getString("gone"), "x") << "keys written before the disk filled are kept";
     EXPECT_TRUE(cap.lines().empty()) << cap.lines().front();
+}
+
+TEST(StoreWriteFailure, ValuesKeptInMemoryReachTheFileOnceItTakesChangesAgain) {
+    TempDir dir;
+    const fs::path file = dir.path / "store.sqlite";
+    int rc = inChild([&] {
+        KeyValueStore s;
+        if (!s.open(file)) return 10;
+        s.setInt("before", 1);
+        s.setString("doomed", "old");
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = fs::file_size(fs::path(file.string() + "-wal")) + 8192;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 11;
+        s.setString("big", std::string(1 << 20, 'b'));
+        s.deleteKey("before");
+        // Room again: the next write takes the refused ones with it.
+        if (setrlimit(RLIMIT_FSIZE, &saved) != 0) return 12;
+        s.setInt("later", 3);
+        return 0;
+    });
+    ASSERT_EQ(rc, 0);
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(file));
+    EXPECT_EQ(store.getString("big").size(), 1u << 20);
+    EXPECT_EQ(store.getInt("later"), 3);
+    EXPECT_EQ(store.getString("doomed"), "old");
+    // The delete was refused at first too and went through with the rest (it may have fitted on its own).
+    EXPECT_FALSE(store.hasKey("before"));
 }
 
 // ---- lazy opening ----
