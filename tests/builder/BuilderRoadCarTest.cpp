@@ -5,6 +5,9 @@
 #include "builder/RkRoadCarController.h"
 #include "rail/RkRailBarriersController.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace buildertest;
 using Ardent::RailKit::RkRailBarriersController;
 using Ardent::RailKit::RkRoadCarController;
@@ -59,8 +62,11 @@ TEST_F(RoadCar, ItWaitsInFrontOfALoweredBarrierAndGoesOnOnceItIsUp) {
     play("key down Up\n");
     ASSERT_TRUE(runUntil([&] { return carX() > cellWestEdge(31) + 5.0f; }, 10.0));
     barriers->animateBarrier(false); // down for 3 s, as for a locomotive without wagons
-    ASSERT_TRUE(runUntil([&] { return car->waitingAtBarrier; }, 5.0));
-    EXPECT_LT(carX(), cellWestEdge(32));
+    ASSERT_TRUE(runUntil([&] { return car->waitingAtBarrier && car->speed == 0.0f; }, 5.0));
+    // It stands on the crossing's road, its front wheels short of the lowered arms 5 units from the rails.
+    const float rails = cellWestEdge(32) + 20.0f;
+    EXPECT_GT(carX(), cellWestEdge(32));
+    EXPECT_LT(carX() + 1.35f, rails - 5.0f);
     EXPECT_EQ(barriers->barrierState, RkRailBarriersController::BarrierState::isDown);
     ASSERT_TRUE(runUntil([&] { return carX() > cellWestEdge(33); }, 10.0));
     EXPECT_EQ(barriers->barrierState, RkRailBarriersController::BarrierState::isUp);
@@ -78,4 +84,67 @@ TEST_F(RoadCar, TheBrakePedalStopsItAndThenBacksItUpSlowly) {
     EXPECT_FALSE(car->brakePedal);
 }
 
+// A road that turns south and then east again: two quarter circles of radius 20 about cell corners.
+const std::vector<Part> kCurves = {{30, "road_carH"},     {31, "roadStraightH"}, {32, "roadCurveSW"},
+                                   {46, "roadStraightV"}, {60, "roadCurveNE"},   {61, "roadStraightH"},
+                                   {62, "roadStraightH"}};
+
+class RoadCarOnCurves : public BuilderTest {
+  protected:
+    void SetUp() override {
+        BuilderTest::SetUp();
+        load("createTrackScenePlayMode");
+        buildAndRun(kCurves);
+        GameObject* c = findAny("roadCar(Clone)");
+        ASSERT_TRUE(c);
+        car = c->getComponent<RkRoadCarController>();
+        ASSERT_TRUE(car);
+    }
+    // Measured from the pieces' shapes, not from the boxes the car reads: the tarmac is 8 wide about
+    // the road's centre line, a straight through the cell or a quarter circle about one of its corners.
+    static bool onTarmac(Vec3 p) {
+        for (const Part& part : kCurves) {
+            Vec3 c = findAny("base_" + std::to_string(part.cell))->transform().position();
+            float dx = p.x - c.x, dz = p.z - c.z;
+            if (std::fabs(dx) > 20.0f || std::fabs(dz) > 20.0f) continue;
+            const std::string& n = part.name;
+            const float half = 4.0f + 0.15f; // chords of the curves bulge by less than that
+            if (n.find("Curve") != std::string::npos) {
+                float cx =
+                    n.find('E') != std::string::npos && n.find("Curve") + 5 <= n.rfind('E') ? 20.0f : -20.0f;
+                float cz = n.find("CurveN") != std::string::npos ? 20.0f : -20.0f;
+                if (std::fabs(std::hypot(dx - cx, dz - cz) - 20.0f) <= half) return true;
+            } else if (n.back() == 'H') {
+                if (std::fabs(dz) <= half) return true;
+            } else if (std::fabs(dx) <= half) {
+                return true;
+            }
+        }
+        return false;
+    }
+    RkRoadCarController* car = nullptr;
+};
+
 } // namespace
+
+TEST_F(RoadCarOnCurves, HeldThrottleTakesItRoundTheCurvesOnTheTarmac) {
+    play("key down Up\n");
+    auto drive = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+            run(kFrame);
+            const Vec3 f = car->transform().forward();
+            for (const Vec3& w :
+                 RkRoadCarController::wheels(car->transform().position(), glm::degrees(std::atan2(f.x, f.z))))
+                ASSERT_TRUE(onTarmac(w)) << "a wheel off the road at " << w.x << ", " << w.z;
+        }
+    };
+    drive(10.0);
+    // Round the first curve, heading south, still rolling: the kerb turned it, it did not stop it.
+    EXPECT_LT(car->transform().position().z, findAny("base_46")->transform().position().z + 20.0f);
+    EXPECT_LT(car->transform().forward().z, -0.9f);
+    EXPECT_GT(car->speed, 5.0f);
+    drive(10.0);
+    // And round the second one, heading east again.
+    EXPECT_GT(car->transform().position().x, findAny("base_60")->transform().position().x + 10.0f);
+    EXPECT_GT(car->transform().forward().x, 0.9f);
+}
