@@ -472,7 +472,10 @@ def level_crossing(name, rail_axis):
     add(name, tpl, [("road", road), ("rail", rail), ("stripes", rail_axis)], rail=ends, road=road_ends)
 
 
-TRAIN_SPACING = 10.0  # locomotive and wagons are 9.6 long with a short coupling between them
+TRAIN_SPACING = 10.0  # locomotive and wagons are 9.0 long with a coupling between them
+# The vehicles are drawn 9.6 long and squeezed to 9.0: with their centres 10 apart on the track, their
+# inner corners stay clear of each other round the 20-unit curves.
+BODY_SQUEEZE = 9.0 / 9.6
 
 
 def train_piece(wagons, heading):
@@ -661,8 +664,8 @@ def locomotive():
         comp("RkTrainSoundController", hornClip=asset("Sounds/horn"), goingClip=asset("Sounds/trainBackgroundSound"),
              stoppingClip=asset("Sounds/stopping"), doorsClip=asset("Sounds/doors")),
         comp("Rigidbody", isKinematic=True, useGravity=False),
-        vehicle_collider(3.0, 4.6, 9.6),
-    ], children=[obj("body", children=body)])
+        vehicle_collider(3.0, 4.6, 9.6 * BODY_SQUEEZE),
+    ], children=[obj("body", scale=[1, 1, BODY_SQUEEZE], children=body)])
 
 
 def wagon():
@@ -680,8 +683,8 @@ def wagon():
     return obj("trainVagon", tag="trainVagon", active=False, comps=[
         comp("SplineWalker", isLocomotor=False),
         comp("Rigidbody", isKinematic=True, useGravity=False),
-        vehicle_collider(3.0, 4.4, 9.6),
-    ], children=[obj("body", children=body)])
+        vehicle_collider(3.0, 4.4, 9.6 * BODY_SQUEEZE),
+    ], children=[obj("body", scale=[1, 1, BODY_SQUEEZE], children=body)])
 
 
 def road_car():
