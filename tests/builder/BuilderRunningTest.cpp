@@ -5,6 +5,7 @@
 #include "builder/RkUIDragAndHide.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
+#include "engine/physics/Physics.h"
 #include "rail/RkRotateRailSwitch.h"
 #include "rail/RkTrainSoundController.h"
 #include "rail/SmoothFollow.h"
@@ -351,6 +352,55 @@ TEST_F(BuilderRunning, WhileTheSettingsPanelIsOpenClicksOnTheStationPanelThrowNo
     play("click CanvasViewSettings/PanelSettings/Body/ButtonCloseSettings\nwait 0.5\nclick "
          "baseStationController/base(60)\n");
     EXPECT_EQ(switchAt(60)->switchState, SwitchState::GoTurn);
+}
+
+// The bodies of two vehicles seen from above: boxes about their centres, turned with them.
+bool bodiesOverlap(GameObject* a, GameObject* b) {
+    struct Body {
+        engine::Vec2 c, f, r, half;
+    };
+    auto body = [](GameObject* g) {
+        auto* box = g->getComponent<engine::BoxCollider>();
+        Vec3 s = box->size() * g->transform().lossyScale() * 0.5f;
+        Vec3 f = g->transform().forward();
+        engine::Vec2 f2 = glm::normalize(engine::Vec2(f.x, f.z));
+        Vec3 p = g->transform().position();
+        return Body{{p.x, p.z}, f2, {f2.y, -f2.x}, {s.x, s.z}};
+    };
+    const Body x = body(a), y = body(b);
+    for (engine::Vec2 axis : {x.f, x.r, y.f, y.r}) {
+        auto reach = [&](const Body& k) {
+            return k.half.y * std::abs(glm::dot(k.f, axis)) + k.half.x * std::abs(glm::dot(k.r, axis));
+        };
+        if (std::abs(glm::dot(y.c - x.c, axis)) > reach(x) + reach(y)) return false;
+    }
+    return true;
+}
+
+TEST_F(BuilderRunning, ATrainOfThreeWagonsAtTopSpeedRoundTheLoopNeverRunsIntoItself) {
+    std::vector<Part> loop = kLoop;
+    for (Part& p : loop)
+        if (p.cell == 2) p.name = "rail_train@3@E";
+    buildAndRun(loop);
+    std::vector<GameObject*> train{findAny("trainLocomotor_2")};
+    for (GameObject* w : named("trainVagon(Clone)")) train.push_back(w);
+    ASSERT_EQ(train.size(), 4u);
+    walker("trainLocomotor_2")->speed = 55.0f;
+    const double start = engine::Engine::get().time();
+    int laps = 0;
+    int lastCell = -1;
+    while (engine::Engine::get().time() - start < 20.0) {
+        run(1.0 / 50.0);
+        for (size_t i = 0; i < train.size(); ++i)
+            for (size_t k = i + 1; k < train.size(); ++k)
+                ASSERT_FALSE(bodiesOverlap(train[i], train[k]))
+                    << train[i]->name() << " and " << train[k]->name() << " at "
+                    << engine::Engine::get().time() - start << " s";
+        const int at = controller()->playerVehiclesData[0].previousPos;
+        if (at == 2 && lastCell != 2) ++laps;
+        lastCell = at;
+    }
+    EXPECT_GE(laps, 3) << "round the curves more than once";
 }
 
 TEST_F(BuilderRunning, ASecondPlayPressBuildsNothingMore) {
