@@ -38,9 +38,10 @@ RailLevel* levelController() {
     return RailLevel::active.get();
 }
 
-// The locomotives on the layout, for the question whether a block is under a train.
-std::vector<SplineWalker*>& locomotives() {
-    static std::vector<SplineWalker*> list;
+// The locomotives on the layout, for the question whether a block is under a train. Weak, so that a
+// scene torn down without disabling its objects leaves nothing dangling.
+std::vector<engine::Ref<SplineWalker>>& locomotives() {
+    static std::vector<engine::Ref<SplineWalker>> list;
     return list;
 }
 
@@ -181,14 +182,18 @@ void SplineWalker::Start() {
 void SplineWalker::OnEnable() {
     if (isLocomotor) {
         auto& list = locomotives();
-        if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [&](const auto& r) { return !r || r.get() == this; }),
+            list.end());
+        list.emplace_back(this);
     }
     TrackObstacles::add(gameObject(), trainObject());
 }
 
 void SplineWalker::OnDisable() {
     auto& list = locomotives();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& r) { return !r || r.get() == this; }),
+               list.end());
     TrackObstacles::remove(gameObject());
 }
 
@@ -554,9 +559,10 @@ void SplineWalker::noteBlockEntered(GameObject* block) {
 
 bool SplineWalker::isBlockUnderTrain(const GameObject* block) {
     if (!block) return false;
-    for (SplineWalker* loco : locomotives())
-        for (const auto& b : loco->trainBlocks_)
-            if (b.get() == block) return true;
+    for (const auto& r : locomotives())
+        if (SplineWalker* loco = r.get())
+            for (const auto& b : loco->trainBlocks_)
+                if (b.get() == block) return true;
     return false;
 }
 
