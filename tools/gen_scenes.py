@@ -540,7 +540,7 @@ def part_caption(n):
         return "Switch " + n.split("_")[1]
     table = [("railStraight", "Rail"), ("railCurve", "Curve"), ("railLevelCrossing", "Level X"),
              ("railCrossing", "Crossing"), ("railStation", "Station"), ("railEnd", "Buffer"),
-             ("roadStraight", "Road"), ("roadCurve", "Road curve"), ("roadCrossroads", "Crossroads")]
+             ("roadStraight", "Road"), ("roadCurve", "Road bend"), ("roadCrossroads", "Crossroads")]
     for prefix, word in table:
         if n.startswith(prefix):
             rest = n[len(prefix):]
@@ -569,7 +569,7 @@ def palette_items(controller="GameController"):
             obj("propImage", [rt_box_c(10, 10, ITEM_W - 20, ITEM_W - 20),
                               image("#ffffff", "RailAndRoadImages/" + n),
                               comp("CanvasGroup"), comp("RkDragHandler")]),
-            label("Caption", part_caption(n), rt_box(2, ITEM_W - 6, ITEM_W - 4, ITEM_H - ITEM_W + 4), 17, COL["text"]),
+            label("Caption", part_caption(n), rt_box(2, ITEM_W - 6, ITEM_W - 4, ITEM_H - ITEM_W + 4), 15, COL["text"]),
         ], tag="trackPartImageContainer"))
     rows = (len(items) + PALETTE_COLS - 1) // PALETTE_COLS
     return items, 10 + rows * (ITEM_H + ITEM_GAP)
@@ -643,18 +643,23 @@ def pedal_panel(path_prefix, right=20, bottom=110):
     ], active=False)
 
 
-def running_bar(prefix_buttons=None, right=None):
-    """Camera, station panel and speed controls along the bottom edge, with the legend of the station
-    panel: 690 units wide, or taking the rest of the bar up to `right` units from the right edge."""
+def running_bar(prefix_buttons=None, right=None, reverse_active=True):
+    """Camera, station panel, speed and reverse controls along the bottom edge, with the legend of the
+    station panel: 520 units wide, or taking the rest of the bar up to `right` units from the right edge."""
     b = 13
     kids = prefix_buttons or []
+    reverse = button("ButtonReverse", "Reverse (R)", rt_edges(left=496, bottom=b, w=170, h=64))
+    if not reverse_active:
+        reverse["active"] = False
     kids += [
         button("ButtonChangeCamera", "Camera", rt_edges(left=16, bottom=b, w=170, h=64)),
         button("TrainSpeedDown", "Slower", rt_edges(left=196, bottom=b, w=140, h=64), "gotClickOnTrainSpeed"),
         button("TrainSpeedUp", "Faster", rt_edges(left=346, bottom=b, w=140, h=64), "gotClickOnTrainSpeed"),
-        label("TextLegend", "Station panel: \u25c6 red = the train you drive, \u25cb yellow = other trains, "
+        # A train standing at a buffer stop or in a siding turns round and runs back.
+        reverse,
+        label("TextLegend", "Station panel: \u25c6 red = your train, \u25cb yellow = other trains, "
                             "arrows show the points",
-              rt_edges(left=500, right=right, bottom=b, w=690, h=64), 19, COL["muted"], "MiddleLeft"),
+              rt_edges(left=680, right=right, bottom=b, w=520, h=64), 18, COL["muted"], "MiddleLeft"),
     ]
     return kids
 
@@ -677,8 +682,10 @@ def builder_scene():
         obj("InputFieldTrackName", [rt_edges(left=576, right=764, top=16, h=64), image(COL["field"]),
                                     comp("InputField", textComponent=ref("@TEXT@"), placeholder=ref("@PLACEHOLDER@"),
                                          characterLimit=24)], [
-            label("Placeholder", "Track name", rt_stretch(14, 0, 14, 0), 26, COL["muted"], "MiddleLeft", "Italic"),
-            label("Text", "", rt_stretch(14, 0, 14, 0), 26, COL["text"], "MiddleLeft"),
+            # 24 letters fit on the one line at this size.
+            label("Placeholder", "Track name (up to 24 letters)", rt_stretch(14, 0, 14, 0), 21, COL["muted"],
+                  "MiddleLeft", "Italic"),
+            label("Text", "", rt_stretch(14, 0, 14, 0), 21, COL["text"], "MiddleLeft"),
         ]),
         button("ButtonSaveRailTrack", "Save", rt_edges(right=656, top=16, w=100, h=64)),
         button("ButtonSavedTracks", "My tracks", rt_edges(right=498, top=16, w=150, h=64), "gotButtonController",
@@ -687,7 +694,7 @@ def builder_scene():
                target="CanvasViewSettings/PanelSettings"),
         button("ButtonViewStationController", "Station panel", rt_edges(right=192, top=16, w=190, h=64),
                interactable=False),
-        button("ButtonCreateTrack", "Build \u25b6", rt_edges(right=16, top=16, w=168, h=64), color=COL["go"], size=30),
+        button("ButtonCreateTrack", "Play \u25b6", rt_edges(right=16, top=16, w=168, h=64), color=COL["go"], size=30),
         label("TextMessageOnGameSettings", "", rt_edges(left=24, right=PALETTE_W + 32, top=104, h=56), 34,
               COL["message"], style="Bold"),
         # What the grid's camera shows it in: what the bars and the palette leave.
@@ -703,7 +710,7 @@ def builder_scene():
 
     palette_path = "GameController/CanvasBuilder/PanelTrackPartChoice/PaletteScroll"
     # The palette holds to the right edge from below the top bar to the bottom; the list of pieces
-    # takes the height the screen gives, the bin and PLAY stay at its foot.
+    # takes the height the screen gives, the bin and the hints stay at its foot.
     palette = obj("PanelTrackPartChoice", [rt_edges(right=16, top=112, bottom=16, w=PALETTE_W), image(COL["panel"])], [
         label("TextPaletteTitle", "Track pieces \u2013 drag onto cells, or pick and click",
               rt_edges(left=0, right=0, top=8, h=44), 22, COL["text"], style="Bold"),
@@ -719,9 +726,10 @@ def builder_scene():
             label("Label", "\u2716  Drop a piece here to throw it away", rt_stretch(8, 4, 8, 4), 22,
                   COL["buttonText"]),
         ]),
-        label("TextEditHint", "Click a filled cell to clear it.  Ctrl+Z / Ctrl+Y: undo / redo.",
+        label("TextEditHint", "Click a filled cell to clear it, or drag its piece to another cell.",
               rt_edges(left=0, right=0, bottom=90, h=40), 19, COL["muted"]),
-        button("ButtonPlayTrack", "PLAY \u25b6", rt_edges(left=14, right=14, bottom=12, h=70), color=COL["go"], size=36),
+        label("TextEditHint2", "Ctrl+Z / Ctrl+Y: undo / redo.   Play \u25b6 (top right) runs the layout.",
+              rt_edges(left=0, right=0, bottom=40, h=40), 19, COL["muted"]),
     ])
 
     list_path = "GameController/CanvasBuilder/PanelCreatedTracks/Body/ScrollViewCreatedDataView"
@@ -732,10 +740,10 @@ def builder_scene():
                       list_path, "ContentCreatedassetDataRoot"),
         button("ButtonCloseCreatedTracks", "Close", rt_edges(right=10, bottom=10, w=160, h=52), "gotButtonController",
                target="GameController/CanvasBuilder/PanelCreatedTracks"),
-    ], "panelSlideLeft")
+    ], "panelSlideLeft", others=["CanvasViewSettings/PanelSettings"])
 
     bottom_bar = [obj("BottomBar", [rt_edges(left=0, right=PALETTE_W + 32, bottom=0, h=90), image(COL["bar"])])] + \
-        running_bar(right=PALETTE_W + 42)
+        running_bar(right=PALETTE_W + 42, reverse_active=False)
     for o in bottom_bar:
         if o["name"] == "ButtonChangeCamera":
             for c in o["components"]:
@@ -770,7 +778,7 @@ def builder_scene():
     ] + sliders + [
         button("ButtonCloseSettings", "Close", rt_edges(right=20, bottom=12, w=160, h=44), "gotButtonController",
                target="CanvasViewSettings/PanelSettings", size=24),
-    ], "panelSlideDown")
+    ], "panelSlideDown", others=["GameController/CanvasBuilder/PanelCreatedTracks"])
     settings_canvas = canvas("CanvasViewSettings", [settings], sorting=1, minimum=BUILDER_MIN)
 
     dialog_canvas = canvas("CanvasDialogs", [

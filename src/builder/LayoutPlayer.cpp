@@ -3,6 +3,7 @@
 #include "builder/BuilderNames.h"
 #include "builder/LayoutBuild.h"
 #include "builder/RunningMode.h"
+#include "engine/input/Input.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "kit/NameFields.h"
@@ -113,6 +114,14 @@ engine::Routine LayoutPlayer::playLayout(bool detachBlocks) {
     }
 }
 
+void LayoutPlayer::Update() {
+    if (engine::Input::getKeyDown(engine::Key::Escape)) {
+        engine::Engine::get().loadScene(std::string(Names::kSceneMainMenu));
+        return;
+    }
+    if (reverseKeyPressed()) reverseFollowedTrain();
+}
+
 void LayoutPlayer::gotButtonClick(GameObject* _go) {
     if (!_go) return;
     const std::string& n = _go->name();
@@ -120,6 +129,8 @@ void LayoutPlayer::gotButtonClick(GameObject* _go) {
         if (GameObject* cam = CameraStationPanel.get()) cam->setActive(!cam->activeSelf());
     } else if (n == kButtonChangeCamera) {
         changeCamera();
+    } else if (n == kButtonReverse) {
+        reverseFollowedTrain();
     } else if (n == kButtonMainmenu) {
         engine::Engine::get().loadScene(std::string(Names::kSceneMainMenu));
     }

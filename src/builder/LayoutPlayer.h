@@ -24,6 +24,9 @@ class LayoutPlayer : public RunningLayout {
     engine::Ref<engine::GameObject> CameraStationPanel;
     std::vector<std::string> trackData;
 
+    /// @brief Escape goes back to the main menu; R reverses the followed train at a standstill.
+    void Update() override;
+
     // Messages.
     /// @brief The buttons of the players, by the sender's name.
     void gotButtonClick(engine::GameObject* _go);

@@ -69,9 +69,15 @@ void RkTrainGameController::Start() {
         if (auto* frame = def->getComponent<engine::Image>()) frame->color = kSelected;
     }
     popolateCreatedAssets(TrackType::RailAndRoad);
+    takeHandover();
 }
 
 void RkTrainGameController::Update() {
+    if (engine::Input::getKeyDown(engine::Key::Escape)) {
+        goBack();
+        return;
+    }
+    if (railGameMode == RailGameMode::Running && reverseKeyPressed()) reverseTrain();
     // Ctrl+Z / Ctrl+Y take grid edits back and forth while editing.
     if (railGameMode != RailGameMode::Setting || building_) return;
     if (!engine::Input::ctrl()) return;
@@ -103,6 +109,8 @@ void RkTrainGameController::gotButtonClick(GameObject* _go) {
         engine::Engine::get().loadScene(std::string(Names::kSceneMainMenu));
     } else if (n == kButtonChangeCamera) {
         changeCamera();
+    } else if (n == kButtonReverse) {
+        reverseTrain();
     } else if (n == kButtonViewStationController) {
         toggleStationPanel();
     } else if (n == kButtonUndo) {
@@ -183,7 +191,9 @@ void RkTrainGameController::OnSliderCameraZoomSliderPointerExit() {
 // ------------------------------------------------------------------------ panels and the station panel
 
 void RkTrainGameController::closeAllPanels() {
-    for (RkUIDragAndHide* p : gameObject()->getComponentsInChildren<RkUIDragAndHide>())
+    // The view settings sit on a canvas of their own, outside this hierarchy; left open they would keep
+    // the grid's relays off while the layout runs.
+    for (RkUIDragAndHide* p : GameObject::findObjectsOfType<RkUIDragAndHide>())
         p->gotButtonControllerF(true);
 }
 

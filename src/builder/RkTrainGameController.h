@@ -47,6 +47,7 @@ class RkTrainGameController : public RunningLayout {
     static constexpr const char* kButtonDeleteAsset = "ButtonDeleteAsset";
     static constexpr const char* kButtonConfirmDeleteTrack = "ButtonConfirmDeleteTrack";
     static constexpr const char* kButtonCancelDeleteTrack = "ButtonCancelDeleteTrack";
+    static constexpr const char* kButtonSavedTracks = "ButtonSavedTracks";
     // Scene objects found by name.
     static constexpr const char* kInputFieldTrackName = "InputFieldTrackName";
     static constexpr const char* kContentCreatedassetDataRoot = BuilderNames::kContentCreatedassetDataRoot;
@@ -70,7 +71,14 @@ class RkTrainGameController : public RunningLayout {
     static constexpr const char* kMsgNothingToPlay = "Can Not Play, No Train Or Car Found!";
     static constexpr const char* kMsgBadTrackName = "Can Not Save, Use Another Track Name!";
     static constexpr const char* kMsgSaveFailed = "Can Not Save, The Track Was Not Written!";
+    static constexpr const char* kMsgPointsLocked = "Points locked: a train is on them";
+    static constexpr const char* kMsgStopToReverse = "Stop the train (Slower) to reverse it";
+    static constexpr const char* kMsgReverseBlocked = "Can not reverse: another train is on that track";
+    static constexpr const char* kMsgReversed = "Reversed: press Faster to go";
     static constexpr float kMessageSeconds = 6.0f;
+    /// @brief The message after a save, which the reloaded scene shows: "Saved as NAME — find it under My
+    /// tracks".
+    static std::string savedMessage(const std::string& trackName);
     // Frames of the palette items: the selected part and the others.
     static inline const engine::Color kSelected{0.2f, 0.85f, 0.3f, 1.0f};
     static inline const engine::Color kUnselected{1, 1, 1, 1};
@@ -125,10 +133,30 @@ class RkTrainGameController : public RunningLayout {
     // Building, and the builder's own part of running.
     engine::Routine createTrack();
     void setBaseStationControllerButtons(bool wantButtActive);
+    /// @brief Reverse button and R key: turns the followed train round at a standstill.
+    void reverseTrain();
+    /// @brief The back key: closes the top dialog or panel, else leaves running mode for the editor with
+    /// the same layout, else leaves the editor for the main menu.
+    void goBack();
 
     static void declare(engine::TypeBuilder<RkTrainGameController>& t);
 
+  protected:
+    void pointsRefused() override;
+
   private:
+    /// @brief What a reload of the scene hands to the next one: a message and the layout to edit again.
+    struct Handover {
+        std::string message;
+        std::vector<std::string> layout;
+        std::string trackName;
+    };
+    static Handover& handover();
+    void takeHandover();
+    /// @brief The grid as layout lines, empty cells left out.
+    std::vector<std::string> gridLines() const;
+    /// @brief Editing-only controls are hidden while the layout runs, and Reverse shown.
+    void showRunningControls();
     engine::Routine _showMessage(std::string mess);
     engine::Routine i_gotLoadAssetButtonClick(engine::Ref<engine::GameObject> _go);
     void toggleStationPanel();

@@ -47,6 +47,7 @@ engine::Routine RkTrainGameController::createTrack() {
         co_return;
     }
 
+    showRunningControls();
     std::vector<Ref<OnMouseEventController>> relays;
     for (size_t i = 0; i < collected.size(); ++i) {
         if (auto* r = collected[i]->getComponent<engine::SpriteRenderer>()) r->color.a = 0.5f;
@@ -87,6 +88,8 @@ engine::Routine RkTrainGameController::createTrack() {
 
     railGameMode = RailGameMode::Running;
     building_ = false;
+    // The layout runs: "Loading..." has said all it had to.
+    if (engine::Text* t = TextMessageOnGameSettings.get(); t && t->text == kMsgLoading) t->text = "";
     if (GameObject* g = GameObject::find(kPanelTrackPartChoice)) g->setActive(false);
     closeAllPanels();
 }

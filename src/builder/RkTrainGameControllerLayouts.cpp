@@ -52,6 +52,8 @@ void RkTrainGameController::saveTrack(const std::string& trackName, TrackType ty
         showMessage(kMsgSaveFailed);
         return;
     }
+    // The scene reloads with an empty grid; the message line of the next one says where the layout went.
+    handover().message = savedMessage(trackName);
     engine::Engine::get().loadScene(engine::Engine::get().activeScene().name());
 }
 
@@ -93,9 +95,12 @@ engine::Routine RkTrainGameController::i_gotLoadAssetButtonClick(Ref<GameObject>
     std::string fileName = _go->name();
     if (GameObject* field = GameObject::find(kInputFieldTrackName))
         if (auto* input = field->getComponent<engine::InputField>()) {
+            // The loaded name stands in the field; a new one saves a copy under that name.
             input->setText(NameFields::field(fileName, '_', 1));
-            input->interactable = false;
         }
+    // A second layout loaded replaces the first instead of mixing with it.
+    for (GameObject* cell : gridCells())
+        setCell(cell, defaultSpriteOnTrackContainer, true);
     std::vector<GameObject*> palette;
     if (GameObject* list = GameObject::find(kPanelToDragSpritesList))
         for (engine::CanvasGroup* g : list->getComponentsInChildren<engine::CanvasGroup>())
@@ -105,9 +110,9 @@ engine::Routine RkTrainGameController::i_gotLoadAssetButtonClick(Ref<GameObject>
     // Undo reaches back only to the loaded layout: earlier edits belong to a grid that is gone.
     history_.clear();
     co_await engine::end_of_frame();
+    // The list closes with the layout on the grid; opened again it offers the other layouts.
     for (RkUIDragAndHide* p : gameObject()->getComponentsInChildren<RkUIDragAndHide>())
-        p->gotButtonController();
-    if (GameObject* content = GameObject::find(kContentCreatedassetDataRoot)) content->setActive(false);
+        if (p->isOpen) p->gotButtonController();
 }
 
 void RkTrainGameController::gotDeleteAssetButtonClick(GameObject* _go) {

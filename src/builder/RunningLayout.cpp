@@ -2,6 +2,7 @@
 
 #include "builder/LayoutBuild.h"
 #include "builder/RunningMode.h"
+#include "engine/input/Input.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "kit/NameFields.h"
@@ -160,6 +161,11 @@ void RunningLayout::setRailSwitchOnRunnigMode(const std::string& posIdx, engine:
         if (entry.positionIdx != *pos) continue;
         RkRotateRailSwitch* sw = entry.rkRotateRailSwitchScript.get();
         if (!sw) return;
+        // Points under a train stay as they are: thrown there they would send its wagons the other way.
+        if (SplineWalker::isBlockUnderTrain(sw->gameObject()->root())) {
+            pointsRefused();
+            return;
+        }
         SwitchState next =
             sw->switchState == SwitchState::GoAhead ? SwitchState::GoTurn : SwitchState::GoAhead;
         if (auto q = RunningMode::arrowFor(next, type, arrowsOf(*this))) RunningMode::setArrow(arrow, *q);
@@ -168,6 +174,25 @@ void RunningLayout::setRailSwitchOnRunnigMode(const std::string& posIdx, engine:
         sw->goyRailSwitchButton(button ? button->gameObject() : nullptr, false);
         return;
     }
+}
+
+GameObject* RunningLayout::followedLocomotive() const {
+    if (SmoothFollow* f = smoothFollowOnCamera.get())
+        if (GameObject* t = f->target.get())
+            if (auto* w = t->getComponent<SplineWalker>(); w && w->isLocomotor) return t;
+    return currentActiveLocomotor.get();
+}
+
+RunningLayout::ReverseResult RunningLayout::reverseFollowedTrain() {
+    GameObject* loco = followedLocomotive();
+    SplineWalker* w = loco ? loco->getComponent<SplineWalker>() : nullptr;
+    if (!w || !w->isLocomotor) return ReverseResult::NoTrain;
+    if (w->speed != 0.0f) return ReverseResult::Moving;
+    return w->reverseTrain() ? ReverseResult::Reversed : ReverseResult::TrackTaken;
+}
+
+bool RunningLayout::reverseKeyPressed() const {
+    return engine::Input::getKeyDown(engine::Key::R) && !engine::Input::ctrl();
 }
 
 bool RunningLayout::startVehicles(const LayoutBuild::BuildState& st, GameObject* panelCamera) {

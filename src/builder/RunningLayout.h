@@ -46,6 +46,10 @@ class RunningLayout : public engine::Component {
     };
 
     static constexpr const char* kButtonChangeCamera = "ButtonChangeCamera";
+    static constexpr const char* kButtonReverse = "ButtonReverse";
+
+    /// @brief What came of a press of Reverse.
+    enum class ReverseResult { Reversed, NoTrain, Moving, TrackTaken };
 
     engine::Ref<engine::GameObject> carPrefab;
     engine::Ref<engine::GameObject> trainPrefab;
@@ -87,6 +91,12 @@ class RunningLayout : public engine::Component {
     /// and the switch is thrown.
     void setRailSwitchOnRunnigMode(const std::string& posIdx, engine::SpriteRenderer* switchName);
 
+    /// @brief Turns the followed locomotive's train round, if it stands still: the way out of a siding or
+    /// away from a buffer stop.
+    ReverseResult reverseFollowedTrain();
+    /// @brief The locomotive the camera follows, or else the one the speed buttons drive.
+    engine::GameObject* followedLocomotive() const;
+
     /// @brief Starts what a build placed: the car, or the wagons and then the locomotives (a locomotive
     /// claims its wagons when it becomes active) with the follow camera made from MainCameraTrainPrefab.
     /// `panelCamera` is hidden when the follow camera comes. True when trains run.
@@ -95,6 +105,11 @@ class RunningLayout : public engine::Component {
     static void declare(engine::TypeBuilder<RunningLayout>& t);
 
   protected:
+    /// @brief A switch tile was clicked while a train stands on the points: nothing was thrown.
+    virtual void pointsRefused() {}
+    /// @brief The back key while the layout runs: Escape leaves, R reverses the followed train.
+    bool reverseKeyPressed() const;
+
     /// @brief Whether activateTrains logs each vehicle it collects.
     bool logEachVehicle_ = false;
 };

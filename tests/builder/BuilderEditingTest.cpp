@@ -177,12 +177,12 @@ TEST_F(BuilderEditing, LoadingALayoutFillsTheGridAndTakesTheNameUpToItsUnderscor
          "ButtonSavedTracks\nwait 0.5\nclick RailAndRoad_my_yard\nframes 2\n");
     auto* field = GameObject::find("InputFieldTrackName")->getComponent<engine::InputField>();
     EXPECT_EQ(field->text(), "my");
-    EXPECT_FALSE(field->interactable);
+    EXPECT_TRUE(field->interactable) << "another name saves a copy";
     EXPECT_EQ(cellPart(0), "railCurveSE");
     EXPECT_FALSE(cellEmpty(0));
     EXPECT_EQ(cellPart(1), "railStraightH");
     EXPECT_TRUE(cellEmpty(2)) << "a part without picture in the palette is skipped";
-    EXPECT_FALSE(listRoot()->activeSelf());
+    EXPECT_TRUE(listRoot()->activeSelf()) << "the list still offers the layouts when opened again";
     auto* panel = findAny("PanelCreatedTracks")->getComponent<Ardent::RailKit::RkUIDragAndHide>();
     EXPECT_FALSE(panel->isOpen) << "the list closes once a layout is loaded";
 }

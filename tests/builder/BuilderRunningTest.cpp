@@ -383,7 +383,8 @@ TEST_F(BuilderRunning, ATrainOfThreeWagonsAtTopSpeedRoundTheLoopNeverRunsIntoIts
         if (p.cell == 2) p.name = "rail_train@3@E";
     buildAndRun(loop);
     std::vector<GameObject*> train{findAny("trainLocomotor_2")};
-    for (GameObject* w : named("trainVagon(Clone)")) train.push_back(w);
+    for (GameObject* w : named("trainVagon(Clone)"))
+        train.push_back(w);
     ASSERT_EQ(train.size(), 4u);
     walker("trainLocomotor_2")->speed = 55.0f;
     const double start = engine::Engine::get().time();
@@ -405,10 +406,13 @@ TEST_F(BuilderRunning, ATrainOfThreeWagonsAtTopSpeedRoundTheLoopNeverRunsIntoIts
 
 TEST_F(BuilderRunning, ASecondPlayPressBuildsNothingMore) {
     play(layOut({{0, "railEndW"}, {1, "rail_train@0@E"}, {2, "railEndE"}}) + "click " + kCanvas +
-         "ButtonCreateTrack\n" + "send GameController gotButtonClick @" + kCanvas +
-         "PanelTrackPartChoice/ButtonPlayTrack\n");
+         "ButtonCreateTrack\n");
+    GameObject* playButton = findAny("ButtonCreateTrack");
+    EXPECT_FALSE(playButton->activeInHierarchy()) << "hidden once the build starts";
+    controller()->gotButtonClick(playButton); // a press that arrives all the same
     ASSERT_TRUE(runUntil(
         [&] { return controller()->railGameMode == RkTrainGameController::RailGameMode::Running; }, 10.0));
+    controller()->gotButtonClick(playButton);
     run(1.0);
     EXPECT_EQ(named("trainLocomotor_1").size(), 1u);
     EXPECT_EQ(named("CompleteRealBaseTrack(Clone)").size(), 1u);
