@@ -1,15 +1,20 @@
-// Headless rail simulation: a ring of 140 plain blocks with 8 locomotives of 3 wagons each, stepped at
-// the 0.02 s physics step. Reports simulated seconds per wall-clock second.
+// Headless rail simulation: a ring of 140 plain blocks with 8 of the game's locomotives of 3 of its wagons
+// each (the shipped templates, with their Rigidbody, collider and sound), at 60 frames per simulated
+// second as the game runs. Reports simulated seconds per wall-clock second.
 #include "engine/Engine.h"
 #include "rail/SplineWalker.h"
 #include "rail/pathNodes.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
 namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kFramesPerSecond = 60;
 
 using Ardent::RailKit::SplineWalker;
 using engine::GameObject;
@@ -43,8 +48,8 @@ void buildRing(int blocks, int trains, int wagons) {
     }
     GameObject* staging = GameObject::create("staging");
     staging->setActive(false);
-    GameObject* locoT = engine::Resources::loadTemplate("RailTest/trainLocomotor");
-    GameObject* wagonT = engine::Resources::loadTemplate("RailTest/trainVagon");
+    GameObject* locoT = engine::Resources::loadTemplate("Vehicles/trainLocomotor");
+    GameObject* wagonT = engine::Resources::loadTemplate("Vehicles/trainVagon");
     std::vector<GameObject*> locos, all;
     for (int t = 0; t < trains; ++t) {
         GameObject* b = ring[static_cast<size_t>(t * blocks / trains + 3)];
@@ -63,40 +68,50 @@ void buildRing(int blocks, int trains, int wagons) {
             all.push_back(wagon);
         }
     }
-    for (GameObject* w : all)
+    // The shipped vehicles are kept inactive until the layout is built; wagons go first, as the builder
+    // does, so that each locomotive finds its own when it wakes.
+    for (GameObject* w : all) {
         w->transform().setParent(static_cast<GameObject*>(nullptr), true);
-    for (GameObject* l : locos)
+        w->setActive(true);
+    }
+    for (GameObject* l : locos) {
         l->transform().setParent(static_cast<GameObject*>(nullptr), true);
-    engine::Engine::get().runFor(1.0, 0.02);
+        l->setActive(true);
+    }
+    engine::Engine::get().runFor(1.0, kFrame);
 }
 
 void BM_RingOf140Blocks8Trains(benchmark::State& state) {
     buildRing(140, 8, 3);
     std::vector<engine::Transform*> locos;
-    for (GameObject* g : GameObject::findGameObjectsWithTag("Player")) locos.push_back(&g->transform());
+    for (GameObject* g : GameObject::findGameObjectsWithTag("Player"))
+        locos.push_back(&g->transform());
     std::vector<Vec3> last;
-    for (engine::Transform* t : locos) last.push_back(t->position());
-    double travelled = 0.0;
+    for (engine::Transform* t : locos)
+        last.push_back(t->position());
+    double travelled = 0.0, wall = 0.0;
     int64_t frames = 0;
     for (auto _ : state) {
-        engine::Engine::get().frame(0.02);
+        const auto start = std::chrono::steady_clock::now();
+        engine::Engine::get().frame(kFrame);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         // Once a simulated second: the chord of a second's run differs from the arc by a few thousandths.
-        if (++frames % 50 != 0) continue;
+        if (++frames % kFramesPerSecond != 0) continue;
         for (size_t i = 0; i < locos.size(); ++i) {
             Vec3 p = locos[i]->position();
             travelled += glm::length(p - last[i]);
             last[i] = p;
         }
     }
-    const double simulated = 0.02 * static_cast<double>(frames - frames % 50);
+    const double simulated = kFrame * static_cast<double>(frames - frames % kFramesPerSecond);
     // The trains must really run round the ring (12 units a second each, a little less for the step lost
     // at every node), or the figure means nothing.
     const double speed = simulated > 0 ? travelled / (simulated * static_cast<double>(locos.size())) : 0.0;
-    if (frames >= 50 && (locos.size() != 8 || speed < 10.0))
+    if (frames >= kFramesPerSecond && (locos.size() != 8 || speed < 10.0))
         state.SkipWithError("the locomotives did not run round the ring");
     state.counters["loco_units_per_sim_s"] = speed;
-    state.counters["sim_s_per_wall_s"] =
-        benchmark::Counter(0.02 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // By the wall clock around the frames alone (a rate counter would divide by CPU time).
+    state.counters["sim_s_per_wall_s"] = wall > 0 ? kFrame * static_cast<double>(frames) / wall : 0.0;
 }
 BENCHMARK(BM_RingOf140Blocks8Trains)->Unit(benchmark::kMicrosecond);
 
