@@ -16,6 +16,11 @@ namespace engine::detail {
 struct ColliderEntry;
 struct BodyEntry;
 
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat toGlm(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
 /// @brief World placement of a transform, computed in one walk up the hierarchy.
 struct WorldPose {
     glm::mat4 matrix{1.0f};
