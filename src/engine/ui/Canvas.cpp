@@ -7,6 +7,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIChanges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,8 +64,14 @@ void Canvas::setSafeAreaMargin(float f) {
 }
 float Canvas::safeAreaMargin() { return g_safeAreaMargin; }
 
-void Canvas::OnEnable() { canvases().add(this); }
-void Canvas::OnDisable() { canvases().remove(this); }
+void Canvas::OnEnable() {
+    canvases().add(this);
+    markChanged();
+}
+void Canvas::OnDisable() {
+    canvases().remove(this);
+    markChanged();
+}
 
 float Canvas::scale() const {
     const float ui = g_interfaceScale;
@@ -149,8 +156,9 @@ std::vector<Canvas*> Canvas::rootCanvases() {
 namespace {
 
 struct Walk {
-    std::vector<UIDrawItem>& out;
+    std::vector<UIDrawItem>* out; // none: lay out only
     const Canvas* canvas;
+    detail::UIChanges& changes;
 
     struct State {
         Rect clip;
@@ -159,8 +167,16 @@ struct Walk {
     };
 
     void visit(GameObject* go, const Rect& parentRect, State st) {
-        if (!go->activeInHierarchy()) return;
+        if (!go->activeInHierarchy()) {
+            changes.note(go); // its activation must show
+            return;
+        }
         Rect local = detail::placeUIElement(go, parentRect);
+        changes.note(go);
+        if (!out) {
+            for (GameObject* child : go->transform().children()) visit(child, local, st);
+            return;
+        }
         bool screenDone = false;
         Rect screen;
         auto screenRect = [&]() -> const Rect& {
@@ -197,7 +213,7 @@ struct Walk {
             item.color = c;
             item.visible = !(mask && !mask->showMaskGraphic);
             item.catchesRays = g->raycastTarget && st.blocks && item.clip.width > 0 && item.clip.height > 0;
-            out.push_back(item);
+            out->push_back(item);
         }
         if (mask || rectMask) st.clip = Rect::intersect(st.clip, screenRect());
         for (GameObject* child : go->transform().children()) visit(child, local, st);
@@ -206,11 +222,23 @@ struct Walk {
 
 } // namespace
 
-std::vector<UIDrawItem> Canvas::drawList() {
-    std::vector<UIDrawItem> out;
+namespace {
+struct DrawCache {
+    std::vector<UIDrawItem> items;
+    bool itemsCurrent = false;
+    detail::UIChanges changes;
+};
+DrawCache& drawCache() {
+    static auto* c = new DrawCache();
+    return *c;
+}
+
+void walkCanvases(std::vector<UIDrawItem>* out) {
+    detail::UIChanges& changes = drawCache().changes;
+    changes.begin();
     const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-    for (Canvas* c : rootCanvases()) {
-        Walk w{out, c};
+    for (Canvas* c : Canvas::rootCanvases()) {
+        Walk w{out, c, changes};
         Walk::State st;
         st.clip = screen;
         // Groups above the canvas (in a 3D parent) still count.
@@ -221,7 +249,28 @@ std::vector<UIDrawItem> Canvas::drawList() {
         }
         w.visit(c->gameObject(), Rect{}, st);
     }
-    return out;
+    changes.end();
+}
+} // namespace
+
+const std::vector<UIDrawItem>& Canvas::drawList() {
+    DrawCache& k = drawCache();
+    if (k.itemsCurrent && !k.changes.changed()) return k.items;
+    k.items.clear();
+    walkCanvases(&k.items);
+    k.itemsCurrent = true;
+    return k.items;
+}
+
+void Canvas::layoutAll() {
+    DrawCache& k = drawCache();
+    if (!k.changes.changed()) return;
+    walkCanvases(nullptr);
+    k.itemsCurrent = false;
+}
+
+void Canvas::markChanged() {
+    drawCache().changes.invalidate();
 }
 
 } // namespace engine

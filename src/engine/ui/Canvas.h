@@ -98,7 +98,15 @@ public:
     /// @brief Root canvases on active objects, enabled, in drawing order (first drawn first).
     static std::vector<Canvas*> rootCanvases();
     /// @brief Every visible UI graphic of every root canvas, back to front, laid out for this moment.
-    static std::vector<UIDrawItem> drawList();
+    /// The one list serves the pointer routing and the renderer; it is worked out again only when
+    /// something that places or draws the UI changed since (see UIChanges.h).
+    static const std::vector<UIDrawItem>& drawList();
+    /// @brief Brings every UI Transform and anchored position into step, when something changed since
+    /// the last layout; makes no draw list.
+    static void layoutAll();
+    /// @brief The next drawList or layoutAll works everything out again (for a change made where the
+    /// UI's fingerprints do not look).
+    static void markChanged();
 
     void OnEnable() override;
     void OnDisable() override;

@@ -354,7 +354,9 @@ public:
         }
     }
     void onLateUpdate(float) override {
-        Canvas::drawList(); // brings every Transform and anchored position into step for this frame
+        // Every Transform and anchored position in step for this frame; the draw list itself waits for
+        // the renderer or a pointer that needs it.
+        Canvas::layoutAll();
         auto all = Selectable::all();
         for (Selectable* s : all) s->refreshTint();
     }
@@ -376,7 +378,7 @@ public:
 
 std::vector<GameObject*> EventSystem::raycastAllUI(Vec2 pixel) {
     std::vector<GameObject*> out;
-    std::vector<UIDrawItem> items = Canvas::drawList();
+    const std::vector<UIDrawItem>& items = Canvas::drawList();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (!it->catchesRays || !it->rect.contains(pixel) || !it->clip.contains(pixel)) continue;
         if (!out.empty() && out.back() == it->object) continue;
@@ -386,7 +388,7 @@ std::vector<GameObject*> EventSystem::raycastAllUI(Vec2 pixel) {
 }
 
 GameObject* EventSystem::raycastUI(Vec2 pixel) {
-    std::vector<UIDrawItem> items = Canvas::drawList();
+    const std::vector<UIDrawItem>& items = Canvas::drawList();
     for (auto it = items.rbegin(); it != items.rend(); ++it)
         if (it->catchesRays && it->rect.contains(pixel) && it->clip.contains(pixel)) return it->object;
     return nullptr;

@@ -56,6 +56,8 @@ public:
 
     Vec2 anchoredPosition() const;
     void setAnchoredPosition(Vec2 p);
+    /// @brief The anchored position as last set or laid out, without laying out first.
+    Vec2 anchoredPositionAsSet() const { return anchored_.value; }
     /// @brief The element's rectangle in its own local space, relative to its pivot (x, y = -pivot x size).
     Rect rect() const;
     /// @brief Width and height in local units.
