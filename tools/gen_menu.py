@@ -482,7 +482,7 @@ def menu_controller():
              **LINKS),
         comp("MenuKeyboardNavigation",
              screens=[ref(P + n) for n in ("SettingsDialog", "AboutDialog", "StoreScreen", "LevelSelection",
-                                           "ShowroomUI", "PanelMainScreen")],
+                                           "ShowroomUI", "PanelBuilderMenu", "PanelMainScreen")],
              focusFrame=ref(P + "FocusFrame")),
     ])
 

@@ -23,6 +23,24 @@ void MenuKeyboardNavigation::declare(engine::TypeBuilder<MenuKeyboardNavigation>
 
 namespace {
 
+struct NoReferences : engine::DumpContext {
+    engine::Json objectRef(const engine::GameObject*) override { return nullptr; }
+};
+
+// A sliding panel stays active while it is slid away; a screen with a declared "isOpen" field counts as
+// showing only while that field says so.
+bool showingNow(const engine::GameObject* screen) {
+    if (!screen->activeInHierarchy()) return false;
+    for (const auto& c : screen->components()) {
+        if (const engine::FieldInfo* f = c->type().field(MenuKeyboardNavigation::kOpenField)) {
+            NoReferences none;
+            engine::Json open = f->toJson(c.get(), none);
+            if (open.is_boolean()) return open.get<bool>();
+        }
+    }
+    return true;
+}
+
 Vec2 centreOf(const engine::Selectable* s) {
     if (auto* rt = s->getComponent<engine::RectTransform>()) return rt->screenRect().center();
     return Vec2(s->transform().position());
@@ -36,7 +54,7 @@ engine::GameObject* MenuKeyboardNavigation::currentScreen() const {
         return dialog;
     }
     for (const auto& s : screens)
-        if (s && s->activeInHierarchy()) return s.get();
+        if (s && showingNow(s.get())) return s.get();
     return nullptr;
 }
 
@@ -92,7 +110,18 @@ void MenuKeyboardNavigation::activate() {
         if (!candidates.empty()) focused_ = candidates.front();
         return;
     }
-    if (auto* b = dynamic_cast<engine::Button*>(f)) b->press();
+    if (!dynamic_cast<engine::Button*>(f)) return;
+    // Enter clicks the button as the pointer would, so relays that listen for the click hear it too.
+    engine::GameObject* go = f->gameObject();
+    engine::PointerEventData e;
+    e.position = e.pressPosition = centreOf(f);
+    e.pointerPress = e.pointerEnter = e.pointerCurrentRaycast = e.rawPointerPress = go;
+    e.clickCount = 1;
+    std::vector<engine::Component*> handlers;
+    for (const auto& c : go->components())
+        if (c->enabled() && dynamic_cast<engine::PointerHandler*>(c.get())) handlers.push_back(c.get());
+    for (engine::Component* c : handlers)
+        dynamic_cast<engine::PointerHandler*>(c)->OnPointerClick(e);
 }
 
 void MenuKeyboardNavigation::Update() {

@@ -15,6 +15,8 @@ class MenuKeyboardNavigation : public engine::Component {
   public:
     /// The overlay that asks "Quit the game?".
     static constexpr const char* kExitDialogName = "ExitDialog";
+    /// The field by which a panel that slides in and out says whether it is open.
+    static constexpr const char* kOpenField = "isOpen";
     /// How far one key press moves a focused slider, as a share of its range.
     static constexpr float kSliderStep = 0.1f;
 

@@ -357,6 +357,16 @@ TEST_F(MainMenuTest, EveryScreenIsReachableAndLeavableWithTheKeyboard) {
         key("Escape");
         EXPECT_EQ(screen(), "main") << name;
     }
+    // The builder menu slides in from its button and takes the keys while it is open.
+    key("Down");
+    ASSERT_TRUE(walkTo("Down", "ButtonOpenTrackBuilder"));
+    key("Enter");
+    runFor(0.5);
+    key("Down");
+    EXPECT_EQ(focusName(), "ButtonCreatePlayMode");
+    ASSERT_TRUE(walkTo("Down", "ButtonCloseBuilderMenu"));
+    key("Enter");
+    runFor(0.5);
     // A level starts from the keyboard.
     key("Down");
     ASSERT_TRUE(walkTo("Down", "ButtonLevels"));
