@@ -1,5 +1,8 @@
 #include "builder/RkTrainGameController.h"
 
+#include "engine/DataFolder.h"
+#include "engine/TextEscape.h"
+
 #include "builder/BuilderNames.h"
 #include "builder/RkUIDragAndHide.h"
 #include "builder/RunningMode.h"
@@ -70,6 +73,10 @@ void RkTrainGameController::Start() {
     }
     popolateCreatedAssets(TrackType::RailAndRoad);
     takeHandover();
+    if (!engine::DataFolder::problem().empty())
+        showMessage("Nothing Can Be Saved: The Data Folder " +
+                    engine::escapeForLog(engine::DataFolder::path().string()) + " " +
+                    engine::DataFolder::problem() + "!");
 }
 
 void RkTrainGameController::Update() {

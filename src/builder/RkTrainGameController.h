@@ -12,6 +12,7 @@
 #include "storage/CreatedRoadsAPI.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ class Image;
 class Sprite;
 class SpriteRenderer;
 class Text;
+class Texture2D;
 } // namespace engine
 
 namespace Ardent::RailKit {
@@ -75,6 +77,11 @@ class RkTrainGameController : public RunningLayout {
     static constexpr const char* kMsgStopToReverse = "Stop the train (Slower) to reverse it";
     static constexpr const char* kMsgReverseBlocked = "Can not reverse: another train is on that track";
     static constexpr const char* kMsgReversed = "Reversed: press Faster to go";
+    /// @brief Added to the saved message when the layout was saved and its picture was not.
+    static constexpr const char* kMsgPictureNotSaved = ", but its picture could not be written";
+    static constexpr const char* kMsgLoadFailed = "Can Not Load, The Track Could Not Be Read!";
+    static constexpr const char* kMsgNotSavedUnread =
+        "Can Not Save, The Track Could Not Be Read And Is Kept As It Is; Reload To Start Anew!";
     static constexpr float kMessageSeconds = 6.0f;
     /// @brief The message after a save, which the reloaded scene shows: "Saved as NAME — find it under My
     /// tracks".
@@ -150,6 +157,11 @@ class RkTrainGameController : public RunningLayout {
         std::string message;
         std::vector<std::string> layout;
         std::string trackName;
+        // The layout file the grid came from, so a save after the reload still writes back to it whole.
+        std::string loadedFileName;
+        std::string loadedFieldText;
+        std::vector<CreatedRoadsAPI::UnreadLine> unreadLines;
+        bool loadFailed = false;
     };
     static Handover& handover();
     void takeHandover();
@@ -177,9 +189,21 @@ class RkTrainGameController : public RunningLayout {
     std::vector<engine::GameObject*> gridCells() const;
     int cellIndex(engine::GameObject* cell) const;
 
+    /// @brief Says on the message line which lines of the loaded layout could not be read.
+    void reportUnreadLines();
+    /// @brief The picture of a listed layout, decoded once per scene.
+    std::shared_ptr<engine::Texture2D> thumbnailOf(const std::string& fileName);
+
     GridEditHistory history_;
     bool building_ = false;
     std::string pendingDeleteFileName_;
+    // The layout file the grid was loaded from, the name the field showed for it, and the lines of that
+    // file the grid could not show: a save of that layout writes back to that file and keeps those lines.
+    std::string loadedFileName_;
+    std::string loadedFieldText_;
+    bool loadFailed_ = false;
+    std::vector<CreatedRoadsAPI::UnreadLine> unreadLines_;
+    std::map<std::string, std::shared_ptr<engine::Texture2D>> thumbnails_;
 };
 
 } // namespace Ardent::RailKit

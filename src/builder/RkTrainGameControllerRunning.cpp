@@ -30,6 +30,10 @@ std::string RkTrainGameController::savedMessage(const std::string& trackName) {
 
 void RkTrainGameController::takeHandover() {
     Handover h = std::exchange(handover(), Handover{});
+    loadedFileName_ = h.loadedFileName;
+    loadedFieldText_ = h.loadedFieldText;
+    unreadLines_ = h.unreadLines;
+    loadFailed_ = h.loadFailed;
     if (!h.layout.empty()) {
         LayoutPlayer::putLinesOnPanel(baseStationController.get(), h.layout);
         if (GameObject* field = GameObject::find(kInputFieldTrackName))
@@ -106,6 +110,10 @@ void RkTrainGameController::goBack() {
         h.layout = gridLines();
         if (GameObject* field = findIncludingInactive(kInputFieldTrackName))
             if (auto* input = field->getComponent<engine::InputField>()) h.trackName = input->text();
+        h.loadedFileName = loadedFileName_;
+        h.loadedFieldText = loadedFieldText_;
+        h.unreadLines = unreadLines_;
+        h.loadFailed = loadFailed_;
         handover() = std::move(h);
         engine.loadScene(engine.activeScene().name());
         return;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <string>
@@ -104,6 +105,24 @@ void replaceFileAtomically(const fs::path& target, std::string_view bytes) {
     int err = errno;
     ::close(dfd);
     if (rc != 0 && err != EINVAL) fail("cannot flush folder", dir, err);
+}
+
+std::optional<fs::path> moveAside(const fs::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    fs::path dir = file.parent_path();
+    if (dir.empty()) dir = ".";
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        fs::path aside = dir / scratchName();
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno != EEXIST) fail("cannot move aside", file, errno);
+    }
+    fail("cannot move aside", file, EEXIST);
+}
+
+void putBack(const fs::path& aside, const fs::path& file) {
+    if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) != 0)
+        ::unlink(aside.c_str());
 }
 
 int sweepScratchFiles(const fs::path& folder) {

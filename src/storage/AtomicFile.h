@@ -2,6 +2,7 @@
 // Replacing a file so that a crash, a kill or a full disk in the middle of a save never leaves a torn or
 // empty file behind and never loses the previous content.
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace Ardent::RailKit {
@@ -16,6 +17,14 @@ inline constexpr std::string_view kScratchSuffix = ".~tmp";
 /// std::filesystem::filesystem_error when any step fails; the old file is then untouched and the scratch
 /// file removed.
 void replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+/// Moves `file` to a new scratch name beside it (no room on the disk needed) and returns that name; none when
+/// there is no regular file at `file`. Throws std::filesystem::filesystem_error when the move fails.
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file);
+
+/// Moves a file set aside by moveAside back to `file`, unless something has taken that name since; then the
+/// aside copy is removed. Never throws.
+void putBack(const std::filesystem::path& aside, const std::filesystem::path& file);
 
 /// Removes the scratch files in `folder` that no save is writing any more: those of processes that have
 /// ended, and any older than a minute. Returns how many were removed.

@@ -123,6 +123,19 @@ class CreatedRoadsAPI {
                                           const std::string& receiverSlotContainerNamePrefix,
                                           bool isDropReceiver, char charIdxSeparator, bool isReceiverImage,
                                           TrackTypeAPI type);
+    /// A line of a saved layout that a load could not put on the grid, and why.
+    struct UnreadLine {
+        int number = 0; // from 1
+        std::string text;
+        std::string why;
+    };
+    /// The rail-and-road load of the builder: like createTrackImagesFromFile with the prefix "base", no drop
+    /// receiver and not as receiver images, but a line it cannot apply (outside the format, a cell the grid
+    /// does not have, a part the palette does not hold) does not end the load: the other lines still go on
+    /// the grid and the unread ones come back in file order, so nothing of the file need be lost.
+    static std::vector<UnreadLine>
+    loadTrackImagesKeepingUnread(const std::string& fileName,
+                                 const std::vector<engine::GameObject*>& palette);
     /// The same for a palette given as pictures.
     static void createTrackImagesFromFile(const std::string& fileName,
                                           const std::vector<std::shared_ptr<engine::Sprite>>& toDragImgList,

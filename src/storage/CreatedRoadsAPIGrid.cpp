@@ -135,6 +135,43 @@ void CreatedRoadsAPI::createTrackImagesFromFile(
     }
 }
 
+std::vector<CreatedRoadsAPI::UnreadLine>
+CreatedRoadsAPI::loadTrackImagesKeepingUnread(const std::string& fileName,
+                                              const std::vector<GameObject*>& palette) {
+    std::vector<UnreadLine> unread;
+    int number = 0;
+    for (const std::string& line : CommonStaticData::getStringList(fileName)) {
+        ++number;
+        LayoutLine l;
+        try {
+            l = readLayoutLine(line, false);
+        } catch (const std::out_of_range& e) {
+            unread.push_back({number, line, "it is not a layout line"});
+            continue;
+        }
+        GameObject* cell = GameObject::find(std::string(Names::kGridCellPrefix) + l.cellIndex + ")");
+        if (!cell) {
+            unread.push_back(
+                {number, line,
+                 "the grid has no cell " + std::string(Names::kGridCellPrefix) + l.cellIndex + ")"});
+            continue;
+        }
+        bool shown = false;
+        for (GameObject* item : palette) {
+            auto* image = item ? item->getComponent<engine::Image>() : nullptr;
+            if (!image || !textureNamed(image->sprite, l.partName)) continue;
+            showPart(cell, l.partName, Type::RailAndRoad);
+            if (auto* base = cell->getComponent<RkOnCreateBaseController>()) base->isEmpty = false;
+            shown = true;
+        }
+        if (!shown) unread.push_back({number, line, "there is no part \"" + l.partName + "\""});
+    }
+    for (const UnreadLine& u : unread)
+        engine::logf("CreatedRoadsAPI: ", fileName, " line ", u.number, " was not loaded: ", u.why, ": ",
+                     u.text);
+    return unread;
+}
+
 // ---------------------------------------------------------------- toggles
 
 namespace {

@@ -169,14 +169,14 @@ TEST_F(BuilderEditing, WithNoSavedLayoutTheListShowsTheNoDataItem) {
     EXPECT_EQ(listRoot()->transform().child(0)->name(), "CreatedAssetsItemNodata(Clone)");
 }
 
-TEST_F(BuilderEditing, LoadingALayoutFillsTheGridAndTakesTheNameUpToItsUnderscore) {
+TEST_F(BuilderEditing, LoadingALayoutFillsTheGridAndShowsItsWholeName) {
     writeLayout("RailAndRoad_my_yard",
                 {"base(0)#railCurveSE", "base(1)#railStraightH", "base(2)#noSuchPart"});
     load("createTrackScenePlayMode");
     play(std::string("click ") + kCanvas +
          "ButtonSavedTracks\nwait 0.5\nclick RailAndRoad_my_yard\nframes 2\n");
     auto* field = GameObject::find("InputFieldTrackName")->getComponent<engine::InputField>();
-    EXPECT_EQ(field->text(), "my");
+    EXPECT_EQ(field->text(), "my_yard");
     EXPECT_TRUE(field->interactable) << "another name saves a copy";
     EXPECT_EQ(cellPart(0), "railCurveSE");
     EXPECT_FALSE(cellEmpty(0));
