@@ -222,7 +222,8 @@ TEST_F(BuilderSaveLoad, APictureThatCannotBeWrittenIsReportedApartFromTheSavedLa
         }
         EXPECT_EQ(readLines("RailAndRoad_pic"),
                   (std::vector<std::string>{"base(4)#railStraightH", "base(5)#railStraightH"}));
-        EXPECT_EQ(message(), RkTrainGameController::kMsgPictureNotSaved)
+        EXPECT_EQ(message(),
+                  RkTrainGameController::savedMessage("pic") + RkTrainGameController::kMsgPictureNotSaved)
             << "saved, and the picture said apart";
         EXPECT_TRUE(cellEmpty(4)) << "the scene restarted as after any save";
     }
