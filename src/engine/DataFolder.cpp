@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -55,6 +56,54 @@ void DataFolder::set(const std::filesystem::path& dir) {
 const std::string& DataFolder::problem() {
     path();
     return currentProblem();
+}
+
+std::filesystem::path DataFolder::stateFolder() {
+    std::filesystem::path dir = path() / "state";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) logf("Data folder: cannot create ", dir.string(), ": ", ec.message());
+    return dir;
+}
+
+std::filesystem::path DataFolder::stateFile(const std::string& name,
+                                            std::initializer_list<const char*> companionSuffixes) {
+    namespace fs = std::filesystem;
+    const fs::path old = path() / name;
+    const fs::path dir = stateFolder();
+    const fs::path moved = dir / name;
+    std::error_code ec;
+    if (!fs::is_regular_file(old, ec)) return moved;
+    if (fs::exists(moved, ec)) {
+        static std::set<std::string> told; // once a run, however often the file is asked for
+        if (told.insert(old.string()).second)
+            logf("Data folder: ", old.string(), " is left where it is; the state folder already has ", name);
+        return moved;
+    }
+    if (!fs::is_directory(dir, ec)) {
+        logf("Data folder: no state folder ", dir.string(), "; ", name, " stays at ", old.string());
+        return old;
+    }
+    // Companions first and the file itself last: a move cut short is taken up again at the next start,
+    // and the file never arrives without the changes its companions hold.
+    for (const char* suffix : companionSuffixes) {
+        const fs::path from = old.string() + suffix;
+        if (!fs::exists(from, ec)) continue;
+        fs::rename(from, moved.string() + suffix, ec);
+        if (ec) {
+            logf("Data folder: cannot move ", from.string(), " to ", dir.string(), ": ", ec.message(), "; ",
+                 name, " stays at ", old.string());
+            return old;
+        }
+    }
+    fs::rename(old, moved, ec);
+    if (ec) {
+        logf("Data folder: cannot move ", old.string(), " to ", dir.string(), ": ", ec.message(),
+             "; it stays in use where it is");
+        return old;
+    }
+    logf("Data folder: moved ", name, " into ", dir.string());
+    return moved;
 }
 
 } // namespace engine

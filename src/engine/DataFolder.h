@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 namespace engine {
@@ -16,6 +17,15 @@ class DataFolder {
     /// @brief Why the folder in use cannot hold files ("is a plain file, not a folder", ...), checked when
     /// the folder is chosen; "" when it is usable.
     static const std::string& problem();
+    /// @brief The folder of the game's own state (the store, the analytics log), kept apart from the saved
+    /// files: path() / "state", created on first use.
+    static std::filesystem::path stateFolder();
+    /// @brief stateFolder() / name. A file of that name that an older version left directly in the data
+    /// folder moves there first, its companions (name + each suffix) before it, unless the state folder
+    /// already has one; when the move cannot be made the old file is returned and stays in use, so nothing
+    /// is lost.
+    static std::filesystem::path stateFile(const std::string& name,
+                                           std::initializer_list<const char*> companionSuffixes = {});
 };
 
 } // namespace engine

@@ -28,7 +28,7 @@ std::string utcNow() {
 // One write() per event, on a file opened for appending: lines of two events never interleave and a crash
 // can cut at most the last line short.
 void append(const std::string& line) {
-    std::filesystem::path file = engine::DataFolder::path() / std::string(ServiceSettings::kAnalyticsFile);
+    std::filesystem::path file = engine::DataFolder::stateFile(std::string(ServiceSettings::kAnalyticsFile));
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + file.string());
     ssize_t n = ::write(fd, line.data(), line.size());

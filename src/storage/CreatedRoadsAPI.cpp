@@ -60,6 +60,19 @@ bool contains(const std::string& s, std::string_view part) {
     return s.find(part) != std::string::npos;
 }
 
+// Layouts, car starting points and scenery options of any type: the files the saved-layout folder is for.
+bool isLayoutFamily(const std::string& name) {
+    for (Type t : kLayoutTypes) {
+        const char* car = carPrefix(t);
+        const char* extra = extraPrefix(t);
+        if (contains(name, CreatedRoadsAPI::layoutPrefix(t)) || (car && contains(name, car)) ||
+            (extra && contains(name, extra)))
+            return true;
+    }
+    return contains(name, CreatedRoadsAPI::namePrefixCarStartingPointRailAndRoad) ||
+           contains(name, CreatedRoadsAPI::namePrefixExtraComponentOnRailAndRoad);
+}
+
 // The stored option keys of a file; none when there is no file.
 std::vector<std::string> optionLines(const std::string& fileName) {
     if (!CSD::_fileExists(fileName)) return {};
@@ -151,7 +164,11 @@ std::vector<std::string> CreatedRoadsAPI::getSingleCreatedRoads(TrackTypeAPI tra
     std::vector<std::string> out;
     for (const std::string& path : CSD::getAllDirFiles()) {
         std::string name = fileNameOf(path);
-        if (contains(name, prefix) && !contains(name, ".png")) out.push_back(name);
+        if (contains(name, ".png")) continue;
+        // Without a type every file of a layout is listed, and only those: a file someone left in the
+        // folder is no layout.
+        bool listed = trackType == Type::Null ? isLayoutFamily(name) : contains(name, prefix);
+        if (listed) out.push_back(name);
     }
     return out;
 }
@@ -178,15 +195,17 @@ std::vector<std::string> CreatedRoadsAPI::getAllCreatedRoadsOnlyName() {
     return out;
 }
 
-// Only the four road and race types have a prefix here; rail-and-road and Null match every file, and a file
-// name without "_" (the store's own database, for one) then has no name to show.
+// Rail-and-road layouts are listed by their own prefix and Null by the layout family, so that a file that
+// is no layout (one without "_" has no name to show) is never taken for one.
 std::vector<std::string> CreatedRoadsAPI::getSingleCreatedRoadsOnlyName(TrackTypeAPI trackType) {
-    const std::string prefix = isRoadOrRaceType(trackType) ? layoutPrefix(trackType) : "";
+    const std::string prefix = layoutPrefix(trackType);
     std::vector<std::string> out;
     for (const std::string& path : CSD::getAllDirFiles()) {
         std::string name = fileNameOf(path);
-        if (!contains(name, prefix) || contains(name, ".png")) continue;
-        out.push_back(secondField(name, '_'));
+        if (contains(name, ".png")) continue;
+        bool listed =
+            trackType == Type::Null ? isLayoutFamily(name) : !prefix.empty() && contains(name, prefix);
+        if (listed) out.push_back(secondField(name, '_'));
     }
     return out;
 }

@@ -70,7 +70,7 @@ TEST_F(ProgressKeysTest, VolumesAreStoredAsFloatsThatSurviveAReopen) {
     ProgressKeys::savedVolume.set(0.25f);
     ProgressKeys::savedMusicVolume.set(0.75f);
     KeyValueStore::instance().close();
-    KeyValueStore::instance().open(data / "store.sqlite");
+    KeyValueStore::instance().open(KeyValueStore::defaultFile());
     EXPECT_FLOAT_EQ(KeyValueStore::instance().getFloat("savedVolume", -1), 0.25f);
     EXPECT_FLOAT_EQ(KeyValueStore::instance().getFloat("savedMusicVolume", -1), 0.75f);
 }

@@ -27,7 +27,7 @@ class MenusTest : public ::testing::Test {
         if (!mkdtemp(pattern.data())) std::abort();
         data = pattern;
         engine::DataFolder::set(data);
-        engine::KeyValueStore::instance().open(data / "store.sqlite");
+        engine::KeyValueStore::instance().open(engine::KeyValueStore::defaultFile());
         engine::Engine::get().reset();
         engine::Resources::clearCache();
         engine::Engine::get().setBuildList({});

@@ -12,7 +12,7 @@ namespace {
 
 class CustomAnalyticsTest : public ServicesTest {
   protected:
-    fs::path file() { return data / std::string(ServiceSettings::kAnalyticsFile); }
+    fs::path file() { return engine::DataFolder::stateFile(std::string(ServiceSettings::kAnalyticsFile)); }
     std::vector<engine::Json> events() {
         std::vector<engine::Json> out;
         std::ifstream in(file());
@@ -55,4 +55,16 @@ TEST_F(CustomAnalyticsTest, AFailureIsLoggedWithItsTextAndSwallowed) {
     EXPECT_TRUE(cap.lines()[0].starts_with("Analytics: Error in Analytics: "));
     EXPECT_NE(cap.lines()[0].find(file().string()), std::string::npos);
     EXPECT_FALSE(cap.contains("Analytics: User_Failed_4"));
+}
+
+// The log once sat among the saved layouts; its events move with it to the state folder.
+TEST_F(CustomAnalyticsTest, AnOldLogInTheDataFolderMovesAndKeepsItsEvents) {
+    const fs::path old = data / std::string(ServiceSettings::kAnalyticsFile);
+    std::ofstream(old) << R"({"name":"Level_Selection_Screen","time":"2026-01-01T00:00:00Z"})" << '\n';
+    CustomAnalytics::logDesignEvent("User_Started_3");
+    EXPECT_FALSE(fs::exists(old));
+    auto got = events();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0]["name"], "Level_Selection_Screen");
+    EXPECT_EQ(got[1]["name"], "User_Started_3");
 }

@@ -21,7 +21,7 @@ class ServicesTest : public ::testing::Test {
         if (!mkdtemp(pattern.data())) std::abort();
         data = pattern;
         engine::DataFolder::set(data);
-        engine::KeyValueStore::instance().open(data / "store.sqlite");
+        engine::KeyValueStore::instance().open(engine::KeyValueStore::defaultFile());
         engine::Engine::get().reset();
         engine::Engine::get().headless = true;
         AdsUtility::reset();

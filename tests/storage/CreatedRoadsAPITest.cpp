@@ -41,12 +41,17 @@ class CreatedRoadsAPITest : public DataFolderTest {
             at = static_cast<size_t>(it - folder.begin()) + 1;
         }
     }
+    // Layouts and their records, with what else a data folder may hold: an old store, a stray file, the
+    // store's own folder and a folder whose name looks like a layout.
     void makeMixedFolder() {
         for (const char* n :
              {"RailAndRoad_Loop", "RailAndRoad_Loop.png", "RailAndRoad_my_yard", "trackData_A",
               "trackData_A.png", "cityRoadData_B", "HQDRoadData_C", "KartTrackData_D", "store.sqlite",
-              "redYellowCarPointIdx_A", "trackExtraProps_A"})
+              "store.sqlite-wal", "notes", "redYellowCarPointIdx_A", "trackExtraProps_A"})
             touch(n);
+        fs::create_directories(data / "state");
+        fs::create_directories(data / "RailAndRoad_folder");
+        touch("RailAndRoad_folder/RailAndRoad_inner");
     }
 };
 
@@ -65,7 +70,7 @@ TEST_F(CreatedRoadsAPITest, ListsLayoutsOfOneTypeWithoutTheirThumbnails) {
         {Type::KartTrack, {"KartTrackData_D"}},
         {Type::Null,
          {"HQDRoadData_C", "KartTrackData_D", "RailAndRoad_Loop", "RailAndRoad_my_yard", "cityRoadData_B",
-          "redYellowCarPointIdx_A", "store.sqlite", "trackData_A", "trackExtraProps_A"}},
+          "redYellowCarPointIdx_A", "trackData_A", "trackExtraProps_A"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CreatedRoadsAPI::trackTypeName(c.type));
@@ -97,12 +102,29 @@ TEST_F(CreatedRoadsAPITest, NameOnlyListingOfOneRoadTypeLeavesThumbnailsOut) {
     EXPECT_EQ(CreatedRoadsAPI::getSingleCreatedRoadsOnlyName(Type::KartTrack), (Lines{"K"}));
 }
 
-TEST_F(CreatedRoadsAPITest, NameOnlyListingWithoutPrefixFailsOnAFileNameWithoutUnderscore) {
-    touch("RailAndRoad_Loop");
-    EXPECT_EQ(CreatedRoadsAPI::getSingleCreatedRoadsOnlyName(Type::RailAndRoad), (Lines{"Loop"}));
-    touch("store.sqlite");
-    EXPECT_THROW(CreatedRoadsAPI::getSingleCreatedRoadsOnlyName(Type::RailAndRoad), std::out_of_range);
-    EXPECT_THROW(CreatedRoadsAPI::getSingleCreatedRoadsOnlyName(Type::Null), std::out_of_range);
+// A store, a stray file without "_" or a folder once made the name-only listings fail or show them as
+// layouts; every listing shows layouts only.
+TEST_F(CreatedRoadsAPITest, NameOnlyListingsShowLayoutsOnlyWhateverElseTheFolderHolds) {
+    makeMixedFolder();
+    struct Case {
+        Type type;
+        Lines names;
+    } cases[] = {
+        {Type::RailAndRoad, {"Loop", "my"}},
+        {Type::RedAndYellowRaceTrack, {"A"}},
+        {Type::SimpleCityRoad, {"B"}},
+        {Type::HQDRoad, {"C"}},
+        {Type::KartTrack, {"D"}},
+        {Type::Null, {"A", "A", "A", "B", "C", "D", "Loop", "my"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CreatedRoadsAPI::trackTypeName(c.type));
+        Lines names;
+        ASSERT_NO_THROW(names = CreatedRoadsAPI::getSingleCreatedRoadsOnlyName(c.type));
+        EXPECT_EQ(sorted(names), c.names);
+    }
+    EXPECT_EQ(sorted(CreatedRoadsAPI::getAllCreatedRoadsOnlyName()),
+              (Lines{"A", "B", "C", "D", "Loop", "my"}));
 }
 
 TEST_F(CreatedRoadsAPITest, ListingLooksAtFileNamesNotAtTheDataFolderPath) {

@@ -14,7 +14,7 @@ class StoreDumpTest : public DataFolderTest {
   protected:
     void SetUp() override {
         DataFolderTest::SetUp();
-        engine::KeyValueStore::instance().open(data / "store.sqlite");
+        engine::KeyValueStore::instance().open(engine::KeyValueStore::defaultFile());
         engine::Engine::get().reset();
     }
     void TearDown() override {

@@ -254,7 +254,7 @@ struct KeyValueStore::Impl {
     }
 
     bool ensure() {
-        if (!db && !lazyTried) open(file.empty() ? DataFolder::path() / "store.sqlite" : file);
+        if (!db && !lazyTried) open(file.empty() ? KeyValueStore::defaultFile() : file);
         return db != nullptr;
     }
 
@@ -413,6 +413,12 @@ bool KeyValueStore::open(const std::filesystem::path& file) {
 void KeyValueStore::close() {
     impl_->closeDb();
     impl_->lazyTried = false;
+}
+
+std::filesystem::path KeyValueStore::defaultFile() {
+    // SQLite's journal files travel with the database: a store moved without them would lose the writes
+    // they still hold.
+    return DataFolder::stateFile("store.sqlite", {"-wal", "-shm", "-journal"});
 }
 
 bool KeyValueStore::isOpen() const {

@@ -58,9 +58,11 @@ class KeyValueStore {
     /// @brief Every key with its value, ordered by key (byte order); for the state dump.
     std::vector<std::pair<std::string, StoreValue>> entries() const;
 
-    /// @brief The game's store. The app opens it at start in DataFolder::path()/"store.sqlite"; used
-    /// before that, it opens that file by itself.
+    /// @brief The game's store. It opens defaultFile() by itself when first used.
     static KeyValueStore& instance();
+    /// @brief "store.sqlite" in the data folder's state folder, apart from the saved layouts; a store an
+    /// older version kept directly in the data folder moves there first (DataFolder::stateFile).
+    static std::filesystem::path defaultFile();
 
   private:
     struct Impl;

@@ -519,7 +519,8 @@ TEST(GameStore, OpensTheDataFolderStoreWhenUsedBeforeOpening) {
         EXPECT_TRUE(store.isOpen());
     }
     KeyValueStore again;
-    ASSERT_TRUE(again.open(dir.path / "store.sqlite"));
+    ASSERT_TRUE(again.open(dir.path / "state" / "store.sqlite")) << "the store lives apart from the layouts";
+    EXPECT_FALSE(fs::exists(dir.path / "store.sqlite"));
     EXPECT_EQ(again.getInt("comingFirstTime"), 1);
 }
 
