@@ -44,7 +44,7 @@ class MainMenuTest : public MenusTest {
     void restart() {
         engine::Engine::get().reset();
         engine::KeyValueStore::instance().close();
-        engine::KeyValueStore::instance().open(data / "store.sqlite");
+        engine::KeyValueStore::instance().open(engine::KeyValueStore::defaultFile());
         AdsUtility::reset();
         openMenu();
     }
