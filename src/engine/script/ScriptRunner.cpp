@@ -10,9 +10,14 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/InterfaceSettings.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
+#include <optional>
+#include <poll.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -100,6 +105,14 @@ void registerBuiltins() {
     });
     ScriptRunner::registerCommand("dump", [](ScriptRunner&, const ScriptRunner::Line& l) {
         needArgs(l, 1, "dump FILE");
+        if (l.rest == "-") {
+            // One line, flushed at once: the program at the other end of the pipe reads it before it
+            // writes the next command.
+            std::string text = SceneIO::dump().dump() + "\n";
+            if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+                throw ScriptError("cannot write to standard output");
+            return;
+        }
         std::ofstream out(l.rest);
         if (!out) throw ScriptError("cannot write " + l.rest);
         out << SceneIO::dump().dump(1) << "\n";
@@ -126,6 +139,21 @@ bool isInputCommand(const std::string& c) {
     return c == "pointer" || c == "key" || c == "wheel" || c == "text" || c == "resize" || c == "focus";
 }
 
+// One line of a script taken apart; none for blank lines and comments.
+std::optional<ScriptRunner::Line> parseLine(const std::string& raw, int number) {
+    std::string t = trim(raw);
+    if (t.empty() || t[0] == '#') return std::nullopt;
+    ScriptRunner::Line l;
+    l.number = number;
+    std::istringstream words(t);
+    words >> l.command;
+    std::string w;
+    while (words >> w)
+        l.args.push_back(w);
+    l.rest = trim(t.substr(l.command.size()));
+    return l;
+}
+
 ScriptRunner::Line innerLine(const ScriptRunner::Line& at) {
     ScriptRunner::Line l;
     l.number = at.number;
@@ -144,6 +172,10 @@ ScriptRunner::Line innerLine(const ScriptRunner::Line& at) {
 void ScriptRunner::registerCommand(const std::string& name, Command c) { commands()[name] = std::move(c); }
 
 bool ScriptRunner::loadFile(const std::string& file) {
+    if (file == "-") {
+        followStandardInput(true);
+        return true;
+    }
     std::ifstream in(file);
     if (!in) {
         logf("Script ", file, ": cannot be read");
@@ -164,19 +196,49 @@ void ScriptRunner::loadText(const std::string& text, const std::string& label) {
     std::istringstream in(text);
     std::string raw;
     int number = 0;
-    while (std::getline(in, raw)) {
-        ++number;
-        std::string t = trim(raw);
-        if (t.empty() || t[0] == '#') continue;
-        Line l;
-        l.number = number;
-        std::istringstream words(t);
-        words >> l.command;
-        std::string w;
-        while (words >> w) l.args.push_back(w);
-        l.rest = trim(t.substr(l.command.size()));
-        lines_.push_back(std::move(l));
+    while (std::getline(in, raw))
+        if (auto l = parseLine(raw, ++number)) lines_.push_back(std::move(*l));
+}
+
+void ScriptRunner::followStandardInput(bool block) {
+    registerBuiltins();
+    label_ = "standard input";
+    live_ = true;
+    liveBlocking_ = block;
+}
+
+bool ScriptRunner::readLiveLine() {
+    while (!liveEnded_) {
+        size_t nl = liveBuffer_.find('\n');
+        if (nl != std::string::npos) {
+            std::string raw = liveBuffer_.substr(0, nl);
+            liveBuffer_.erase(0, nl + 1);
+            if (auto l = parseLine(raw, ++liveNumber_)) {
+                lines_.push_back(std::move(*l));
+                return true;
+            }
+            continue;
+        }
+        if (!liveBlocking_) {
+            pollfd p{STDIN_FILENO, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0) return false; // nothing has arrived: the frame goes on
+        }
+        char chunk[4096];
+        ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            liveEnded_ = true;
+            // A last line without its line end still counts.
+            if (auto l = parseLine(liveBuffer_, ++liveNumber_)) {
+                liveBuffer_.clear();
+                lines_.push_back(std::move(*l));
+                return true;
+            }
+            return false;
+        }
+        liveBuffer_.append(chunk, static_cast<size_t>(n));
     }
+    return false;
 }
 
 void ScriptRunner::waitSeconds(double s) { waitUntilTime_ = Engine::get().time() + s; }
@@ -198,7 +260,8 @@ long long ScriptRunner::sessionFrame() const {
 void ScriptRunner::poll() {
     if (failed_) return;
     if (baseFrame_ < 0) baseFrame_ = Engine::get().frameCount();
-    while (!waiting() && next_ < lines_.size()) {
+    while (!waiting()) {
+        if (next_ >= lines_.size() && !(live_ && readLiveLine())) break;
         waitUntilTime_ = -1;
         waitUntilFrame_ = -1;
         waitPred_ = nullptr;

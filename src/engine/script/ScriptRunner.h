@@ -6,7 +6,7 @@
 //   frames N
 //   send PATH MESSAGE [ARG] ARG: int, float, @PATH (an object), or the rest of the line as a string
 //   load SCENE              build-list name or index; the next line runs once it has loaded
-//   dump FILE               the whole state as JSON
+//   dump FILE               the whole state as JSON; "dump -" writes it as one line to standard output
 //   quit
 //   resize W H              the screen's size in pixels, as when the player resizes the window
 //   focus in|out            the window gains or loses the keyboard focus
@@ -44,13 +44,19 @@ public:
     using Command = std::function<void(ScriptRunner&, const Line&)>;
     static void registerCommand(const std::string& name, Command c);
 
-    /// @brief Reads the script; false (and a log line) if it cannot be read.
+    /// @brief Reads the script; false (and a log line) if it cannot be read. "-" follows standard input.
     bool loadFile(const std::string& file);
+    /// @brief Takes the script from standard input, a line at a time as it arrives, so that another
+    /// program can drive the game: it reads a "dump -" line, decides, and writes the next command. With
+    /// `block`, a poll with nothing left to run waits for the next line (headless: the game stands still
+    /// between commands); without, it runs what has arrived and lets the frame go on (the window keeps
+    /// drawing). The script ends when standard input closes.
+    void followStandardInput(bool block);
     void loadText(const std::string& text, const std::string& label = "script");
 
     /// @brief Runs commands until one waits or the script ends. Call once per frame.
     void poll();
-    bool finished() const { return next_ >= lines_.size() && !waiting(); }
+    bool finished() const { return next_ >= lines_.size() && !waiting() && (!live_ || liveEnded_); }
     bool failed() const { return failed_; }
 
     // For commands.
@@ -67,6 +73,9 @@ public:
 
   private:
     bool waiting() const;
+    /// @brief Appends the next command line read from standard input; false when none has come (or it
+    /// closed).
+    bool readLiveLine();
     std::vector<Line> lines_;
     size_t next_ = 0;
     std::string label_;
@@ -75,6 +84,9 @@ public:
     long long waitUntilFrame_ = -1;
     std::function<bool()> waitPred_;
     long long baseFrame_ = -1;
+    bool live_ = false, liveBlocking_ = false, liveEnded_ = false;
+    int liveNumber_ = 0;
+    std::string liveBuffer_;
 };
 
 /// @brief What the command line asked for.

@@ -7,13 +7,15 @@
 //   slider PATH VALUE       set a Slider or Scrollbar (calls its onValueChanged)
 //   key down|up NAME        see Input::keyFromName
 //   wheel DX DY             wheel steps (+DY away from the user)
+//   scroll PATH STEPS       the wheel turned STEPS over the object (the pointer moves there first), so a
+//                           script reaches items below the fold of a list: -STEPS moves its content up
 //   text "TEXT"             typed text, a JSON string (so blanks, quotes and any letter come through),
 //                           to whatever has the keyboard focus
 //   reach PATH              presses nothing: logs whether a pointer aimed at the object would reach it
 //                           ("reach PATH: reachable at (X, Y)" or "reach PATH: not reachable: WHY"),
 //                           by the checks click makes; the script goes on either way
-// PATH may hold blanks in click, press, release, reach and slider (not in drag and type, whose words it splits).
-// A PATH aims at the centre of its UI rectangle, or at its collider's centre as the camera that
+// PATH may hold blanks in click, press, release, reach and slider (not in drag and type, whose words it
+// splits). A PATH aims at the centre of its UI rectangle, or at its collider's centre as the camera that
 // draws it sees it. Events go through the same routing as a finger's; a command fails when the object
 // is not there or something else is on top at that point.
 #include "engine/Log.h"
@@ -281,6 +283,19 @@ void need(const ScriptRunner::Line& l, size_t n, const char* usage) {
         need(l, 2, "wheel DX DY");
         Vec2 d{static_cast<float>(number(l.args[0], "DX")), static_cast<float>(number(l.args[1], "DY"))};
         run(r, {[d] { Input::pushScroll(d); }});
+    });
+    ScriptRunner::registerCommand("scroll", [](ScriptRunner& r, const ScriptRunner::Line& l) {
+        need(l, 2, "scroll PATH STEPS");
+        // The steps are the last word, so the path may hold blanks.
+        const std::string& last = l.args.back();
+        double steps = number(last, "STEPS");
+        std::string path = l.rest.substr(0, l.rest.size() - last.size());
+        path.erase(path.find_last_not_of(" \t") + 1);
+        GameObject* go = ScriptRunner::resolve(path);
+        Vec2 p = aimAt(go);
+        checkReaches(go, p);
+        Vec2 d{0.0f, static_cast<float>(steps)};
+        run(r, {[p] { pointerAt(PointerAction::Move, p); }, [d] { Input::pushScroll(d); }});
     });
     ScriptRunner::registerCommand("text", [](ScriptRunner& r, const ScriptRunner::Line& l) {
         Json j = Json::parse(l.rest, nullptr, false);

@@ -128,7 +128,11 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
             window.setFullscreen(l.rest == "on");
             r.waitFrames(2);
         });
-    if (haveScript && !runner.loadFile(o.script)) return cleanup(1);
+    // Commands from standard input must not stall the window: it takes what has arrived each frame.
+    if (o.script == "-")
+        runner.followStandardInput(false);
+    else if (haveScript && !runner.loadFile(o.script))
+        return cleanup(1);
 
     const bool bench = d.benchFrames > 0;
     std::vector<double> frameTimes;
