@@ -375,60 +375,61 @@ void Renderer::drawSky(const glm::mat4& viewProj) {
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view,
-                             float viewportHeight, bool transparentPass, PreparedMeshes& out) {
-    out.vertices.clear();
-    out.indices.clear();
-    out.batches.clear();
-    const glm::vec3 cameraPos = cam.transform().position();
-    const glm::vec3 cameraForward = cam.transform().forward();
-    const int cullingMask = cam.cullingMask;
+Renderer::MeshView Renderer::meshView(const engine::Camera& cam, const glm::mat4& viewProj,
+                                      const glm::mat4& view, float viewportHeight) {
+    MeshView v;
+    v.cam = &cam;
+    v.view = view;
+    v.cameraPos = cam.transform().position();
+    v.cameraForward = cam.transform().forward();
+    v.orthographic = cam.orthographic;
     // Pixels per world unit at distance 1 (perspective) or anywhere (orthographic).
-    const float pixelsPerUnit =
-        cam.orthographic ? viewportHeight * 0.5f / std::max(cam.orthographicSize, 1e-4f)
-                         : viewportHeight * 0.5f /
-                               std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)) * 0.5f);
-    using Item = MeshItem;
+    v.pixelsPerUnit = cam.orthographic
+                          ? viewportHeight * 0.5f / std::max(cam.orthographicSize, 1e-4f)
+                          : viewportHeight * 0.5f /
+                                std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)) * 0.5f);
     // The view's six planes (a, b, c, d with inside = a x + b y + c z + d >= 0), from the matrix.
-    glm::vec4 planes[6];
-    {
-        glm::mat4 t = glm::transpose(viewProj);
-        planes[0] = t[3] + t[0];
-        planes[1] = t[3] - t[0];
-        planes[2] = t[3] + t[1];
-        planes[3] = t[3] - t[1];
-        planes[4] = t[3] + t[2];
-        planes[5] = t[3] - t[2];
-        for (glm::vec4& p : planes)
-            p /= glm::length(glm::vec3(p));
-    }
-    std::vector<Item>& items = meshItems_;
+    glm::mat4 t = glm::transpose(viewProj);
+    v.planes[0] = t[3] + t[0];
+    v.planes[1] = t[3] - t[0];
+    v.planes[2] = t[3] + t[1];
+    v.planes[3] = t[3] - t[1];
+    v.planes[4] = t[3] + t[2];
+    v.planes[5] = t[3] - t[2];
+    for (glm::vec4& p : v.planes)
+        p /= glm::length(glm::vec3(p));
+    return v;
+}
+
+// World matrices of parents are worked out once per pass: a block's forty parts share three.
+glm::mat4 Renderer::worldMatrix(const engine::Transform& t) {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                      glm::scale(glm::mat4(1.0f), t.localScale());
+    const engine::Transform* parent = t.parent();
+    if (!parent) return local;
+    auto found = worldOfParent_.find(parent);
+    if (found != worldOfParent_.end()) return found->second * local;
+    glm::mat4 parentWorld = worldMatrix(*parent);
+    worldOfParent_.emplace(parent, parentWorld);
+    return parentWorld * local;
+}
+
+void Renderer::collectMeshItems(const MeshView& v, bool transparentPass) {
+    const engine::Camera& cam = *v.cam;
+    std::vector<MeshItem>& items = meshItems_;
     items.clear();
-    // World matrices of parents, worked out once per pass: a block's forty parts share three.
     worldOfParent_.clear();
     const engine::Mesh* lastMesh = nullptr;
     const MeshInfo* lastInfo = nullptr;
-    std::function<glm::mat4(const engine::Transform&)> worldOf =
-        [&](const engine::Transform& t) -> glm::mat4 {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
-                          glm::scale(glm::mat4(1.0f), t.localScale());
-        const engine::Transform* parent = t.parent();
-        if (!parent) return local;
-        auto found = worldOfParent_.find(parent);
-        if (found != worldOfParent_.end()) return found->second * local;
-        glm::mat4 parentWorld = worldOf(*parent);
-        worldOfParent_.emplace(parent, parentWorld);
-        return parentWorld * local;
-    };
     for (engine::MeshRenderer* mr : engine::MeshRenderer::all()) {
         engine::GameObject* go = mr->gameObject();
-        if (!layerVisible(go, cullingMask)) continue;
+        if (!layerVisible(go, cam.cullingMask)) continue;
         const engine::Material* mat = mr->material.get();
         bool transparent = mat && mat->shader == engine::MaterialShader::Transparent;
         if (transparent != transparentPass) continue;
         std::shared_ptr<const engine::Mesh> mesh = mr->currentMesh();
         if (!mesh || mesh->triangles.empty() || mesh->positions.empty()) continue;
-        glm::mat4 model = worldOf(go->transform());
+        glm::mat4 model = worldMatrix(go->transform());
         // Neighbouring renderers mostly share a mesh (a block's boxes): skip the lookup then.
         if (mesh.get() != lastMesh) {
             lastMesh = mesh.get();
@@ -441,17 +442,17 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
                                 glm::length(glm::vec3(model[2]))});
         float radius = b.radius * scale;
         bool outside = false;
-        for (const glm::vec4& p : planes)
+        for (const glm::vec4& p : v.planes)
             if (glm::dot(glm::vec3(p), center) + p.w < -radius) {
                 outside = true;
                 break;
             }
         if (outside) continue;
-        float depth = (view * glm::vec4(center, 1.0f)).z;
+        float depth = (v.view * glm::vec4(center, 1.0f)).z;
         // Small in the picture: a round primitive gets a coarse stand-in, and what would cover
         // less than a pixel is left out.
-        if (cam.orthographic || depth > radius) {
-            float onScreen = radius * pixelsPerUnit / (cam.orthographic ? 1.0f : depth);
+        if (v.orthographic || depth > radius) {
+            float onScreen = radius * v.pixelsPerUnit / (v.orthographic ? 1.0f : depth);
             if (onScreen < 0.5f) continue;
             if (onScreen < 10.0f &&
                 (mr->mesh == engine::PrimitiveMesh::Sphere || mr->mesh == engine::PrimitiveMesh::Cylinder)) {
@@ -459,7 +460,7 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
                 info = &cache_.info(mesh);
             }
         }
-        Item it{};
+        MeshItem it{};
         it.mesh = mesh.get();
         it.info = info;
         it.texture = mat && mat->texture ? cache_.texture(mat->texture) : 0;
@@ -471,9 +472,10 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
         if (!transparent) it.color.a = 1;
         items.push_back(it);
     }
-    if (items.empty()) return;
-    auto& batches = out.batches;
+}
 
+void Renderer::orderMeshItems(bool transparentPass) {
+    const std::vector<MeshItem>& items = meshItems_;
     // Sorted through small keys; the items themselves are large.
     std::vector<uint32_t>& order = meshOrder_;
     order.resize(items.size());
@@ -483,106 +485,114 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
             order[i] = i;
         std::stable_sort(order.begin(), order.end(),
                          [&](uint32_t a, uint32_t b) { return items[a].depth > items[b].depth; });
-    } else {
-        // Few batches (by texture), and near to far inside each, so hidden pixels fail the depth
-        // test before they are shaded. One 64-bit key each: batch, then depth (a positive float's
-        // bits sort as the float does; what is behind the eye counts as depth 0).
-        std::vector<std::pair<uint64_t, uint32_t>>& keys = meshKeys_;
-        keys.resize(items.size());
-        std::unordered_map<uint64_t, uint32_t> batchRank;
-        for (uint32_t i = 0; i < items.size(); ++i) {
-            const Item& it = items[i];
-            uint64_t batch = (static_cast<uint64_t>(it.texture) << 1) | (it.unlit ? 1u : 0u);
-            auto rank = batchRank.try_emplace(batch, static_cast<uint32_t>(batchRank.size())).first->second;
-            float d = std::max(it.depth, 0.0f);
-            uint32_t bits;
-            std::memcpy(&bits, &d, sizeof bits);
-            keys[i] = {(static_cast<uint64_t>(rank) << 32) | bits, i};
-        }
-        std::sort(keys.begin(), keys.end());
-        for (size_t i = 0; i < keys.size(); ++i)
-            order[i] = keys[i].second;
+        return;
     }
+    // Few batches (by texture), and near to far inside each, so hidden pixels fail the depth
+    // test before they are shaded. One 64-bit key each: batch, then depth (a positive float's
+    // bits sort as the float does; what is behind the eye counts as depth 0).
+    std::vector<std::pair<uint64_t, uint32_t>>& keys = meshKeys_;
+    keys.resize(items.size());
+    std::unordered_map<uint64_t, uint32_t> batchRank;
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        const MeshItem& it = items[i];
+        uint64_t batch = (static_cast<uint64_t>(it.texture) << 1) | (it.unlit ? 1u : 0u);
+        auto rank = batchRank.try_emplace(batch, static_cast<uint32_t>(batchRank.size())).first->second;
+        float d = std::max(it.depth, 0.0f);
+        uint32_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        keys[i] = {(static_cast<uint64_t>(rank) << 32) | bits, i};
+    }
+    std::sort(keys.begin(), keys.end());
+    for (size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].second;
+}
 
-    // Every renderer's vertices in world space, one batch per texture. Large scenes are cut into
-    // pieces worked out side by side (the rasteriser's threads are idle until the draws come).
-    auto emit = [&](MeshPiece& piece, size_t lo, size_t hi) {
-        piece.vertices.clear();
-        piece.indices.clear();
-        piece.segments.clear();
-        auto byte = [](float v) {
-            return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-        };
-        for (size_t k = lo; k < hi; ++k) {
-            const Item& it = items[order[k]];
-            if (piece.segments.empty() || piece.segments.back().texture != it.texture ||
-                piece.segments.back().unlit != it.unlit)
-                piece.segments.push_back({it.texture, it.unlit, piece.indices.size(), 0});
-            const engine::Mesh& m = *it.mesh;
-            const MeshInfo& info = *it.info;
-            const float* M = glm::value_ptr(it.model); // column-major
-            const glm::mat3 turn3(it.model);
-            const glm::mat3 faceTurn = glm::transpose(glm::inverse(turn3));
-            // A face's area grows with the model's determinant over the normal's stretch.
-            const float det = std::abs(glm::determinant(turn3));
-            const bool closeUp = it.depth <= 0;
-            const uint8_t color[4] = {byte(it.color.r), byte(it.color.g), byte(it.color.b), byte(it.color.a)};
-            const bool hasNormals = m.normals.size() >= m.positions.size();
-            const bool hasUvs = m.uvs.size() >= m.positions.size();
-            if (piece.remap.size() < m.positions.size()) piece.remap.resize(m.positions.size(), -1);
-            piece.touched.clear();
-            // Pixels per world unit at this renderer, squared: for the size of its faces on screen.
-            const float ppu = cam.orthographic ? pixelsPerUnit : pixelsPerUnit / std::max(it.depth, 1e-3f);
-            const float ppu2 = ppu * ppu * det;
-            for (const MeshInfo::FaceGroup& g : info.groups) {
-                // Faces turned away from the camera are not sent at all, nor faces that would cover
-                // less than a third of a pixel (the far ends of sleepers and rails).
-                glm::vec3 n = faceTurn * g.normal;
-                glm::vec3 toEye = cam.orthographic
-                                      ? -cameraForward
-                                      : cameraPos - glm::vec3(it.model * glm::vec4(g.point, 1.0f));
-                float facing = n.x * toEye.x + n.y * toEye.y + n.z * toEye.z;
-                if (facing <= 0) continue;
-                if (!closeUp && g.area * facing * ppu2 < 0.33f * glm::length(toEye)) continue;
-                for (uint32_t index : g.triangles) {
-                    int32_t& slot = piece.remap[index];
-                    if (slot < 0) {
-                        slot = static_cast<int32_t>(piece.vertices.size());
-                        piece.touched.push_back(index);
-                        const engine::Vec3& p = m.positions[index];
-                        const engine::Vec3 vn = hasNormals ? m.normals[index] : g.normal;
-                        MeshVertex v;
-                        v.pos[0] = M[0] * p.x + M[4] * p.y + M[8] * p.z + M[12];
-                        v.pos[1] = M[1] * p.x + M[5] * p.y + M[9] * p.z + M[13];
-                        v.pos[2] = M[2] * p.x + M[6] * p.y + M[10] * p.z + M[14];
-                        v.normal[0] = M[0] * vn.x + M[4] * vn.y + M[8] * vn.z;
-                        v.normal[1] = M[1] * vn.x + M[5] * vn.y + M[9] * vn.z;
-                        v.normal[2] = M[2] * vn.x + M[6] * vn.y + M[10] * vn.z;
-                        v.uv[0] = hasUvs ? m.uvs[index].x : 0.0f;
-                        v.uv[1] = hasUvs ? m.uvs[index].y : 0.0f;
-                        std::memcpy(v.color, color, 4);
-                        piece.vertices.push_back(v);
-                    }
-                    piece.indices.push_back(static_cast<uint32_t>(slot));
+// The vertices of the ordered items lo..hi in world space, one segment per texture. Runs on a helper
+// thread beside others: it only reads the items and writes its own piece.
+void Renderer::emitMeshPiece(const MeshView& v, MeshPiece& piece, size_t lo, size_t hi) const {
+    piece.vertices.clear();
+    piece.indices.clear();
+    piece.segments.clear();
+    auto byte = [](float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
+    for (size_t k = lo; k < hi; ++k) {
+        const MeshItem& it = meshItems_[meshOrder_[k]];
+        if (piece.segments.empty() || piece.segments.back().texture != it.texture ||
+            piece.segments.back().unlit != it.unlit)
+            piece.segments.push_back({it.texture, it.unlit, piece.indices.size(), 0});
+        const engine::Mesh& m = *it.mesh;
+        const MeshInfo& info = *it.info;
+        const float* M = glm::value_ptr(it.model); // column-major
+        const glm::mat3 turn3(it.model);
+        const glm::mat3 faceTurn = glm::transpose(glm::inverse(turn3));
+        // A face's area grows with the model's determinant over the normal's stretch.
+        const float det = std::abs(glm::determinant(turn3));
+        const bool closeUp = it.depth <= 0;
+        const uint8_t color[4] = {byte(it.color.r), byte(it.color.g), byte(it.color.b), byte(it.color.a)};
+        const bool hasNormals = m.normals.size() >= m.positions.size();
+        const bool hasUvs = m.uvs.size() >= m.positions.size();
+        if (piece.remap.size() < m.positions.size()) piece.remap.resize(m.positions.size(), -1);
+        piece.touched.clear();
+        // Pixels per world unit at this renderer, squared: for the size of its faces on screen.
+        const float ppu = v.orthographic ? v.pixelsPerUnit : v.pixelsPerUnit / std::max(it.depth, 1e-3f);
+        const float ppu2 = ppu * ppu * det;
+        for (const MeshInfo::FaceGroup& g : info.groups) {
+            // Faces turned away from the camera are not sent at all, nor faces that would cover
+            // less than a third of a pixel (the far ends of sleepers and rails).
+            glm::vec3 n = faceTurn * g.normal;
+            glm::vec3 toEye = v.orthographic ? -v.cameraForward
+                                             : v.cameraPos - glm::vec3(it.model * glm::vec4(g.point, 1.0f));
+            float facing = n.x * toEye.x + n.y * toEye.y + n.z * toEye.z;
+            if (facing <= 0) continue;
+            if (!closeUp && g.area * facing * ppu2 < 0.33f * glm::length(toEye)) continue;
+            for (uint32_t index : g.triangles) {
+                int32_t& slot = piece.remap[index];
+                if (slot < 0) {
+                    slot = static_cast<int32_t>(piece.vertices.size());
+                    piece.touched.push_back(index);
+                    const engine::Vec3& p = m.positions[index];
+                    const engine::Vec3 vn = hasNormals ? m.normals[index] : g.normal;
+                    MeshVertex mv;
+                    mv.pos[0] = M[0] * p.x + M[4] * p.y + M[8] * p.z + M[12];
+                    mv.pos[1] = M[1] * p.x + M[5] * p.y + M[9] * p.z + M[13];
+                    mv.pos[2] = M[2] * p.x + M[6] * p.y + M[10] * p.z + M[14];
+                    mv.normal[0] = M[0] * vn.x + M[4] * vn.y + M[8] * vn.z;
+                    mv.normal[1] = M[1] * vn.x + M[5] * vn.y + M[9] * vn.z;
+                    mv.normal[2] = M[2] * vn.x + M[6] * vn.y + M[10] * vn.z;
+                    mv.uv[0] = hasUvs ? m.uvs[index].x : 0.0f;
+                    mv.uv[1] = hasUvs ? m.uvs[index].y : 0.0f;
+                    std::memcpy(mv.color, color, 4);
+                    piece.vertices.push_back(mv);
                 }
+                piece.indices.push_back(static_cast<uint32_t>(slot));
             }
-            for (uint32_t index : piece.touched)
-                piece.remap[index] = -1;
-            piece.segments.back().count = piece.indices.size() - piece.segments.back().first;
         }
-    };
-    constexpr size_t kItemsPerPiece = 1500;
-    const size_t pieceCount = std::clamp<size_t>(order.size() / kItemsPerPiece, 1, 6);
-    if (meshPieces_.size() < pieceCount) meshPieces_.resize(pieceCount);
-    {
-        std::vector<std::thread> helpers;
-        for (size_t p = 1; p < pieceCount; ++p)
-            helpers.emplace_back(emit, std::ref(meshPieces_[p]), order.size() * p / pieceCount,
-                                 order.size() * (p + 1) / pieceCount);
-        emit(meshPieces_[0], 0, order.size() / pieceCount);
-        for (std::thread& t : helpers)
-            t.join();
+        for (uint32_t index : piece.touched)
+            piece.remap[index] = -1;
+        piece.segments.back().count = piece.indices.size() - piece.segments.back().first;
     }
+}
+
+// Large scenes are cut into pieces worked out side by side (the rasteriser's threads are idle until the
+// draws come).
+size_t Renderer::emitMeshPieces(const MeshView& v) {
+    constexpr size_t kItemsPerPiece = 1500;
+    const size_t count = meshOrder_.size();
+    const size_t pieceCount = std::clamp<size_t>(count / kItemsPerPiece, 1, 6);
+    if (meshPieces_.size() < pieceCount) meshPieces_.resize(pieceCount);
+    std::vector<std::thread> helpers;
+    for (size_t p = 1; p < pieceCount; ++p)
+        helpers.emplace_back([this, &v, p, count, pieceCount] {
+            emitMeshPiece(v, meshPieces_[p], count * p / pieceCount, count * (p + 1) / pieceCount);
+        });
+    emitMeshPiece(v, meshPieces_[0], 0, count / pieceCount);
+    for (std::thread& t : helpers)
+        t.join();
+    return pieceCount;
+}
+
+// The pieces one after another, neighbouring segments of one texture joined into one batch.
+void Renderer::joinMeshPieces(size_t pieceCount, PreparedMeshes& out) const {
+    auto& batches = out.batches;
     for (size_t p = 0; p < pieceCount; ++p) {
         const MeshPiece& piece = meshPieces_[p];
         const auto base = static_cast<uint32_t>(out.vertices.size());
@@ -598,7 +608,19 @@ void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewPro
                 batches.push_back({seg.texture, seg.unlit, indexBase + seg.first, seg.count});
         }
     }
-    stats_.meshInstances += static_cast<int>(order.size());
+}
+
+void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view,
+                             float viewportHeight, bool transparentPass, PreparedMeshes& out) {
+    out.vertices.clear();
+    out.indices.clear();
+    out.batches.clear();
+    const MeshView v = meshView(cam, viewProj, view, viewportHeight);
+    collectMeshItems(v, transparentPass);
+    if (meshItems_.empty()) return;
+    orderMeshItems(transparentPass);
+    joinMeshPieces(emitMeshPieces(v), out);
+    stats_.meshInstances += static_cast<int>(meshOrder_.size());
 }
 
 void Renderer::submitMeshes(const engine::Camera& cam, const glm::mat4& viewProj,

@@ -80,12 +80,38 @@ class Renderer : public engine::ScreenCaptureBackend {
     void resolveTarget();
 
     struct PreparedMeshes;
+    struct MeshPiece;
     void drawCamera(engine::Camera& cam, int width, int height, const std::vector<engine::UIDrawItem>& ui,
                     const PreparedMeshes& opaque, const PreparedMeshes& transparent);
     void drawSky(const glm::mat4& viewProj);
-    /// @brief Culls, sorts and batches what a camera draws in one pass (no drawing; GL only for uploads).
+    /// @brief Culls, sorts and batches what a camera draws in one pass (no drawing; GL only for uploads):
+    /// collectMeshItems, orderMeshItems, emitMeshPieces and joinMeshPieces in turn.
     void prepareMeshes(const engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view,
                        float viewportHeight, bool transparentPass, PreparedMeshes& out);
+    /// @brief What one pass of a camera needs to know of it: where it looks from, its culling planes and
+    /// how large a world unit shows.
+    struct MeshView {
+        const engine::Camera* cam = nullptr;
+        glm::mat4 view{1.0f};
+        glm::vec3 cameraPos{0.0f}, cameraForward{0.0f, 0.0f, 1.0f};
+        bool orthographic = false;
+        float pixelsPerUnit = 1.0f;
+        glm::vec4 planes[6];
+    };
+    static MeshView meshView(const engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view,
+                             float viewportHeight);
+    /// @brief A transform's world matrix, its parents' kept in worldOfParent_ for the pass.
+    glm::mat4 worldMatrix(const engine::Transform& t);
+    /// @brief The mesh renderers of the pass that are in view and large enough to see, into meshItems_.
+    void collectMeshItems(const MeshView& v, bool transparentPass);
+    /// @brief meshOrder_: far to near for the transparent pass, by texture and then near to far otherwise.
+    void orderMeshItems(bool transparentPass);
+    /// @brief World-space vertices of the ordered items lo..hi, with the faces that cannot show left out.
+    void emitMeshPiece(const MeshView& v, MeshPiece& piece, size_t lo, size_t hi) const;
+    /// @brief emitMeshPiece over all items, on several threads for large scenes; the number of pieces.
+    size_t emitMeshPieces(const MeshView& v);
+    /// @brief Appends the pieces to out, joining neighbouring segments of one texture into one batch.
+    void joinMeshPieces(size_t pieceCount, PreparedMeshes& out) const;
     void submitMeshes(const engine::Camera& cam, const glm::mat4& viewProj, const PreparedMeshes& prepared,
                       bool transparentPass);
     void drawWorldQuads(engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view);
