@@ -35,9 +35,9 @@ GUN_LEVELS = {1, 4, 8}
 # The four locomotives of the career, as the gameplay scene spawns them: (template, visual child, name).
 LOCOMOTIVES = [
     ("Vehicles/trainLocomotor", "body", "Puffer"),
-    ("Vehicles/trainLocomotor", "body", "Highlander"),
-    ("Vehicles/trainLocomotor", "body", "Thunderbolt"),
-    ("Vehicles/trainLocomotor", "body", "Comet"),
+    ("Vehicles/trainLocomotor", "body", "Regional"),
+    ("Vehicles/trainLocomotor", "body", "Express"),
+    ("Vehicles/trainLocomotor", "body", "Bullet"),
 ]
 
 LINKS = {
@@ -247,9 +247,11 @@ def showroom_screen():
     card = obj("InfoCard", [rt_box(60, 0, 620, 600, anchor=(0, 0.5), pivot=(0, 0.5)), image(C["glass"])], [
         lbl("TextHeading", "Locomotive shed", rt_box(0, 30, 620, 70, anchor=(0.5, 0), pivot=(0.5, 0)), 48,
             C["gold"], style="Bold"),
+        lbl("TextLocomotiveName", LOCOMOTIVES[0][2], rt_box(0, 96, 560, 64, anchor=(0.5, 0), pivot=(0.5, 0)), 44,
+            C["text"], style="Bold"),
         lbl("TextHint", "\u25c0 \u25b6 to look around, then pick the one you drive.",
-            rt_box(0, 104, 560, 80, anchor=(0.5, 0), pivot=(0.5, 0)), 28, C["muted"]),
-        obj("PricePanel", [rt_box(0, 210, 520, 110, anchor=(0.5, 0), pivot=(0.5, 0)), image(C["panel2"])], [
+            rt_box(0, 160, 560, 70, anchor=(0.5, 0), pivot=(0.5, 0)), 26, C["muted"]),
+        obj("PricePanel", [rt_box(0, 250, 520, 110, anchor=(0.5, 0), pivot=(0.5, 0)), image(C["panel2"])], [
             icon("Coin", "coin", rt_box(24, 0, 72, 72, anchor=(0, 0.5), pivot=(0, 0.5))),
             lbl("TextPriceLabel", "Price", rt_box(112, 0, 140, 80, anchor=(0, 0.5), pivot=(0, 0.5)), 32,
                 C["muted"], "MiddleLeft"),
@@ -261,7 +263,10 @@ def showroom_screen():
         btn("ButtonUnlock", "Unlock", rt_box(0, -140, 520, 110, anchor=(0.5, 1), pivot=(0.5, 0)),
             [binding("ShowroomController", "unlockTrain")], color=C["goldDark"], size=42, active=False),
     ])
-    return obj("ShowroomUI", [rt_stretch(), comp("EnableTrainSelectionStuff", Trainstuff=ref("ShowroomController"))], [
+    return obj("ShowroomUI", [
+        rt_stretch(), comp("EnableTrainSelectionStuff", Trainstuff=ref("ShowroomController")),
+        comp("ShowroomNameplate", showroom=ref("ShowroomController"), names=[n for _, _, n in LOCOMOTIVES],
+             nameText=ref(CANVAS + "/ShowroomUI/InfoCard/TextLocomotiveName"))], [
         back_button(),
         card,
         obj("LockImage", [rt_box(200, -250, 160, 160, anchor=(0.5, 0.5)),

@@ -1,7 +1,11 @@
 #include "menus/ShowroomModel.h"
 
+#include "engine/ui/Text.h"
+#include "menus/TrainSelectionScript.h"
+
 SY_COMPONENT(ShowroomModel);
 SY_COMPONENT(ShowroomTurntable);
+SY_COMPONENT(ShowroomNameplate);
 
 void ShowroomModel::declare(engine::TypeBuilder<ShowroomModel>& t) {
     t.field("locomotiveTemplate", &ShowroomModel::locomotiveTemplate)
@@ -32,4 +36,18 @@ void ShowroomTurntable::declare(engine::TypeBuilder<ShowroomTurntable>& t) {
 
 void ShowroomTurntable::Update() {
     transform().rotate(engine::Vec3(0.0f, degreesPerSecond * engine::Time::deltaTime(), 0.0f));
+}
+
+void ShowroomNameplate::declare(engine::TypeBuilder<ShowroomNameplate>& t) {
+    t.field("showroom", &ShowroomNameplate::showroom)
+        .field("names", &ShowroomNameplate::names)
+        .field("nameText", &ShowroomNameplate::nameText);
+}
+
+void ShowroomNameplate::Update() {
+    if (!showroom || !nameText) return;
+    const int i = showroom->CurrentTrainNumber;
+    const std::string& name =
+        i >= 0 && i < static_cast<int>(names.size()) ? names[static_cast<size_t>(i)] : "";
+    if (nameText->text != name) nameText->text = name;
 }

@@ -4,6 +4,12 @@
 #include "engine/Engine.h"
 
 #include <string>
+#include <vector>
+
+namespace engine {
+class Text;
+}
+class TrainSelectionScript;
 
 class ShowroomModel : public engine::Component {
   public:
@@ -21,6 +27,19 @@ class ShowroomModel : public engine::Component {
 
   private:
     engine::Ref<engine::GameObject> model_;
+};
+
+/// The name of the locomotive in view, on the showroom's card.
+class ShowroomNameplate : public engine::Component {
+  public:
+    engine::Ref<TrainSelectionScript> showroom;
+    /// One name per locomotive, by index.
+    std::vector<std::string> names;
+    engine::Ref<engine::Text> nameText;
+
+    void Update() override;
+
+    static void declare(engine::TypeBuilder<ShowroomNameplate>& t);
 };
 
 /// Turns its object slowly about the vertical axis, like a turntable with a locomotive on show.

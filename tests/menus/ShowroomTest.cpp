@@ -82,9 +82,14 @@ TEST_F(ShowroomTest, OneCoinShortOpensTheStoreAndStoresNothing) {
 TEST_F(ShowroomTest, UnlockingTheThirdUnlocksTheFirstAndSecondForThePriceOfTheThirdOnly) {
     openShowroom(0);
     wallet()->setTotalCoins(price(3) + 37);
+    auto* plate = ui("ShowroomUI")->getComponent<ShowroomNameplate>();
+    ASSERT_NE(plate, nullptr);
+    ASSERT_EQ(plate->names.size(), 4u);
     for (int i = 1; i <= 3; ++i) {
         right();
         EXPECT_EQ(storedInt("Selected_Train"), i) << "stepping onto a locked locomotive still stores it";
+        EXPECT_EQ(textOf("ShowroomUI/InfoCard/TextLocomotiveName"), plate->names[static_cast<size_t>(i)]);
+        EXPECT_NE(plate->names[static_cast<size_t>(i)], plate->names[static_cast<size_t>(i - 1)]);
         EXPECT_TRUE(lockShown());
     }
     EXPECT_FALSE(showing("ShowroomUI/ButtonRight"));
