@@ -6,9 +6,12 @@
 // errors, or a file appearing outside the data folder stops the run.
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
+#include "engine/TextEscape.h"
 #include "storage/CommonStaticData.h"
 #include "storage/CreatedRoadsAPI.h"
+#include "storage/TrackNameRules.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +88,21 @@ void useAsName(const std::string& name) {
 
 } // namespace
 
+// A name the builder takes for a new layout is text, is never cut at "_" when listed, is never taken for a
+// picture, and names a plain file of the data folder.
+void checkTrackName(const std::string& name) {
+    namespace Rules = Ardent::RailKit::TrackNameRules;
+    if (Rules::check(name, CreatedRoadsAPI::namePrefixRailAndRoad) != Rules::Problem::None) return;
+    std::string lower = name;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!engine::isValidUtf8(name)) broken("a name that is no text was taken", name);
+    if (name.find('_') != std::string::npos) broken("a name with '_' was taken", name);
+    if (lower.find(".png") != std::string::npos) broken("a name with '.png' was taken", name);
+    if (!CommonStaticData::isAcceptedFileName(CreatedRoadsAPI::namePrefixRailAndRoad + name))
+        broken("a name the store refuses was taken", name);
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // A memory-backed folder when there is one: every save is flushed to the disk.
     fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
@@ -106,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readAsLayout(input);
     fs::remove(g_data / "KartTrackData_fuzz");
     useAsName(input);
+    checkTrackName(input);
     if (size >= 2) {
         try {
             std::string cut = CommonStaticData::getValueBetweenChar(input[0], input[1], input.substr(2));
