@@ -108,6 +108,12 @@ void RkRoadCarController::survey() {
     tarmac_.clear();
     crossings_.clear();
     for (GameObject* block : GameObject::findGameObjectsWithTag(kTagRailBlock)) {
+        // The tarmac reaches a little past its cell to close the joins; at a dead end the road stops at
+        // the cell's edge all the same.
+        engine::Vec3 cellHalf{1e9f};
+        if (auto* box = block->getComponent<engine::BoxCollider>())
+            cellHalf = glm::abs(box->size() * block->transform().lossyScale()) * 0.5f;
+        const engine::Vec3 cellCentre = block->transform().position();
         block->visit([&](GameObject* g) {
             if (g->name().rfind(kAsphaltMark, 0) != 0) return;
             const engine::Transform& t = g->transform();
@@ -118,6 +124,8 @@ void RkRoadCarController::survey() {
             m.along = glm::normalize(t.rotation() * engine::Vec3(0, 0, 1));
             m.halfWidth = s.x * 0.5f;
             m.halfLength = s.z * 0.5f;
+            m.cellCentre = cellCentre;
+            m.cellHalf = cellHalf;
             tarmac_.push_back(m);
         });
         if (!block->getComponent<RkRailBarriersController>()) continue;
@@ -134,8 +142,10 @@ bool RkRoadCarController::onRoad(engine::Vec3 point) {
     for (const Tarmac& m : tarmac_) {
         engine::Vec3 d = point - m.centre;
         d.y = 0.0f;
-        if (std::fabs(glm::dot(d, m.across)) <= m.halfWidth &&
-            std::fabs(glm::dot(d, m.along)) <= m.halfLength)
+        if (std::fabs(glm::dot(d, m.across)) > m.halfWidth || std::fabs(glm::dot(d, m.along)) > m.halfLength)
+            continue;
+        if (std::fabs(point.x - m.cellCentre.x) <= m.cellHalf.x &&
+            std::fabs(point.z - m.cellCentre.z) <= m.cellHalf.z)
             return true;
     }
     return false;

@@ -55,6 +55,7 @@ class RkRoadCarController : public engine::Component {
     struct Tarmac {
         engine::Vec3 centre, across, along;
         float halfWidth, halfLength;
+        engine::Vec3 cellCentre, cellHalf; // the cell of the piece it belongs to
     };
     struct Crossing {
         engine::Ref<engine::GameObject> block;

@@ -104,7 +104,9 @@ void RunningLayout::changeCamera() {
 }
 
 void RunningLayout::gotClickOnTrainSpeed(GameObject* _go) {
-    if (_go) RunningMode::changeSpeed(currentActiveLocomotor.get(), _go->name());
+    // The followed locomotive, even one standing still: it sends no report to make it the driven one, and
+    // waiting for one would leave a stopped train that the camera came back to stuck for good.
+    if (_go) RunningMode::changeSpeed(followedLocomotive(), _go->name());
 }
 
 void RunningLayout::gotTrainChangeRailBlock(std::string blockId) {

@@ -49,6 +49,9 @@ std::vector<engine::Ref<SplineWalker>>& locomotives() {
 constexpr size_t kMaxTrainBlocks = 64;
 // Blocks the line ahead is followed through at most (a ring shorter than the reach ends there).
 constexpr int kMaxHops = 16;
+// Adjacent blocks meet at coinciding end nodes; the nearest node of another block farther than this is
+// no continuation (a buffer stop, or a gap left in the layout), and a train does not jump to it.
+constexpr float kMaxJoinGap = 5.0f;
 
 float flatDistance2(Vec3 a, Vec3 b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -205,21 +208,41 @@ engine::GameObject* SplineWalker::trainObject() const {
 // ---------------------------------------------------------------- physics step
 
 void SplineWalker::FixedUpdate() {
+    if (!isLocomotor) {
+        // A wagon its locomotive claimed moves in the locomotive's step, right after it, so that the
+        // whole train stops and goes in the same step and its couplings keep their length.
+        SplineWalker* loco = locomotiveWalker();
+        if (loco && loco->isActiveAndEnabled() &&
+            std::find_if(loco->allLocomotorVagonsList.begin(), loco->allLocomotorVagonsList.end(),
+                         [&](const auto& w) { return w.get() == gameObject(); }) !=
+                loco->allLocomotorVagonsList.end())
+            return;
+        wagonStep();
+        return;
+    }
     if (compareTag(Names::kPlayerTag))
         if (RailLevel* level = levelController()) level->displaySpeed(speed);
+    if (vehicleAhead())
+        OnColliding();
+    else
+        OnNotColliding();
+    moveStep();
+    for (const auto& w : allLocomotorVagonsList)
+        if (GameObject* g = w.get())
+            if (SplineWalker* ww = g->getComponent<SplineWalker>(); ww && ww->isActiveAndEnabled())
+                ww->wagonStep();
+}
 
-    if (isLocomotor) {
-        if (vehicleAhead())
-            OnColliding();
-        else
-            OnNotColliding();
-    } else if (SplineWalker* loco = locomotiveWalker()) {
+void SplineWalker::wagonStep() {
+    if (SplineWalker* loco = locomotiveWalker()) {
         speed = loco->speed;
         canMove = loco->canMove;
     }
+    moveStep();
+}
 
+void SplineWalker::moveStep() {
     if (!useRkPath || !canMove) return;
-
     try {
         pathNodes* path = _pathNodes.at(static_cast<size_t>(currentPathNode)).get();
         if (!path) return;
@@ -330,7 +353,7 @@ bool SplineWalker::nodeAfterTarget(Vec3& at) {
     }
     if (n == 0 || static_cast<size_t>(currentWayPoint) + 1 != n || !path->nodes.back()) return false;
     const Hop* h = hopFrom(path->nodes.back().get());
-    if (!h) return false;
+    if (!h || !h->joined) return false;
     bool forward = true;
     pathNodes* next = pathTaken(*h, forward);
     if (!next || next->nodes.size() < 2) return false;
@@ -363,6 +386,7 @@ const SplineWalker::Hop* SplineWalker::hopFrom(GameObject* lastNode) {
     h.from = lastNode;
     h.entry = entry;
     h.block = entry->root();
+    h.joined = glm::length(entry->transform().position() - lastNode->transform().position()) <= kMaxJoinGap;
     for (pathNodes* p : entry->root()->getComponentsInChildren<pathNodes>())
         h.paths.emplace_back(p);
     h.sw = entry->root()->getComponentInChildren<RkRotateRailSwitch>();
@@ -420,6 +444,7 @@ pathNodes* SplineWalker::pathTaken(const Hop& hop, bool& forward) const {
 
 void SplineWalker::lineAhead(float reach) {
     line_.clear();
+    lineDeadEnd_ = false;
     const Vec3 here = transform().position();
     line_.push_back(here);
     pathNodes* path = currentPathNode >= 0 && static_cast<size_t>(currentPathNode) < _pathNodes.size()
@@ -442,7 +467,11 @@ void SplineWalker::lineAhead(float reach) {
     GameObject* end = n > 0 ? path->nodes.back().get() : nullptr;
     for (int hop = 0; hop < kMaxHops && end; ++hop) {
         const Hop* h = hopFrom(end);
-        if (!h) return;
+        if (!h || !h->joined) {
+            lineDeadEnd_ = true;
+            lineLength_ = length;
+            return;
+        }
         bool forward = true;
         pathNodes* next = pathTaken(*h, forward);
         if (!next) return;
@@ -456,13 +485,23 @@ void SplineWalker::lineAhead(float reach) {
 bool SplineWalker::vehicleAhead() {
     const engine::GameObject* mine = trainObject();
     const Vec3 here = transform().position();
-    float myHalfWidth = 1.5f;
+    float myHalfWidth = 1.5f, myHalfLength = 4.5f;
     const auto& all = TrackObstacles::all();
+    for (const auto& o : all)
+        if (o.object.get() == gameObject()) myHalfWidth = o.halfSize.x, myHalfLength = o.halfSize.z;
+    // In an end block a train turned round or restarted toward the buffer stands with its nose at the
+    // end of the line instead of running into the buffer.
+    if (pathNodes* p = currentPathNode >= 0 && static_cast<size_t>(currentPathNode) < _pathNodes.size()
+                           ? _pathNodes[static_cast<size_t>(currentPathNode)].get()
+                           : nullptr;
+        p && p->isRailEndBlock) {
+        lineAhead(myHalfLength + 1.0f);
+        if (lineDeadEnd_ && lineLength_ <= myHalfLength + 0.5f) return true;
+    }
     bool anyNear = false;
     for (const auto& o : all) {
         GameObject* g = o.object.get();
         if (!g) continue;
-        if (g == gameObject()) myHalfWidth = o.halfSize.x;
         if (o.train == mine || !g->activeInHierarchy()) continue;
         const float reach = kLookAhead + o.halfSize.z + o.halfSize.x;
         if (flatDistance2(g->transform().position(), here) <= reach * reach) anyNear = true;
@@ -580,10 +619,18 @@ bool SplineWalker::reverseTrain() {
         return glm::length(a->transform().position() - here) < glm::length(b->transform().position() - here);
     });
     std::vector<pathNodes*> paths;
+    auto turnRound = [&](pathNodes* p) {
+        if (std::find(paths.begin(), paths.end(), p) == paths.end()) paths.push_back(p);
+    };
     for (SplineWalker* v : train) {
         pathNodes* p = v->_pathNodes.at(static_cast<size_t>(v->currentPathNode)).get();
         if (!p) return false;
-        if (std::find(paths.begin(), paths.end(), p) == paths.end()) paths.push_back(p);
+        turnRound(p);
+        // The two paths of a switch block always run the same way: both are turned round together.
+        GameObject* block = p->gameObject()->root();
+        if (block->getComponentInChildren<RkRotateRailSwitch>())
+            for (pathNodes* sibling : block->getComponentsInChildren<pathNodes>())
+                turnRound(sibling);
     }
     // Paths are shared: turning one round under another train would send that train back too.
     for (const auto& o : TrackObstacles::all()) {
@@ -691,7 +738,8 @@ void SplineWalker::chooseNextPath() {
     if (!reached) throw std::runtime_error("the node reached at the end of the path is gone");
     newPathNodeGO = getClosestNodeFromLastBNode(reached);
     GameObject* entry = newPathNodeGO.get();
-    if (!entry) throw std::runtime_error("no node of another block near '" + reached->path() + "'");
+    if (!entry || glm::length(entry->transform().position() - reached->transform().position()) > kMaxJoinGap)
+        throw std::runtime_error("no node of another block near '" + reached->path() + "'");
     GameObject* blockRoot = entry->root();
     std::vector<pathNodes*> paths = blockRoot->getComponentsInChildren<pathNodes>();
     const bool fromStart = entersAtStart(entry);

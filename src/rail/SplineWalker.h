@@ -89,6 +89,8 @@ class SplineWalker : public engine::Component {
 
   private:
     void _move();
+    void moveStep();
+    void wagonStep();
     void OnColliding();
     void OnNotColliding();
     void checkForNodesOrder(pathNodes* pathNodesRoot);
@@ -106,6 +108,7 @@ class SplineWalker : public engine::Component {
         engine::Ref<engine::GameObject> from, entry, block;
         std::vector<engine::Ref<pathNodes>> paths;
         engine::Ref<RkRotateRailSwitch> sw;
+        bool joined = true; // the entry node meets the path's end
     };
     void lineAhead(float reach);
     const Hop* hopFrom(engine::GameObject* lastNode);
@@ -132,6 +135,8 @@ class SplineWalker : public engine::Component {
     engine::Vec3 headingTarget_{0.0f}, headingFrom_{0.0f};
     bool hasHeading_ = false;
     std::vector<engine::Vec3> line_;
+    bool lineDeadEnd_ = false; // the line ends where no block follows, lineLength_ ahead
+    float lineLength_ = 0.0f;
     std::vector<Hop> hops_;
     std::uint64_t hopsVersion_ = 0;
     // Locomotive: the blocks from the one under its last vehicle to its own, oldest first.
