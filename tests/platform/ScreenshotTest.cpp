@@ -319,3 +319,42 @@ TEST(WindowScreenshot, PicturesShowTheRightWayUpOnMeshesSpritesAndTheUI) {
 }
 
 } // namespace
+
+TEST(WindowScreenshot, F3ShowsTheDiagnosticsOverlayWhichCapturesLeaveOutUnlessAsked) {
+    platform_test::ScratchDir dir;
+    std::string log;
+    auto file = [&](const char* n) { return (dir / n).string(); };
+    ASSERT_EQ(runWindowed(dir, kScene,
+                          "frames 3\nscreenshot " + file("before.png") +
+                              "\nkey down F3\nkey up F3\nframes 20\nscreenshot " + file("shown.png") +
+                              "\nscreenshot " + file("asked.png") +
+                              " overlay\nkey down F3\nkey up F3\nframes 2\n" + "screenshot " +
+                              file("hidden.png") + " overlay\n",
+                          log),
+              0)
+        << log;
+    auto before = readPicture(dir / "before.png"), shown = readPicture(dir / "shown.png");
+    auto asked = readPicture(dir / "asked.png"), hidden = readPicture(dir / "hidden.png");
+    ASSERT_TRUE(before && shown && asked && hidden) << log;
+    // The overlay's corner of the window: dark behind light lines of text.
+    const int w = 320, h = 90;
+    int changed = 0, bright = 0, darker = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Rgb b = at(*before, x, y), s = at(*shown, x, y), a = at(*asked, x, y), o = at(*hidden, x, y);
+            auto same = [](Rgb p, Rgb q) {
+                return std::abs(p.r - q.r) < 0.02f && std::abs(p.g - q.g) < 0.02f &&
+                       std::abs(p.b - q.b) < 0.02f;
+            };
+            EXPECT_TRUE(same(b, s)) << "a capture that does not ask leaves the overlay out, at " << x << ","
+                                    << y;
+            EXPECT_TRUE(same(b, o)) << "F3 again hides it, at " << x << "," << y;
+            if (same(b, s) && same(b, o) && !same(b, a)) ++changed;
+            if (a.r > 0.8f && a.g > 0.8f) ++bright;
+            if (a.r + a.g + a.b < (b.r + b.g + b.b) * 0.5f) ++darker;
+            if (HasFailure()) return;
+        }
+    EXPECT_GT(changed, w * h / 2) << "the capture that asks shows the overlay";
+    EXPECT_GT(darker, w * h / 3) << "on a dark box";
+    EXPECT_GT(bright, 200) << "with light text";
+}

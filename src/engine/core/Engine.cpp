@@ -89,6 +89,13 @@ static void step(RoutineState& s) {
     }
 }
 
+int Engine::activeRoutineCount() const {
+    int n = 0;
+    for (const auto& r : routines_)
+        if (!r->stopped && !r->finished) ++n;
+    return n;
+}
+
 int Engine::startRoutine(Component* c, Routine r) {
     if (!r.valid()) return 0;
     if (!c || !c->gameObject()->activeInHierarchy()) {

@@ -139,6 +139,8 @@ public:
     void cancelTimers(const Component* c, std::string_view name, bool all);
     bool hasTimer(const Component* c, std::string_view name, bool any) const;
     int startRoutine(Component* c, Routine r);
+    /// @brief Routines started and not yet ended or stopped.
+    int activeRoutineCount() const;
     void stopRoutine(const Component* c, int id);
     void stopRoutines(const Component* c);
     void forEachRoot(const std::function<void(GameObject*)>& f) const;

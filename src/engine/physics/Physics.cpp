@@ -21,6 +21,9 @@ std::vector<RaycastHit> Physics::raycastAll(Vec3 origin, Vec3 direction, float m
 
 void Physics::setGravity(Vec3 g) { detail::PhysicsWorld::get().setGravity(g); }
 Vec3 Physics::gravity() { return detail::PhysicsWorld::get().gravity(); }
+int Physics::bodyCount() {
+    return static_cast<int>(detail::PhysicsWorld::get().bodyCount());
+}
 void Physics::syncTransforms() { detail::PhysicsWorld::get().syncNow(); }
 
 namespace {

@@ -88,6 +88,8 @@ public:
     /// @brief Gravity of every dynamic body that uses it; (0, -9.81, 0) at start.
     static void setGravity(Vec3 g);
     static Vec3 gravity();
+    /// @brief Rigidbodies in the world now (simulated or following their objects).
+    static int bodyCount();
 
     /// @brief Takes up every transform change now, for queries later in the same frame.
     static void syncTransforms();

@@ -229,6 +229,11 @@ void Renderer::present(int width, int height) {
 std::shared_ptr<engine::Texture2D> Renderer::captureFrame() {
     if (!haveFrame_ || !target_.fbo) return nullptr;
     int w = frameWidth_, h = frameHeight_;
+    if (!captureOverlay_.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+        drawOverlay(captureOverlay_, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     std::vector<uint8_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

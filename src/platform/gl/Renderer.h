@@ -50,6 +50,11 @@ class Renderer : public engine::ScreenCaptureBackend {
 
     /// @brief The last frame drawn, top row first.
     std::shared_ptr<engine::Texture2D> captureFrame() override;
+    /// @brief Draws the diagnostics overlay's lines into the bound framebuffer (the window's, after present).
+    void drawOverlay(const std::vector<std::string>& lines, int width, int height);
+    /// @brief Lines the next captures draw over the frame (empty: captures show the frame alone). They
+    /// stay in the frame target until the next frame is drawn.
+    void setCaptureOverlay(std::vector<std::string> lines) { captureOverlay_ = std::move(lines); }
 
     struct Stats {
         int drawCalls = 0;
@@ -205,6 +210,7 @@ class Renderer : public engine::ScreenCaptureBackend {
     Target target_;
     int wantSamples_ = 0;
     int frameWidth_ = 0, frameHeight_ = 0;
+    std::vector<std::string> captureOverlay_;
     bool haveFrame_ = false;
     Stats stats_;
     GpuCache cache_;

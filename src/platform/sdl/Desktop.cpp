@@ -7,6 +7,7 @@
 #include "engine/script/SessionRecorder.h"
 #include "engine/render/Screen.h"
 #include "platform/DesktopApplication.h"
+#include "platform/DiagnosticsOverlay.h"
 #include "platform/Window.h"
 #include "platform/gl/Renderer.h"
 #include "platform/openal/OpenALAudio.h"
@@ -95,13 +96,19 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
     bool haveScript = !o.script.empty();
     engine::ScriptRunner::registerCommand(
         "screenshot", [&window](engine::ScriptRunner&, const engine::ScriptRunner::Line& l) {
-            if (l.rest.empty()) throw engine::ScriptError("usage: screenshot FILE");
+            if (l.rest.empty()) throw engine::ScriptError("usage: screenshot FILE [overlay]");
             if (!window.hasFrame())
                 throw engine::ScriptError("nothing has been drawn yet (wait a frame first)");
+            // The diagnostics overlay is only in a capture that asks for it, and only while it is shown.
+            std::string name = l.rest;
+            bool withOverlay = l.args.size() > 1 && l.args.back() == "overlay";
+            if (withOverlay) name = name.substr(0, name.find_last_not_of(" \t", name.size() - 8) + 1);
             std::error_code ec;
-            std::filesystem::path file = std::filesystem::absolute(l.rest, ec);
-            if (ec || !engine::ScreenCapture::captureToPNG(file.string()))
-                throw engine::ScriptError("cannot write the screen capture " + l.rest);
+            std::filesystem::path file = std::filesystem::absolute(name, ec);
+            if (withOverlay) window.renderer().setCaptureOverlay(window.overlay());
+            bool ok = !ec && engine::ScreenCapture::captureToPNG(file.string());
+            window.renderer().setCaptureOverlay({});
+            if (!ok) throw engine::ScriptError("cannot write the screen capture " + name);
         });
     engine::ScriptRunner::registerCommand(
         "window", [&window](engine::ScriptRunner& r, const engine::ScriptRunner::Line& l) {
@@ -137,6 +144,7 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
     const bool bench = d.benchFrames > 0;
     std::vector<double> frameTimes;
     if (bench) frameTimes.reserve(static_cast<size_t>(d.benchFrames));
+    DiagnosticsOverlay overlay;
     auto last = Clock::now();
     bool first = true;
     int code = 0;
@@ -166,6 +174,15 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
         window.applySettings(bench);
         recorder.beforeFrame();
         e.frame(dt);
+        if (engine::Input::getKeyDown(engine::Key::F3)) overlay.toggle();
+        {
+            auto end = Clock::now();
+            const auto& st = window.renderer().stats();
+            overlay.frameDone(std::chrono::duration<double>(end.time_since_epoch()).count(),
+                              std::chrono::duration<double, std::milli>(end - start).count(),
+                              {st.drawCalls, st.meshTriangles});
+            window.setOverlay(overlay.lines());
+        }
         if (bench) {
             frameTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             if (static_cast<int>(frameTimes.size()) >= d.benchFrames) break;

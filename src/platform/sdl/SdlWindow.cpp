@@ -281,6 +281,7 @@ void SdlWindow::drawScene() {
 void SdlWindow::present() {
     if (!drawn_) return;
     renderer_->present(pixelWidth_, pixelHeight_);
+    renderer_->drawOverlay(overlay_, pixelWidth_, pixelHeight_);
     SDL_GL_SwapWindow(window_);
 }
 

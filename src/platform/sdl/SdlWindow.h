@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 typedef void* SDL_GLContext;
@@ -57,6 +58,9 @@ class SdlWindow {
     void restoreFullscreen(const engine::RunOptions& options);
     /// @brief Store key of the full screen choice: an int, 1 full screen, 0 a window.
     static constexpr const char* kFullscreenKey = "windowFullScreen";
+    /// @brief Lines of the diagnostics overlay drawn over the window from the next frame (empty: none).
+    void setOverlay(std::vector<std::string> lines) { overlay_ = std::move(lines); }
+    const std::vector<std::string>& overlay() const { return overlay_; }
 
     gl::Renderer& renderer() { return *renderer_; }
     bool hasFrame() const { return drawn_; }
@@ -68,6 +72,7 @@ class SdlWindow {
     void handle(const SDL_Event& ev, bool& quit, bool& cancelClip);
     engine::Vec2 toPixels(int x, int y) const;
 
+    std::vector<std::string> overlay_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<gl::Renderer> renderer_;
