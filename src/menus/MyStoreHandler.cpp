@@ -1,8 +1,8 @@
 #include "menus/MyStoreHandler.h"
 
+#include "kit/ProgressKeys.h"
 #include "menus/MenuServices.h"
 #include "menus/Menus_Script_Handler.h"
-#include "kit/ProgressKeys.h"
 
 #include <limits>
 

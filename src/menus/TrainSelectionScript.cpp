@@ -2,10 +2,10 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/ui/Text.h"
+#include "kit/ProgressKeys.h"
 #include "menus/CoinCounterText.h"
 #include "menus/Menus_Script_Handler.h"
 #include "menus/MyStoreHandler.h"
-#include "kit/ProgressKeys.h"
 #include "menus/SoundManager_Script.h"
 
 #include <string>
