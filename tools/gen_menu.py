@@ -33,12 +33,18 @@ TRAIN_LEVELS = {1, 3, 4, 6, 7, 8, 10, 11, 13, 15}
 GUN_LEVELS = {1, 4, 8}
 
 # The four locomotives of the career, as the gameplay scene spawns them: (template, visual child, name).
-LOCOMOTIVES = [
-    ("Vehicles/trainLocomotor", "body", "Puffer"),
-    ("Vehicles/trainLocomotor", "body", "Regional"),
-    ("Vehicles/trainLocomotor", "body", "Express"),
-    ("Vehicles/trainLocomotor", "body", "Bullet"),
-]
+# Until the career's templates are there, the builder's locomotive stands in on every platform.
+LOCOMOTIVE_NAMES = ["Puffer", "Regional", "Express", "Bullet"]
+
+
+def locomotives():
+    career = [("Career/Trains/train%d" % i, "Model") for i in range(4)]
+    if all(os.path.exists(os.path.join(g.RES, t + ".json")) for t, _ in career):
+        return [(t, c, n) for (t, c), n in zip(career, LOCOMOTIVE_NAMES)]
+    return [("Vehicles/trainLocomotor", "body", n) for n in LOCOMOTIVE_NAMES]
+
+
+LOCOMOTIVES = locomotives()
 
 LINKS = {
     "fb_Link": "https://switchyard.example.org/facebook",
