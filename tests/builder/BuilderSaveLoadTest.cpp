@@ -165,6 +165,25 @@ TEST_F(BuilderSaveLoad, ALoadedLayoutIsSavedBackIntoItsOwnFileAndNoOther) {
     EXPECT_TRUE(cellEmpty(5)) << "the save went through and restarted the scene";
 }
 
+TEST_F(BuilderSaveLoad, AfterPlayingALoadedLayoutAndComingBackTheSaveStillKeepsItWhole) {
+    writeLayout("RailAndRoad_my", {"base(1)#railStraightH"});
+    const std::vector<std::string> stored = {"base(0)#railEndW", "base(1)#rail_train@0@E", "base(2)#railEndE",
+                                             "base(200)#railStraightH"};
+    writeLayout("RailAndRoad_my_yard", stored);
+    loadFromList("RailAndRoad_my_yard");
+    play(std::string("click ") + kCanvas + "ButtonCreateTrack\n");
+    ASSERT_TRUE(runUntil(
+        [&] { return controller()->railGameMode == RkTrainGameController::RailGameMode::Running; }, 10.0));
+    // Escape leaves running mode for the editor with the same layout (a reload of the scene).
+    play("key down Escape\nframes 1\nkey up Escape\nframes 2\n");
+    ASSERT_EQ(controller()->railGameMode, RkTrainGameController::RailGameMode::Setting);
+    EXPECT_EQ(nameField()->text(), "my_yard");
+    clickSave();
+    EXPECT_EQ(message(), RkTrainGameController::savedMessage("my_yard")) << "saved back, not refused";
+    EXPECT_EQ(sorted(readLines("RailAndRoad_my_yard")), sorted(stored));
+    EXPECT_EQ(readLines("RailAndRoad_my"), std::vector<std::string>{"base(1)#railStraightH"});
+}
+
 TEST_F(BuilderSaveLoad, NewNamesThatWouldReachAnotherLayoutOrAreNoTextAreRefusedWithTheGridKept) {
     writeLayout("RailAndRoad_my", {"base(1)#railStraightH"});
     writeLayout("RailAndRoad_Loop", {"base(1)#railCurveNE"});
