@@ -409,7 +409,7 @@ def sliding_panel(name, rect_comp, body_children, controller, open_at_start=Fals
 
 
 # How far each kind of sliding panel's Body moves out of view when closed (canvas units, y down).
-SLIDES = {"panelSlideLeft": (-620, 0), "panelSlideRight": (820, 0), "panelSlideDown": (0, 620)}
+SLIDES = {"panelSlideLeft": (-620, 0), "panelSlideRight": (820, 0), "panelSlideUp": (0, -720)}
 
 
 def slide_controller(fname, offset, seconds=0.25):
@@ -771,14 +771,15 @@ def builder_scene():
         sliders.append(fix_slider_refs(settings_slider(name, rt_box(210, y + 8, 440, 40), setting, v),
                                        settings_path + name))
     settings_h = 64 + (len(rows) + 2) * 76 + 56
-    # Over the foot of the palette, so the grid stays in sight while its view is set.
-    settings = sliding_panel("PanelSettings", rt_edges(right=20, bottom=20, w=680, h=settings_h, centred=True), [
+    # In the grid's top right corner, clear of the palette and the bars; it slides down from the top.
+    settings = sliding_panel("PanelSettings", rt_edges(right=PALETTE_W + 32, top=166, w=680, h=settings_h,
+                                                       centred=True), [
         label("TextSettingsTitle", "View (clicks on the grid wait while this is open)", rt_box(0, 8, 680, 44), 22,
               COL["text"], style="Bold"),
     ] + sliders + [
         button("ButtonCloseSettings", "Close", rt_edges(right=20, bottom=12, w=160, h=44), "gotButtonController",
                target="CanvasViewSettings/PanelSettings", size=24),
-    ], "panelSlideDown", others=["GameController/CanvasBuilder/PanelCreatedTracks"])
+    ], "panelSlideUp", others=["GameController/CanvasBuilder/PanelCreatedTracks"])
     settings_canvas = canvas("CanvasViewSettings", [settings], sorting=1, minimum=BUILDER_MIN)
 
     dialog_canvas = canvas("CanvasDialogs", [
@@ -921,15 +922,18 @@ def main_menu_scene():
     ], active=False)
 
     def menu_button(name, caption, y, color=None):
-        return button(name, caption, rt_box(40, y, 680, 100), target=menu_path, color=color, size=32)
+        return button(name, caption, rt_box(40, y, 680, 90), target=menu_path, color=color, size=32)
 
-    builder_menu = sliding_panel("PanelBuilderMenu", rt_box_c(-800, 130, 760, 820, anchor=(1, 0)), [
-        label("TextBuilderMenuTitle", "Track Builder", rt_box(0, 20, 760, 70), 48, COL["text"], style="Bold"),
-        menu_button("ButtonCreatePlayMode", "Build your own layout", 120, COL["go"]),
-        menu_button("ButtonPlayGameChooseTheTrack", "Play a layout of your choice", 240),
-        menu_button("ButtonPlayGameManualSetTheTrack ", "Play the featured layout", 360),
-        menu_button("ButtonViewCreateTrackEditor", "What is the builder?", 480),
-        button("ButtonCloseBuilderMenu", "Close", rt_box(520, 720, 200, 70), "gotButtonController", target=menu_path),
+    # It holds to the right edge between the counters along the top and the row of links along the
+    # foot of the main screen, so both stay in reach while it is open.
+    builder_menu = sliding_panel("PanelBuilderMenu", rt_edges(right=40, top=130, bottom=320, w=760, centred=True), [
+        label("TextBuilderMenuTitle", "Track Builder", rt_box(0, 12, 760, 70), 48, COL["text"], style="Bold"),
+        menu_button("ButtonCreatePlayMode", "Build your own layout", 96, COL["go"]),
+        menu_button("ButtonPlayGameChooseTheTrack", "Play a layout of your choice", 198),
+        menu_button("ButtonPlayGameManualSetTheTrack ", "Play the featured layout", 300),
+        menu_button("ButtonViewCreateTrackEditor", "What is the builder?", 402),
+        button("ButtonCloseBuilderMenu", "Close", rt_edges(right=40, bottom=20, w=200, h=64), "gotButtonController",
+               target=menu_path),
     ], "panelSlideRight", extra=[comp("MainMenuController", trackEditorImage=ref("MainMenuCanvas/TrackEditorPreview"))])
 
     menu_canvas = canvas("MainMenuCanvas", [

@@ -1,0 +1,281 @@
+// Every screen of the game at five screen shapes, from a 4:3 tablet to a 20:9 phone: each active,
+// interactable widget can be reached by a pointer, and no two panels overlap unless one is a dialog
+// over the others. Each screen is first set up and measured in this process (headless, the same game
+// code), then the same screens are laid out again live in the real window under Xvfb, resized between
+// the sizes, where the script's reach command checks each widget.
+#include "builder/RkUIDragAndHide.h"
+#include "engine/DataFolder.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/render/Render.h"
+#include "engine/script/ScriptRunner.h"
+#include "engine/ui/PointerReach.h"
+#include "engine/ui/UI.h"
+#include "platform/ProcessSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+using engine::Rect;
+
+struct Size {
+    int w, h;
+};
+const Size kSizes[] = {{1024, 768}, {1280, 720}, {1600, 720}, {1920, 1080}, {2560, 1440}};
+
+// A screen of the game: the scene, and what the player does to get there from its start.
+struct Screen {
+    const char* name;
+    const char* scene;
+    std::string steps;
+    // World objects a pointer must reach too (the grid's corner cells).
+    std::vector<std::string> world;
+};
+
+const std::vector<std::string> kGridCorners = {"base(0)", "base(13)", "base(126)", "base(139)"};
+const char* kLayOut = "click TrackPart_railEndW\nclick base(60)\nclick TrackPart_rail_train@0@E\nclick base(61)\n"
+                      "click TrackPart_railEndE\nclick base(62)\n";
+
+// The layout is built one cell a frame, then the vehicles start.
+const char* kBuilt = "frames 150\nwait 3\n";
+
+std::vector<Screen> screens() {
+    std::vector<Screen> s = {
+        {"main menu", "MainMenu", "wait 3\n", {}},
+        {"settings dialog", "MainMenu", "wait 3\nclick ButtonSettings\nwait 1\n", {}},
+        {"level selection", "MainMenu", "wait 3\nclick ButtonLevels\nwait 1\n", {}},
+        {"store", "MainMenu", "wait 3\nclick ButtonStore\nwait 1\n", {}},
+        {"showroom", "MainMenu", "wait 3\nclick ButtonPlay\nwait 2\n", {}},
+        {"about dialog", "MainMenu", "wait 3\nclick ButtonAbout\nwait 1\n", {}},
+        {"builder menu", "MainMenu", "wait 3\nclick ButtonOpenTrackBuilder\nwait 1\n", {}},
+        {"builder", "createTrackScenePlayMode", "wait 1\n", kGridCorners},
+        {"builder, my tracks", "createTrackScenePlayMode", "wait 1\nclick ButtonSavedTracks\nwait 1\n", {}},
+        // The view settings stand over the grid's top right corner.
+        {"builder, view settings", "createTrackScenePlayMode", "wait 1\nclick ButtonSettings\nwait 1\n",
+         {"base(0)", "base(126)", "base(139)"}},
+        {"builder, running", "createTrackScenePlayMode",
+         std::string("wait 1\n") + kLayOut + "click ButtonCreateTrack\n" + kBuilt, {}},
+        {"builder, running, station panel", "createTrackScenePlayMode",
+         std::string("wait 1\n") + kLayOut + "click ButtonCreateTrack\n" + kBuilt + "click ButtonViewStationController\nwait 1\n",
+         kGridCorners},
+        {"player, layout choice", "CreateGameUsingCreatedTrackAndChoice", "wait 1\n", {}},
+        {"player, chosen layout running", "CreateGameUsingCreatedTrackAndChoice",
+         "wait 1\nclick Loop\nframes 150\nwait 3\n", {}},
+        {"player, featured layout", "CreateGameUsingCreatedTrack", "frames 150\nwait 3\n", {}},
+        {"player, featured layout, station panel", "CreateGameUsingCreatedTrack",
+         "frames 150\nwait 3\nclick ButtonStationPanel\nwait 1\n", {}},
+        // Last: the consent question stays over the scenes that follow until it is answered.
+        {"splash and consent question", "Splash", "wait 8\n", {}},
+    };
+    return s;
+}
+
+bool related(const GameObject* a, const GameObject* b) {
+    for (const GameObject* g = a; g; g = g->parent())
+        if (g == b) return true;
+    for (const GameObject* g = b; g; g = g->parent())
+        if (g == a) return true;
+    return false;
+}
+
+bool insideSelectable(const GameObject* go) {
+    for (const GameObject* g = go; g; g = g->parent())
+        if (g->getComponent<engine::Selectable>()) return true;
+    return false;
+}
+
+// Shut sliding panels keep their widgets active, out of sight.
+bool inShutPanel(const GameObject* go) {
+    for (const GameObject* g = go; g; g = g->parent())
+        if (auto* p = g->getComponent<Ardent::RailKit::RkUIDragAndHide>(); p && !p->isOpen) return true;
+    return false;
+}
+
+// A widget scrolled out of its list's viewport is reached by scrolling, not by aiming.
+bool scrolledOut(GameObject* go) {
+    engine::Vec2 c = engine::uiScreenRect(go).center();
+    for (GameObject* g = go->parent(); g; g = g->parent())
+        if (g->getComponent<engine::Mask>() || g->getComponent<engine::RectMask2D>())
+            if (!engine::uiScreenRect(g).contains(c)) return true;
+    return false;
+}
+
+struct Measure {
+    std::vector<std::string> reachPaths; // checked again in the window
+    std::vector<std::string> faults;
+};
+
+// What this process sees of the screen as it stands, at the current screen size.
+Measure measure(const Screen& s) {
+    Measure m;
+    const float sw = static_cast<float>(engine::Screen::width()), sh = static_cast<float>(engine::Screen::height());
+    const Rect screen{0, 0, sw, sh};
+    std::vector<engine::UIDrawItem> items = engine::Canvas::drawList();
+    // A dialog: a ray-catching picture over the whole screen; what is drawn under it waits.
+    size_t firstLive = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Rect& r = items[i].rect;
+        if (items[i].catchesRays && r.x <= 0.5f && r.y <= 0.5f && r.xMax() >= sw - 0.5f && r.yMax() >= sh - 0.5f)
+            firstLive = i;
+    }
+    std::map<const GameObject*, size_t> drawnAt;
+    for (size_t i = 0; i < items.size(); ++i) drawnAt.emplace(items[i].object, i);
+    auto live = [&](GameObject* go) {
+        for (GameObject* g = go; g; g = g->parent())
+            if (auto it = drawnAt.find(g); it != drawnAt.end()) return it->second >= firstLive;
+        return false;
+    };
+
+    for (engine::Selectable* w : engine::Selectable::all()) {
+        GameObject* go = w->gameObject();
+        if (!w->isInteractable() || !live(go) || inShutPanel(go) || scrolledOut(go)) continue;
+        engine::PointerReach r = engine::pointerReach(go);
+        if (!r.reachable) m.faults.push_back(s.name + std::string(": ") + r.why);
+        if (GameObject::find(go->path()) == go) m.reachPaths.push_back(go->path());
+    }
+    for (const std::string& path : s.world) {
+        GameObject* go = GameObject::find(path);
+        if (!go) {
+            m.faults.push_back(s.name + std::string(": no ") + path);
+            continue;
+        }
+        engine::PointerReach r = engine::pointerReach(go);
+        if (!r.reachable) m.faults.push_back(s.name + std::string(": ") + r.why);
+        m.reachPaths.push_back(path);
+    }
+
+    // Panels: ray-catching pictures that are not widgets nor inside one, on the screen, drawn above the
+    // topmost dialog's backdrop (that backdrop is the dialog over the others).
+    struct Panel {
+        GameObject* go;
+        Rect r;
+    };
+    std::vector<Panel> panels;
+    for (size_t i = firstLive; i < items.size(); ++i) {
+        const engine::UIDrawItem& it = items[i];
+        if (!it.catchesRays || insideSelectable(it.object) || inShutPanel(it.object)) continue;
+        Rect r = Rect::intersect(it.rect, screen);
+        if (r.width <= 1 || r.height <= 1 || (i == firstLive && firstLive > 0)) continue;
+        if (r.width >= sw - 0.5f && r.height >= sh - 0.5f) continue; // a background
+        panels.push_back({it.object, r});
+    }
+    for (size_t a = 0; a < panels.size(); ++a)
+        for (size_t b = a + 1; b < panels.size(); ++b) {
+            if (related(panels[a].go, panels[b].go)) continue;
+            Rect o = Rect::intersect(panels[a].r, panels[b].r);
+            if (o.width > 1 && o.height > 1)
+                m.faults.push_back(std::string(s.name) + ": '" + panels[a].go->path() + "' and '" + panels[b].go->path() +
+                                   "' overlap");
+        }
+    return m;
+}
+
+bool runSteps(const std::string& steps, std::string& why) {
+    engine::ScriptRunner r;
+    r.loadText(steps, "steps");
+    engine::LogCapture cap;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        r.poll();
+        if (r.failed()) {
+            why = cap.lines().empty() ? "a step failed" : cap.lines().back();
+            return false;
+        }
+        if (r.finished()) return true;
+        engine::Engine::get().frame(1.0 / 60.0);
+    }
+    why = "the steps did not finish";
+    return false;
+}
+
+bool xServerStarts(const fs::path& dir, const std::string& display) {
+    return platform_test::run({"timeout", "30", "xvfb-run", "-a", "-n", display, "-s", "-screen 0 2560x1440x24",
+                               "true"},
+                              dir / "probe.txt") == 0;
+}
+
+TEST(ScreenShapes, EveryWidgetIsReachableAndNoPanelsOverlapOnEveryScreenAtEverySize) {
+    platform_test::ScratchDir dir;
+    const std::string display = std::to_string(100 + getpid() % 800);
+    if (!xServerStarts(dir.path(), display)) GTEST_SKIP() << "no X server could be started (xvfb-run)";
+
+    // In this process: each screen set up at 1280 x 720, then measured at every size.
+    engine::Engine& e = engine::Engine::get();
+    std::string script = "window 1280 720\n";
+    std::vector<std::string> expected; // the reach lines the window must log, in order
+    std::vector<std::string> faults;
+    int widgets = 0;
+    for (const Screen& s : screens()) {
+        e.reset();
+        engine::Resources::clearCache();
+        engine::DataFolder::set(dir / ("data-" + std::to_string(expected.size())));
+        engine::setLogQuiet(true);
+        engine::Screen::setSize(1280, 720);
+        std::string why;
+        if (!e.loadSceneNow(s.scene) || !runSteps(s.steps, why)) {
+            engine::setLogQuiet(false);
+            FAIL() << s.name << ": cannot be set up: " << why;
+        }
+        script += std::string("window 1280 720\nload ") + s.scene + "\n" + s.steps;
+        for (const Size& z : kSizes) {
+            engine::Screen::setSize(z.w, z.h);
+            e.frame(1.0 / 60.0);
+            e.frame(1.0 / 60.0);
+            Measure m = measure(s);
+            for (const std::string& f : m.faults)
+                faults.push_back(std::to_string(z.w) + "x" + std::to_string(z.h) + " " + f);
+            script += "window " + std::to_string(z.w) + " " + std::to_string(z.h) + "\nframes 3\n";
+            for (const std::string& p : m.reachPaths) {
+                // A name with blanks at its ends cannot be written in a script line; it was reached here.
+                if (p.empty() || p.back() == ' ' || p.front() == ' ') continue;
+                script += "reach " + p + "\n";
+                expected.push_back(p);
+            }
+            widgets += static_cast<int>(m.reachPaths.size());
+        }
+        engine::setLogQuiet(false);
+    }
+    e.reset();
+    engine::Screen::setSize(engine::Screen::kHeadlessWidth, engine::Screen::kHeadlessHeight);
+    for (const std::string& f : faults) ADD_FAILURE() << f;
+    // Not a vacuous pass: every screen has widgets to reach.
+    EXPECT_GT(widgets, 60 * static_cast<int>(std::size(kSizes)));
+
+    // The same screens in the real window, resized live from size to size.
+    platform_test::writeFile(dir / "script.txt", script);
+    platform_test::writeFile("/tmp/scr/last_script.txt", script);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    int rc = platform_test::run({"timeout", "600", "xvfb-run", "-a", "-n", display, "-s", "-screen 0 2560x1440x24",
+                                 SWITCHYARD_BINARY, "--scene", "MainMenu", "--script", (dir / "script.txt").string(), "--quit-after-script",
+                                 "--mute", "--windowed", "--data-dir", (dir / "window-data").string()},
+                                dir / "log.txt");
+    std::string log = platform_test::readFile(dir / "log.txt");
+    ASSERT_EQ(rc, 0) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    std::istringstream lines(log);
+    std::string line;
+    size_t next = 0;
+    int unreachable = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("reach ", 0) != 0) continue;
+        if (line.find(": reachable at") == std::string::npos && ++unreachable <= 20) ADD_FAILURE() << "window: " << line;
+        if (next < expected.size() && line.rfind("reach " + expected[next] + ":", 0) == 0) ++next;
+    }
+    EXPECT_EQ(next, expected.size()) << "the window reported " << next << " of " << expected.size()
+                                     << " widgets; the next was " << (next < expected.size() ? expected[next] : "");
+    for (const Size& z : kSizes) {
+        if (z.w == 1280 && z.h == 720) continue;
+        EXPECT_NE(log.find("Window: " + std::to_string(z.w) + " x " + std::to_string(z.h) + " pixels"),
+                      std::string::npos)
+            << "the window never became " << z.w << " x " << z.h;
+    }
+}
+
+} // namespace
