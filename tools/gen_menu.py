@@ -386,6 +386,17 @@ def slider(name, caption, y, value):
                 align="MiddleLeft"), s]
 
 
+def interface_slider(name, caption, y, setting):
+    """The interface's own size (75 to 150 %) or the margin kept clear at the sides for a notch, in
+    percent; apart from the world's zoom. The engine keeps them in the store."""
+    rows = slider(name, caption, y, 0.5)
+    for c in rows[1]["components"]:
+        if c["type"] == "Slider":
+            c["fields"].update(minValue=0.0, maxValue=200.0, value=100.0, wholeNumbers=True)
+    rows[1]["components"].append(comp("InterfaceSettingSlider", setting=setting))
+    return rows
+
+
 def settings_dialog():
     body = (slider("SliderVolume", "Sound", 150, 1.0) + slider("SliderMusic", "Music", 250, 0.7) + [
         lbl("TextGraphics", "Graphics", rt_box(0, 360, 600, 60, anchor=(0.5, 0), pivot=(0.5, 0)), 34,
@@ -395,8 +406,9 @@ def settings_dialog():
             quality_button("ButtonHigh", "High", 2)]),
         lbl("TextGraphicsHint", "Low: fewer lights, nearer fog. High: smooth edges.",
             rt_box(0, 580, 900, 50, anchor=(0.5, 0), pivot=(0.5, 0)), 26, C["muted"]),
-    ])
-    d = modal("SettingsDialog", "Settings", 1100, 800, body, "settingsDialoug", False)
+    ] + interface_slider("SliderInterfaceScale", "Interface size", 650, "Scale")
+      + interface_slider("SliderSafeArea", "Edge margin", 750, "SafeArea"))
+    d = modal("SettingsDialog", "Settings", 1100, 960, body, "settingsDialoug", False)
     base = CANVAS + "/SettingsDialog/Panel/"
     for o in d["children"][0]["children"]:
         if o["name"].startswith("Slider"):

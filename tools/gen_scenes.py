@@ -356,23 +356,6 @@ def slider(name, rect_comp, lo, hi, value, controller="GameController"):
     ])
 
 
-def settings_slider(name, rect_comp, setting, value):
-    """A slider for one of the interface settings (in percent); it stores what the player sets."""
-    return obj(name, [
-        rect_comp, image("#0f151b"),
-        comp("Slider", minValue=0, maxValue=200, value=value, wholeNumbers=True, handleRect=ref("@HANDLE@"),
-             fillRect=ref("@FILL@")),
-        comp("InterfaceSettingSlider", setting=setting),
-    ], [
-        obj("Fill", [comp("RectTransform", anchorMin=[0, 0], anchorMax=[0.5, 1], pivot=[0, 0.5],
-                          sizeDelta=[0, -16], anchoredPosition=[0, 0]), image(COL["accent"], raycast=False)]),
-        obj("HandleArea", [rt_stretch(14, 0, 14, 0)], [
-            obj("Handle", [comp("RectTransform", anchorMin=[0.5, 0], anchorMax=[0.5, 1], pivot=[0.5, 0.5],
-                                sizeDelta=[28, 8], anchoredPosition=[0, 0]), image("#f1f4f7")]),
-        ]),
-    ])
-
-
 def fix_slider_refs(s, path):
     for c in s["components"]:
         if c["type"] == "Slider":
@@ -763,14 +746,7 @@ def builder_scene():
         sliders.append(label("Label" + name, caption, rt_box(20, y, 180, 56), 24, COL["text"], "MiddleLeft"))
         sliders.append(fix_slider_refs(slider(name, rt_box(210, y + 8, 440, 40), round(lo, 3), round(hi, 3), round(v, 3)),
                                        settings_path + name))
-    # The interface's own size and the margin kept clear for a notch, apart from the grid's zoom.
-    for k, (name, caption, setting, v) in enumerate([("SliderInterfaceScale", "Interface size", "Scale", 100),
-                                                      ("SliderSafeArea", "Edge margin", "SafeArea", 0)]):
-        y = 64 + (len(rows) + k) * 76
-        sliders.append(label("Label" + name, caption, rt_box(20, y, 180, 56), 24, COL["text"], "MiddleLeft"))
-        sliders.append(fix_slider_refs(settings_slider(name, rt_box(210, y + 8, 440, 40), setting, v),
-                                       settings_path + name))
-    settings_h = 64 + (len(rows) + 2) * 76 + 56
+    settings_h = 64 + len(rows) * 76 + 56
     # In the grid's top right corner, clear of the palette and the bars; it slides down from the top.
     settings = sliding_panel("PanelSettings", rt_edges(right=PALETTE_W + 32, top=166, w=680, h=settings_h,
                                                        centred=True), [

@@ -41,37 +41,47 @@ struct Screen {
 };
 
 const std::vector<std::string> kGridCorners = {"base(0)", "base(13)", "base(126)", "base(139)"};
-const char* kLayOut = "click TrackPart_railEndW\nclick base(60)\nclick TrackPart_rail_train@0@E\nclick base(61)\n"
-                      "click TrackPart_railEndE\nclick base(62)\n";
+const char* kLayOut =
+    "click TrackPart_railEndW\nclick base(60)\nclick TrackPart_rail_train@0@E\nclick base(61)\n"
+    "click TrackPart_railEndE\nclick base(62)\n";
 
 // The layout is built one cell a frame, then the vehicles start.
-const char* kBuilt = "frames 150\nwait 3\n";
+const char* kBuilt = "frames 150\nwait 2.5\n";
 
 std::vector<Screen> screens() {
     std::vector<Screen> s = {
-        {"main menu", "MainMenu", "wait 3\n", {}},
-        {"settings dialog", "MainMenu", "wait 3\nclick ButtonSettings\nwait 1\n", {}},
-        {"level selection", "MainMenu", "wait 3\nclick ButtonLevels\nwait 1\n", {}},
-        {"store", "MainMenu", "wait 3\nclick ButtonStore\nwait 1\n", {}},
-        {"showroom", "MainMenu", "wait 3\nclick ButtonPlay\nwait 2\n", {}},
-        {"about dialog", "MainMenu", "wait 3\nclick ButtonAbout\nwait 1\n", {}},
-        {"builder menu", "MainMenu", "wait 3\nclick ButtonOpenTrackBuilder\nwait 1\n", {}},
+        {"main menu", "MainMenu", "wait 1\n", {}},
+        {"settings dialog", "MainMenu", "wait 1\nclick ButtonSettings\nwait 1\n", {}},
+        {"level selection", "MainMenu", "wait 1\nclick ButtonLevels\nwait 1\n", {}},
+        {"store", "MainMenu", "wait 1\nclick ButtonStore\nwait 1\n", {}},
+        {"showroom", "MainMenu", "wait 1\nclick ButtonPlay\nwait 2\n", {}},
+        {"about dialog", "MainMenu", "wait 1\nclick ButtonAbout\nwait 1\n", {}},
+        {"builder menu", "MainMenu", "wait 1\nclick ButtonOpenTrackBuilder\nwait 1\n", {}},
         {"builder", "createTrackScenePlayMode", "wait 1\n", kGridCorners},
         {"builder, my tracks", "createTrackScenePlayMode", "wait 1\nclick ButtonSavedTracks\nwait 1\n", {}},
         // The view settings stand over the grid's top right corner.
-        {"builder, view settings", "createTrackScenePlayMode", "wait 1\nclick ButtonSettings\nwait 1\n",
+        {"builder, view settings",
+         "createTrackScenePlayMode",
+         "wait 1\nclick ButtonSettings\nwait 1\n",
          {"base(0)", "base(126)", "base(139)"}},
-        {"builder, running", "createTrackScenePlayMode",
-         std::string("wait 1\n") + kLayOut + "click ButtonCreateTrack\n" + kBuilt, {}},
+        {"builder, running",
+         "createTrackScenePlayMode",
+         std::string("wait 1\n") + kLayOut + "click ButtonCreateTrack\n" + kBuilt,
+         {}},
         {"builder, running, station panel", "createTrackScenePlayMode",
-         std::string("wait 1\n") + kLayOut + "click ButtonCreateTrack\n" + kBuilt + "click ButtonViewStationController\nwait 1\n",
+         std::string("wait 1\n") + kLayOut + "click ButtonCreateTrack\n" + kBuilt +
+             "click ButtonViewStationController\nwait 1\n",
          kGridCorners},
         {"player, layout choice", "CreateGameUsingCreatedTrackAndChoice", "wait 1\n", {}},
-        {"player, chosen layout running", "CreateGameUsingCreatedTrackAndChoice",
-         "wait 1\nclick Loop\nframes 150\nwait 3\n", {}},
+        {"player, chosen layout running",
+         "CreateGameUsingCreatedTrackAndChoice",
+         "wait 1\nclick Loop\nframes 150\nwait 3\n",
+         {}},
         {"player, featured layout", "CreateGameUsingCreatedTrack", "frames 150\nwait 3\n", {}},
-        {"player, featured layout, station panel", "CreateGameUsingCreatedTrack",
-         "frames 150\nwait 3\nclick ButtonStationPanel\nwait 1\n", {}},
+        {"player, featured layout, station panel",
+         "CreateGameUsingCreatedTrack",
+         "frames 150\nwait 3\nclick ButtonStationPanel\nwait 1\n",
+         {}},
         // Last: the consent question stays over the scenes that follow until it is answered.
         {"splash and consent question", "Splash", "wait 8\n", {}},
     };
@@ -116,18 +126,21 @@ struct Measure {
 // What this process sees of the screen as it stands, at the current screen size.
 Measure measure(const Screen& s) {
     Measure m;
-    const float sw = static_cast<float>(engine::Screen::width()), sh = static_cast<float>(engine::Screen::height());
+    const float sw = static_cast<float>(engine::Screen::width()),
+                sh = static_cast<float>(engine::Screen::height());
     const Rect screen{0, 0, sw, sh};
     std::vector<engine::UIDrawItem> items = engine::Canvas::drawList();
     // A dialog: a ray-catching picture over the whole screen; what is drawn under it waits.
     size_t firstLive = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         const Rect& r = items[i].rect;
-        if (items[i].catchesRays && r.x <= 0.5f && r.y <= 0.5f && r.xMax() >= sw - 0.5f && r.yMax() >= sh - 0.5f)
+        if (items[i].catchesRays && r.x <= 0.5f && r.y <= 0.5f && r.xMax() >= sw - 0.5f &&
+            r.yMax() >= sh - 0.5f)
             firstLive = i;
     }
     std::map<const GameObject*, size_t> drawnAt;
-    for (size_t i = 0; i < items.size(); ++i) drawnAt.emplace(items[i].object, i);
+    for (size_t i = 0; i < items.size(); ++i)
+        drawnAt.emplace(items[i].object, i);
     auto live = [&](GameObject* go) {
         for (GameObject* g = go; g; g = g->parent())
             if (auto it = drawnAt.find(g); it != drawnAt.end()) return it->second >= firstLive;
@@ -172,8 +185,8 @@ Measure measure(const Screen& s) {
             if (related(panels[a].go, panels[b].go)) continue;
             Rect o = Rect::intersect(panels[a].r, panels[b].r);
             if (o.width > 1 && o.height > 1)
-                m.faults.push_back(std::string(s.name) + ": '" + panels[a].go->path() + "' and '" + panels[b].go->path() +
-                                   "' overlap");
+                m.faults.push_back(std::string(s.name) + ": '" + panels[a].go->path() + "' and '" +
+                                   panels[b].go->path() + "' overlap");
         }
     return m;
 }
@@ -196,9 +209,9 @@ bool runSteps(const std::string& steps, std::string& why) {
 }
 
 bool xServerStarts(const fs::path& dir, const std::string& display) {
-    return platform_test::run({"timeout", "30", "xvfb-run", "-a", "-n", display, "-s", "-screen 0 2560x1440x24",
-                               "true"},
-                              dir / "probe.txt") == 0;
+    return platform_test::run(
+               {"timeout", "30", "xvfb-run", "-a", "-n", display, "-s", "-screen 0 2560x1440x24", "true"},
+               dir / "probe.txt") == 0;
 }
 
 TEST(ScreenShapes, EveryWidgetIsReachableAndNoPanelsOverlapOnEveryScreenAtEverySize) {
@@ -244,18 +257,19 @@ TEST(ScreenShapes, EveryWidgetIsReachableAndNoPanelsOverlapOnEveryScreenAtEveryS
     }
     e.reset();
     engine::Screen::setSize(engine::Screen::kHeadlessWidth, engine::Screen::kHeadlessHeight);
-    for (const std::string& f : faults) ADD_FAILURE() << f;
+    for (const std::string& f : faults)
+        ADD_FAILURE() << f;
     // Not a vacuous pass: every screen has widgets to reach.
     EXPECT_GT(widgets, 60 * static_cast<int>(std::size(kSizes)));
 
     // The same screens in the real window, resized live from size to size.
     platform_test::writeFile(dir / "script.txt", script);
-    platform_test::writeFile("/tmp/scr/last_script.txt", script);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    int rc = platform_test::run({"timeout", "600", "xvfb-run", "-a", "-n", display, "-s", "-screen 0 2560x1440x24",
-                                 SWITCHYARD_BINARY, "--scene", "MainMenu", "--script", (dir / "script.txt").string(), "--quit-after-script",
-                                 "--mute", "--windowed", "--data-dir", (dir / "window-data").string()},
+    int rc = platform_test::run({"timeout", "600", "xvfb-run", "-a", "-n", display, "-s",
+                                 "-screen 0 2560x1440x24", SWITCHYARD_BINARY, "--scene", "MainMenu",
+                                 "--script", (dir / "script.txt").string(), "--quit-after-script", "--mute",
+                                 "--windowed", "--data-dir", (dir / "window-data").string()},
                                 dir / "log.txt");
     std::string log = platform_test::readFile(dir / "log.txt");
     ASSERT_EQ(rc, 0) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
@@ -265,15 +279,17 @@ TEST(ScreenShapes, EveryWidgetIsReachableAndNoPanelsOverlapOnEveryScreenAtEveryS
     int unreachable = 0;
     while (std::getline(lines, line)) {
         if (line.rfind("reach ", 0) != 0) continue;
-        if (line.find(": reachable at") == std::string::npos && ++unreachable <= 20) ADD_FAILURE() << "window: " << line;
+        if (line.find(": reachable at") == std::string::npos && ++unreachable <= 20)
+            ADD_FAILURE() << "window: " << line;
         if (next < expected.size() && line.rfind("reach " + expected[next] + ":", 0) == 0) ++next;
     }
     EXPECT_EQ(next, expected.size()) << "the window reported " << next << " of " << expected.size()
-                                     << " widgets; the next was " << (next < expected.size() ? expected[next] : "");
+                                     << " widgets; the next was "
+                                     << (next < expected.size() ? expected[next] : "");
     for (const Size& z : kSizes) {
         if (z.w == 1280 && z.h == 720) continue;
         EXPECT_NE(log.find("Window: " + std::to_string(z.w) + " x " + std::to_string(z.h) + " pixels"),
-                      std::string::npos)
+                  std::string::npos)
             << "the window never became " << z.w << " x " << z.h;
     }
 }
