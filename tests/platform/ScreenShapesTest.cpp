@@ -225,6 +225,7 @@ TEST(ScreenShapes, EveryWidgetIsReachableAndNoPanelsOverlapOnEveryScreenAtEveryS
     std::vector<std::string> expected; // the reach lines the window must log, in order
     std::vector<std::string> faults;
     int widgets = 0;
+    std::string lastScene, lastSteps;
     for (const Screen& s : screens()) {
         e.reset();
         engine::Resources::clearCache();
@@ -236,7 +237,13 @@ TEST(ScreenShapes, EveryWidgetIsReachableAndNoPanelsOverlapOnEveryScreenAtEveryS
             engine::setLogQuiet(false);
             FAIL() << s.name << ": cannot be set up: " << why;
         }
-        script += std::string("window 1280 720\nload ") + s.scene + "\n" + s.steps;
+        // A screen one step further than the last one on the same scene carries on from it in the window.
+        if (s.scene == lastScene && s.steps.rfind(lastSteps, 0) == 0)
+            script += "window 1280 720\n" + s.steps.substr(lastSteps.size());
+        else
+            script += std::string("window 1280 720\nload ") + s.scene + "\n" + s.steps;
+        lastScene = s.scene;
+        lastSteps = s.steps;
         for (const Size& z : kSizes) {
             engine::Screen::setSize(z.w, z.h);
             e.frame(1.0 / 60.0);
