@@ -525,11 +525,25 @@ std::filesystem::path& rootOverride() {
     static std::filesystem::path p;
     return p;
 }
+
+// An installed game keeps its assets at a fixed place relative to its binary (bin/ -> share/switchyard),
+// wherever the prefix is; a development build finds none there and reads the source tree's.
+const std::filesystem::path& installedAssets() {
+    static const std::filesystem::path found = [] {
+        std::error_code ec;
+        std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec || exe.empty()) return std::filesystem::path();
+        std::filesystem::path dir = (exe.parent_path() / SWITCHYARD_ASSETS_FROM_BINARY).lexically_normal();
+        return std::filesystem::is_directory(dir / "scenes", ec) ? dir : std::filesystem::path();
+    }();
+    return found;
+}
 } // namespace
 
 std::filesystem::path assetRoot() {
     if (!rootOverride().empty()) return rootOverride();
     if (const char* env = std::getenv("SWITCHYARD_ASSETS"); env && *env) return env;
+    if (!installedAssets().empty()) return installedAssets();
     return std::filesystem::path(SWITCHYARD_SOURCE_DIR) / "assets";
 }
 

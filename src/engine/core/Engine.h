@@ -209,7 +209,8 @@ template <typename F> bool Engine::guard(const Component* c, const char* what, F
 
 /// @brief The path of a file under the assets folder.
 std::filesystem::path assetPath(const std::filesystem::path& relative);
-/// @brief The assets folder: $SWITCHYARD_ASSETS, else the source tree's assets/.
+/// @brief The assets folder: $SWITCHYARD_ASSETS, else an installed game's (share/switchyard beside the
+/// binary's bin/), else the source tree's assets/.
 std::filesystem::path assetRoot();
 void setAssetRoot(const std::filesystem::path& p);
 
