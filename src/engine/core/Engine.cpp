@@ -389,7 +389,10 @@ std::vector<GameObject*> Scene::roots() const {
 
 void Scene::addRoot(std::unique_ptr<GameObject> go, int index) {
     go->scene_ = this;
-    if (go->transform_.parent_) go->transform_.placementChanged();
+    if (go->transform_.parent_) {
+        go->transform_.countIntoAncestors(-1);
+        go->transform_.placementChanged();
+    }
     go->transform_.parent_ = nullptr;
     size_t at = index < 0 || static_cast<size_t>(index) > owned_.size() ? owned_.size() : static_cast<size_t>(index);
     owned_.insert(owned_.begin() + static_cast<long>(at), std::move(go));

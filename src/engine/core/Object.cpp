@@ -39,6 +39,19 @@ void Transform::noteMoved() {
     l.moved.push_back(this);
 }
 
+void Transform::countColliders(int delta) {
+    for (Transform* t = this; t; t = t->parent_)
+        t->collidersBelow_ = static_cast<uint32_t>(static_cast<int64_t>(t->collidersBelow_) + delta);
+}
+
+void Transform::countIntoAncestors(int sign) {
+    ++hierarchyVersion_;
+    if (collidersBelow_ == 0) return;
+    const int64_t d = sign * static_cast<int64_t>(collidersBelow_);
+    for (Transform* t = parent_; t; t = t->parent_)
+        t->collidersBelow_ = static_cast<uint32_t>(static_cast<int64_t>(t->collidersBelow_) + d);
+}
+
 GameObject* Transform::child(int i) const {
     return i >= 0 && i < childCount() ? children_[static_cast<size_t>(i)] : nullptr;
 }
@@ -231,6 +244,7 @@ bool GameObject::isTemplate() const { return scene() == nullptr; }
 void GameObject::addChildOwned(std::unique_ptr<GameObject> child, int index) {
     GameObject* c = child.get();
     c->transform_.parent_ = &transform_;
+    c->transform_.countIntoAncestors(+1);
     c->transform_.placementChanged();
     c->scene_ = nullptr;
     size_t at = index < 0 || static_cast<size_t>(index) > ownedChildren_.size() ? ownedChildren_.size()
@@ -248,6 +262,7 @@ std::unique_ptr<GameObject> GameObject::detach() {
         owned.erase(it);
         auto& raw = p->children_;
         raw.erase(std::remove(raw.begin(), raw.end(), this), raw.end());
+        transform_.countIntoAncestors(-1);
         transform_.parent_ = nullptr;
         transform_.placementChanged();
         return self;

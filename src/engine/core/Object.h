@@ -115,6 +115,13 @@ public:
 
     /// @brief Internal: the physics entries of this object's colliders (owned by the physics world).
     detail::ColliderEntry* colliderEntries = nullptr;
+    /// @brief Internal: physics entries on this transform and below it, so that the physics world passes
+    /// over the parts of a moved subtree that hold none (a vehicle's model under its collider).
+    uint32_t collidersBelow() const { return collidersBelow_; }
+    /// @brief Internal: the physics world notes an entry coming or going here; the ancestors count it too.
+    void countColliders(int delta);
+    /// @brief Changes whenever any transform gets a new parent.
+    static uint64_t hierarchyVersion() { return hierarchyVersion_; }
 
 private:
     friend class GameObject;
@@ -133,6 +140,10 @@ private:
     Vec3 localScale_{1.0f};
     bool inMovedList_ = false;
     uint32_t movedSlot_ = 0;
+    uint32_t collidersBelow_ = 0;
+    static inline uint64_t hierarchyVersion_ = 0;
+    /// Adds (or takes away) this subtree's collider entries to every ancestor.
+    void countIntoAncestors(int sign);
     static inline uint64_t lastStamp_ = 0;
     uint64_t stamp_ = ++lastStamp_; // new at every change of the local placement or of the parent
 };

@@ -131,6 +131,7 @@ void PhysicsWorld::queue(ColliderEntry& c) {
 }
 
 void PhysicsWorld::queueSubtree(const Transform& t) {
+    if (t.collidersBelow() == 0) return; // a vehicle's model, the decor of a block
     for (ColliderEntry* e = t.colliderEntries; e; e = e->nextOnObject)
         queue(*e);
     for (const GameObject* child : t.children())
@@ -317,7 +318,7 @@ void PhysicsWorld::moveStaticBox(ColliderEntry& c) {
 
 void PhysicsWorld::refreshChangedCollider(ColliderEntry& c) {
     Collider* comp = c.component;
-    BodyEntry* att = bodyByObject_.empty() ? nullptr : findAttached(comp);
+    BodyEntry* att = bodyByObject_.empty() ? nullptr : attachmentOf(c);
     bool trigger = comp->isTrigger();
     auto mode = att && !att->kinematic && !trigger ? ColliderEntry::Mode::CompoundChild
                                                    : ColliderEntry::Mode::Standalone;

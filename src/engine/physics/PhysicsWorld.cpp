@@ -121,6 +121,7 @@ void PhysicsWorld::add(Collider* c) {
     Transform& t = c->transform();
     e->nextOnObject = t.colliderEntries;
     t.colliderEntries = e.get();
+    t.countColliders(+1);
     c->entry_ = e.get();
     queue(*e);
     colliders_.push_back(std::move(e));
@@ -135,6 +136,7 @@ void PhysicsWorld::remove(Collider* c) {
     for (ColliderEntry** link = &c->transform().colliderEntries; *link; link = &(*link)->nextOnObject)
         if (*link == e) {
             *link = e->nextOnObject;
+            c->transform().countColliders(-1);
             break;
         }
     if (e->queued) std::erase(pending_, e);
@@ -192,6 +194,16 @@ void PhysicsWorld::remove(Rigidbody* rb) {
     }
     bodies_.pop_back();
     ++version_;
+}
+
+BodyEntry* PhysicsWorld::attachmentOf(ColliderEntry& c) const {
+    if (c.hasFound && c.foundBodies == bodiesVersion_ && c.foundHierarchy == Transform::hierarchyVersion())
+        return c.found;
+    c.found = findAttached(c.component);
+    c.foundBodies = bodiesVersion_;
+    c.foundHierarchy = Transform::hierarchyVersion();
+    c.hasFound = true;
+    return c.found;
 }
 
 BodyEntry* PhysicsWorld::findAttached(const Collider* c) const {

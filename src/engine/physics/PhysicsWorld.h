@@ -46,6 +46,10 @@ struct ColliderEntry {
     ColliderEntry* nextOnObject = nullptr; // the next collider of the same object
     bool queued = false;                   // in PhysicsWorld::pending_
     BodyEntry* attached = nullptr;
+    // The Rigidbody found above the collider, while no body came or went and nothing was reparented.
+    BodyEntry* found = nullptr;
+    uint64_t foundBodies = 0, foundHierarchy = 0;
+    bool hasFound = false;
     Mode mode = Mode::None;
     bool trigger = false;
     ColliderShape shape;
@@ -106,6 +110,8 @@ public:
     void add(Rigidbody* rb);
     void remove(Rigidbody* rb);
     BodyEntry* findAttached(const Collider* c) const;
+    /// @brief findAttached, kept from refresh to refresh while no body comes or goes and nothing is reparented.
+    BodyEntry* attachmentOf(ColliderEntry& c) const;
     /// @brief The collider changed (fields, placement, body): looked at again by the next refresh.
     void queue(ColliderEntry& c);
 

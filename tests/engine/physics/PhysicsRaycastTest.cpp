@@ -323,6 +323,22 @@ TEST_F(PhysicsRaycast, ChangesAreSeenAtTheNextFrameAtAnyDepth) {
              b->transform().setParent(other, false);
          },
          -1},
+        // The new root holds no collider of its own: what it carries since the last frame must count.
+        {"holder carried off by a new root",
+         [](GameObject* h, GameObject*) {
+             GameObject* carrier = GameObject::create("carrier");
+             h->transform().setParent(carrier, true);
+             Engine::get().frame(0.02);
+             carrier->transform().setLocalPosition(Vec3(0, 50, 0));
+         },
+         -1},
+        {"block left behind by a holder that moves on",
+         [](GameObject* h, GameObject* b) {
+             b->transform().setParent(static_cast<GameObject*>(nullptr), true);
+             Engine::get().frame(0.02);
+             h->transform().setLocalPosition(Vec3(0, 50, 5));
+         },
+         4.5f},
     };
     for (const Case& c : cases) {
         Engine::get().reset();
