@@ -129,13 +129,32 @@ void Transform::setParent(GameObject* newParent, bool worldPositionStays) {
     owner_->refreshActive(parent_ ? parent_->owner_->activeInHierarchy() : true);
 }
 
-glm::mat4 Transform::localToWorld() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                  glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * m : m;
+void Transform::dropCachedWorld() {
+    if (!cached_) return;
+    cached_ = 0;
+    for (GameObject* c : children_) c->transform_.dropCachedWorld();
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+void Transform::holdParentChain() const {
+    if (parent_ && !parent_->cached_) parent_->rotation();
+}
+
+glm::mat4 Transform::localToWorld() const {
+    if (cached_ & kWorldMatrix) return worldMatrix_;
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                  glm::scale(glm::mat4(1.0f), localScale_);
+    worldMatrix_ = parent_ ? parent_->localToWorld() * m : m;
+    cached_ |= kWorldMatrix;
+    return worldMatrix_;
+}
+
+Vec3 Transform::position() const {
+    if (cached_ & kWorldPosition) return worldPosition_;
+    holdParentChain();
+    worldPosition_ = parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    cached_ |= kWorldPosition;
+    return worldPosition_;
+}
 
 Vec3 Transform::transformPoint(Vec3 local) const {
     // Each level's scale, turn and offset in turn, innermost first: the same affine map as the product
@@ -148,7 +167,12 @@ Vec3 Transform::transformPoint(Vec3 local) const {
 
 void Transform::setPosition(Vec3 world) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world); }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Transform::rotation() const {
+    if (cached_ & kWorldRotation) return worldRotation_;
+    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    cached_ |= kWorldRotation;
+    return worldRotation_;
+}
 
 void Transform::setRotation(Quat world) {
     const Quat q = parent_ ? glm::inverse(parent_->rotation()) * world : world;
@@ -158,7 +182,12 @@ void Transform::setRotation(Quat world) {
     setLocalRotation(std::abs(n - 1.0f) <= 4.0f * std::numeric_limits<float>::epsilon() ? q : glm::normalize(q));
 }
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const {
+    if (cached_ & kWorldScale) return worldScale_;
+    worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    cached_ |= kWorldScale;
+    return worldScale_;
+}
 
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const { return Vec3(worldToLocal() * Vec4(world, 1.0f)); }

@@ -129,8 +129,14 @@ private:
     friend struct SceneIOAccess;
     void placementChanged() {
         stamp_ = ++lastStamp_;
+        if (cached_) dropCachedWorld();
         if (!inMovedList_) noteMoved();
     }
+    /// Forgets the world placement kept here and below. A transform that keeps some has ancestors that
+    /// all keep some, so the walk stops where nothing is kept.
+    void dropCachedWorld();
+    /// Makes sure the parent keeps its world placement before this one keeps any (see dropCachedWorld).
+    void holdParentChain() const;
     void noteMoved();
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -141,6 +147,14 @@ private:
     bool inMovedList_ = false;
     uint32_t movedSlot_ = 0;
     uint32_t collidersBelow_ = 0;
+    // World placement as last worked out (each from the parent's, or level by level for the position,
+    // exactly as without the cache), valid while the bit is set.
+    enum : uint8_t { kWorldPosition = 1, kWorldRotation = 2, kWorldScale = 4, kWorldMatrix = 8 };
+    mutable uint8_t cached_ = 0;
+    mutable Vec3 worldPosition_{0.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1.0f};
+    mutable glm::mat4 worldMatrix_{1.0f};
     static inline uint64_t hierarchyVersion_ = 0;
     /// Adds (or takes away) this subtree's collider entries to every ancestor.
     void countIntoAncestors(int sign);

@@ -4,6 +4,7 @@
 #include "engine/physics/Physics.h"
 
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
 #include <functional>
@@ -53,6 +54,73 @@ TEST_F(CoreTransform, WorldPointsAgreeWithTheMatrixProductThroughTurnedScaledPar
         const Vec3 origin = Vec3(leaf->transform().localToWorld()[3]);
         EXPECT_LT(glm::length(leaf->transform().position() - origin), 1e-3f * (1.0f + glm::length(origin)));
         Engine::get().reset();
+    }
+}
+
+// World placements are kept between reads: every change above a read object, at any depth, through a
+// new parent or a parent never read itself, must show at its next read exactly as a fresh object's does.
+TEST_F(CoreTransform, KeptWorldPlacementsFollowEveryChangeAbove) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* top, GameObject* mid, GameObject* leaf)> change;
+    };
+    const Case cases[] = {
+        {"top moved", [](GameObject* t, GameObject*, GameObject*) { t->transform().setLocalPosition({5, 0, 0}); }},
+        {"top turned",
+         [](GameObject* t, GameObject*, GameObject*) { t->transform().setLocalRotation(math::fromEuler({0, 90, 0})); }},
+        {"middle scaled",
+         [](GameObject*, GameObject* m, GameObject*) { m->transform().setLocalScale({2, 3, 4}); }},
+        {"middle onto a new parent",
+         [](GameObject*, GameObject* m, GameObject*) {
+             GameObject* other = GameObject::create("other");
+             other->transform().setLocalPosition({0, 7, 0});
+             m->transform().setParent(other, false);
+         }},
+        {"new parent moved after the move",
+         [](GameObject*, GameObject* m, GameObject* l) {
+             GameObject* other = GameObject::create("other");
+             m->transform().setParent(other, false);
+             (void)l->transform().position(); // kept again under the new parent
+             other->transform().setLocalRotation(math::fromEuler({30, 0, 0}));
+         }},
+        {"leaf freed", [](GameObject*, GameObject*, GameObject* l) { l->transform().setParent(static_cast<GameObject*>(nullptr), false); }},
+    };
+    for (const Case& c : cases) {
+        Engine::get().reset();
+        GameObject* top = GameObject::create("top");
+        GameObject* mid = GameObject::create("mid", top);
+        GameObject* leaf = GameObject::create("leaf", mid);
+        top->transform().setLocalRotation(math::fromEuler({0, 30, 0}));
+        mid->transform().setLocalPosition({1, 2, 3});
+        mid->transform().setLocalScale({1, 2, 1});
+        leaf->transform().setLocalPosition({0, 0, 4});
+        leaf->transform().setLocalRotation(math::fromEuler({10, 0, 0}));
+        // Only the leaf is read: its parents are never asked themselves.
+        (void)leaf->transform().position();
+        (void)leaf->transform().rotation();
+        (void)leaf->transform().lossyScale();
+        (void)leaf->transform().localToWorld();
+        c.change(top, mid, leaf);
+        const Transform& t = leaf->transform();
+        const glm::mat4 m = t.localToWorld();
+        Vec3 expected = t.localPosition();
+        for (const Transform* p = t.parent(); p; p = p->parent())
+            expected = p->localPosition() + p->localRotation() * (p->localScale() * expected);
+        Quat turn = t.localRotation();
+        Vec3 scale = t.localScale();
+        glm::mat4 matrix(1.0f);
+        for (const Transform* p = &t; p; p = p->parent()) {
+            matrix = glm::translate(glm::mat4(1.0f), p->localPosition()) * glm::mat4_cast(p->localRotation()) *
+                     glm::scale(glm::mat4(1.0f), p->localScale()) * matrix;
+            if (p != &t) {
+                turn = p->localRotation() * turn;
+                scale = p->localScale() * scale;
+            }
+        }
+        EXPECT_LT(glm::length(t.position() - expected), 1e-4f) << c.what;
+        EXPECT_LT(angleBetween(t.rotation(), turn), 1e-4f) << c.what;
+        EXPECT_LT(glm::length(t.lossyScale() - scale), 1e-5f) << c.what;
+        EXPECT_LT(glm::length(Vec3(m[3]) - Vec3(matrix[3])), 1e-4f) << c.what;
     }
 }
 
