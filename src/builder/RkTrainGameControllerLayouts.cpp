@@ -135,8 +135,11 @@ void RkTrainGameController::popolateCreatedAssets(TrackType currentTrackType) {
     for (const std::string& name : names) {
         GameObject* item = engine::instantiate(t, root, false);
         // A name copied in from elsewhere may hold bytes that are no text; the button keeps the real name.
-        if (auto* text = textOf(item->transform().find(kTextAssetName)))
-            text->text = engine::escapeForLog(name);
+        // The list shows the name the player typed, as the delete dialog does, not the file's type prefix.
+        if (auto* text = textOf(item->transform().find(kTextAssetName))) {
+            const std::string prefix = CreatedRoadsAPI::namePrefixRailAndRoad;
+            text->text = engine::escapeForLog(name.rfind(prefix, 0) == 0 ? name.substr(prefix.size()) : name);
+        }
         if (auto picture = thumbnailOf(name)) {
             GameObject* img = item->transform().find(kImageTrackType);
             if (auto* raw = img ? img->getComponent<engine::RawImage>() : nullptr) {
@@ -208,9 +211,14 @@ void RkTrainGameController::reportUnreadLines() {
 void RkTrainGameController::gotDeleteAssetButtonClick(GameObject* _go) {
     if (!_go || railGameMode != RailGameMode::Setting) return;
     GameObject* item = _go->parent();
-    engine::Text* name = item ? textOf(item->transform().find(kTextAssetName)) : nullptr;
-    if (!name || name->text.empty()) return;
-    askToDelete(name->text);
+    if (!item) return;
+    // The item's load button carries the layout's file name.
+    const std::string prefix = CreatedRoadsAPI::namePrefixRailAndRoad;
+    for (GameObject* c : item->transform().children())
+        if (c != _go && c->name().rfind(prefix, 0) == 0 && c->getComponent<engine::Button>()) {
+            askToDelete(c->name());
+            return;
+        }
 }
 
 void RkTrainGameController::askToDelete(const std::string& fileName) {

@@ -140,7 +140,7 @@ TEST_F(BuilderEditing, SavingWritesOneLinePerFilledCellAndItsThumbnailThenRestar
     EXPECT_EQ(thumb->height(), 10 * 24);
     // The restarted scene: an empty grid, and the list shows the layout with its picture.
     EXPECT_TRUE(cellEmpty(3));
-    EXPECT_EQ(listedNames(), std::vector<std::string>{"RailAndRoad_yard"});
+    EXPECT_EQ(listedNames(), std::vector<std::string>{"yard"}) << "the plain name, as typed";
     GameObject* item = listRoot()->transform().child(0);
     EXPECT_TRUE(item->transform().find("RailAndRoad_yard")) << "the load button is named after the file";
     auto* raw = item->transform().find("ImageTrackType")->getComponent<engine::RawImage>();
@@ -214,7 +214,7 @@ TEST_F(BuilderEditing, DeletingASavedLayoutAsksFirstThenRemovesItsFilesAndItsEnt
     EXPECT_FALSE(CommonStaticData::_fileExists("RailAndRoad_north"));
     EXPECT_FALSE(CommonStaticData::_fileExists("RailAndRoad_north.png"));
     EXPECT_TRUE(CommonStaticData::_fileExists("RailAndRoad_south"));
-    EXPECT_EQ(listedNames(), std::vector<std::string>{"RailAndRoad_south"});
+    EXPECT_EQ(listedNames(), std::vector<std::string>{"south"});
 }
 
 TEST_F(BuilderEditing, AMessageShownSoonAfterAnotherIsClearedWhenTheEarlierOnesSixSecondsEnd) {
