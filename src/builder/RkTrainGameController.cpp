@@ -85,6 +85,7 @@ void RkTrainGameController::Update() {
         return;
     }
     if (railGameMode == RailGameMode::Running && reverseKeyPressed()) reverseTrain();
+    if (pressedCell_ && !engine::Input::getMouseButton(0)) dropPressedPiece();
     // Ctrl+Z / Ctrl+Y take grid edits back and forth while editing.
     if (railGameMode != RailGameMode::Setting || building_) return;
     if (!engine::Input::ctrl()) return;

@@ -194,7 +194,12 @@ class RkTrainGameController : public RunningLayout {
     /// @brief The picture of a listed layout, decoded once per scene.
     std::shared_ptr<engine::Texture2D> thumbnailOf(const std::string& fileName);
 
+    /// @brief A press on a filled cell cleared it; released over another cell, the piece goes there.
+    void dropPressedPiece();
+
     GridEditHistory history_;
+    engine::Ref<engine::GameObject> pressedCell_;
+    std::shared_ptr<engine::Sprite> pressedPiece_;
     bool building_ = false;
     std::string pendingDeleteFileName_;
     // The layout file the grid was loaded from, the name the field showed for it, and the lines of that

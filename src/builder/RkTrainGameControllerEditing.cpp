@@ -3,6 +3,8 @@
 #include "builder/BuilderNames.h"
 #include "builder/LayoutBuild.h"
 #include "builder/RunningMode.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "kit/NameFields.h"
@@ -12,6 +14,8 @@
 #include "kit/RkOnCreateBaseController.h"
 
 #include <algorithm>
+
+#include <utility>
 
 namespace Ardent::RailKit {
 
@@ -78,10 +82,31 @@ void RkTrainGameController::gotClickOnTrackPartContainer(GameObject* _go) {
     engine::logf(cellSprite, " : ", defaultName, " : ", selected);
 
     GridEditHistory::Step step;
-    if (cellSprite == defaultName)
+    if (cellSprite == defaultName) {
         layPart(_go, currentSelectedTrackPartImage, step);
-    else
+    } else {
+        // Let go over another cell, the piece moves there (see Update); let go here, it is just cleared.
+        pressedPiece_ = cellRenderer->sprite;
+        pressedCell_ = _go;
         changeCell(step, _go, defaultSpriteOnTrackContainer, true);
+    }
+    history_.record(std::move(step));
+}
+
+void RkTrainGameController::dropPressedPiece() {
+    GameObject* from = pressedCell_.get();
+    std::shared_ptr<engine::Sprite> piece = std::exchange(pressedPiece_, nullptr);
+    pressedCell_ = nullptr;
+    if (!from || !piece) return;
+    auto* cam = cameraSettings ? cameraSettings->getComponent<engine::Camera>() : nullptr;
+    if (!cam || !cam->gameObject()->activeInHierarchy()) return;
+    engine::RaycastHit hit{};
+    const engine::Ray ray = cam->screenPointToRay(engine::Input::mousePosition());
+    if (!engine::Physics::raycast(ray.origin, ray.direction, hit)) return;
+    GameObject* to = hit.collider->gameObject();
+    if (to == from || to->parent() != baseStationController.get()) return;
+    GridEditHistory::Step step;
+    layPart(to, piece, step);
     history_.record(std::move(step));
 }
 

@@ -169,3 +169,14 @@ TEST_F(RunningMode, EscapeGoesBackOneStepOnEveryScreen) {
         EXPECT_EQ(scene(), "MainMenu") << player;
     }
 }
+
+TEST_F(RunningMode, APlacedPieceDraggedToAnotherCellMovesThereAndAClickStillClears) {
+    play(layOut({{5, "railCurveNE"}, {9, "railStraightH"}}) +
+         "drag baseStationController/base(5) baseStationController/base(7)\nframes 2\n");
+    EXPECT_TRUE(cellEmpty(5));
+    EXPECT_EQ(cellPart(7), "railCurveNE");
+    EXPECT_FALSE(cellEmpty(7));
+    play("click baseStationController/base(9)\nframes 2\n");
+    EXPECT_TRUE(cellEmpty(9)) << "pressed and let go on the same cell: cleared";
+    EXPECT_TRUE(cellEmpty(5));
+}
