@@ -29,7 +29,8 @@ std::string RkTrainGameController::savedMessage(const std::string& trackName) {
 }
 
 void RkTrainGameController::takeHandover() {
-    Handover h = std::exchange(handover(), Handover{});
+    Handover h;
+    std::swap(h, handover());
     loadedFileName_ = h.loadedFileName;
     loadedFieldText_ = h.loadedFieldText;
     unreadLines_ = h.unreadLines;
