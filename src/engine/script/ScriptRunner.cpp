@@ -3,6 +3,7 @@
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
 #include "engine/core/SceneIO.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Screen.h"
@@ -325,6 +326,9 @@ bool startGame(const RunOptions& o) {
     if (!o.dataDir.empty()) DataFolder::set(o.dataDir);
     KeyValueStore::instance(); // opens (or recovers) the store before any scene reads it
     InterfaceSettings::load();
+    // The seed goes to the log so that a session can be replayed with --seed.
+    Random::seed(o.hasSeed ? o.seed : Random::freshSeed());
+    logf("Random seed: ", Random::seedValue());
     Engine& e = Engine::get();
     bool ok = o.scene.empty() ? e.loadSceneNow(0) : e.loadSceneNow(o.scene);
     if (!ok) log("Start: the first scene could not be loaded");
@@ -334,7 +338,7 @@ bool startGame(const RunOptions& o) {
 bool startRecording(const RunOptions& o, SessionRecorder& recorder) {
     if (o.record.empty()) return true;
     SessionRecorder::Header h;
-    h.seed = o.seed;
+    h.seed = Random::seedValue(); // the seed this run started from, given or fresh
     h.scene = o.scene;
     h.version = SWITCHYARD_VERSION;
     return recorder.start(o.record, h);

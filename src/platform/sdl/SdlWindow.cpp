@@ -9,6 +9,7 @@
 #include "engine/video/VideoPlayer.h"
 #include "platform/ffmpeg/ClipDecoder.h"
 #include "platform/openal/OpenALAudio.h"
+#include "platform/sdl/SdlGamepad.h"
 #include "platform/sdl/SdlKeys.h"
 
 #include <SDL.h>
@@ -47,6 +48,7 @@ SdlWindow::~SdlWindow() {
     renderer_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
+    closeGamepads();
     if (sdlStarted_) SDL_Quit();
 }
 
@@ -60,6 +62,7 @@ bool SdlWindow::open(const engine::RunOptions& o, std::string& error) {
         return false;
     }
     sdlStarted_ = true;
+    initGamepads();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -169,11 +172,14 @@ engine::Vec2 SdlWindow::toPixels(int x, int y) const {
 void SdlWindow::handle(const SDL_Event& ev, bool& quit, bool& cancelClip) {
     using engine::Input;
     using engine::PointerAction;
+    if (handleGamepadEvent(ev)) return;
     switch (ev.type) {
     case SDL_QUIT:
         quit = true;
         break;
     case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine::Application::setFocused(false);
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine::Application::setFocused(true);
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED)
             updateSize();
         else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

@@ -1,0 +1,164 @@
+#include "career/BusDrive.h"
+
+#include "career/BusRoute.h"
+#include "career/Gameplay_Script_Handler.h"
+#include "engine/audio/Audio.h"
+#include "engine/ui/Text.h"
+#include "kit/ProgressKeys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/glm.hpp>
+
+namespace {
+constexpr float kDegToRad = 3.14159265f / 180.0f;
+constexpr float kShownPerUnit = 3.6f; // the display reads like kilometres per hour
+} // namespace
+
+void BusDrive::Awake() {
+    // The bus belongs to the bus levels; in the others it is not there at all.
+    if (!Gameplay_Script_Handler::isBusLevel(ProgressKeys::Selected_level.get()))
+        gameObject()->setActive(false);
+}
+
+void BusDrive::Start() {
+    placeAtStart();
+    if (auto* a = getComponent<engine::AudioSource>()) a->Play();
+}
+
+void BusDrive::placeAtStart() {
+    Gameplay_Script_Handler* g = Gameplay_Script_Handler::gsh.get();
+    if (!g) return;
+    const int level = g->selectedLevel_Prefs;
+    if (level < 0 || level >= static_cast<int>(g->totalLevels.size())) return;
+    engine::GameObject* root = g->totalLevels[static_cast<size_t>(level)].get();
+    if (!root || root->transform().childCount() < 4) return;
+    engine::GameObject* spawn = root->transform().child(2);
+    route_ = root->transform().child(3)->getComponentInChildren<BusRoute>(true);
+    engine::Vec3 p = spawn->transform().position();
+    p.y = rideHeight;
+    transform().setPosition(p);
+    heading = spawn->transform().eulerAngles().y;
+    transform().setEulerAngles({0.0f, heading, 0.0f});
+    speed = lock = 0.0f;
+}
+
+BusRoute* BusDrive::route() const {
+    return route_.get();
+}
+
+float BusDrive::lockAt(float v) const {
+    return maxLock / (1.0f + std::fabs(v) / lockFade);
+}
+
+void BusDrive::setAnalog(float throttle, float brake, float steer) {
+    aThrottle_ = std::clamp(throttle, 0.0f, 1.0f);
+    aBrake_ = std::clamp(brake, 0.0f, 1.0f);
+    aSteer_ = std::clamp(steer, -1.0f, 1.0f);
+}
+
+void BusDrive::FixedUpdate() {
+    const float dt = engine::Time::fixedDeltaTime();
+    const float throttle = std::max(gas_ ? 1.0f : 0.0f, aThrottle_);
+    const float brake = std::max(brake_ ? 1.0f : 0.0f, aBrake_);
+    float steer = aSteer_ + (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);
+    steer = std::clamp(steer, -1.0f, 1.0f);
+
+    // Longitudinal: pull fades to nothing at the top speed; the brake opposes the motion. A brake held
+    // from moving forward stops the bus; backing up takes a fresh press at a standstill.
+    if (brake == 0.0f) stopLatch_ = false;
+    if (brake > 0.0f && speed > 0.05f) stopLatch_ = true;
+    float accel = 0.0f;
+    if (speed >= -0.05f) accel += throttle * pull * std::max(0.0f, 1.0f - speed / topSpeed);
+    if (brake > 0.0f) {
+        if (speed > 0.05f)
+            accel -= brake * brakeDecel;
+        else if (throttle == 0.0f && !stopLatch_)
+            accel -= brake * pull * 0.5f * std::max(0.0f, 1.0f - (-speed) / reverseSpeed); // backing up
+    }
+    const float resist = rolling + drag * speed * speed;
+    float next = speed + accel * dt;
+    // Resistance only slows: it never turns the bus round.
+    if (next > 0.0f)
+        next = std::max(0.0f, next - resist * dt);
+    else if (next < 0.0f)
+        next = std::min(0.0f, next + resist * dt);
+    if (stopLatch_ && next < 0.0f) next = 0.0f;
+    speed = std::clamp(next, -reverseSpeed, topSpeed);
+
+    // Steering: the wheel turns at a limited rate toward the lock the speed allows.
+    const float wanted = steer * lockAt(speed);
+    const float step = steerRate * dt;
+    lock += std::clamp(wanted - lock, -step, step);
+    heading += glm::degrees(speed / wheelBase * std::tan(lock * kDegToRad)) * dt;
+
+    engine::Vec3 p = transform().position();
+    const engine::Vec3 fwd{std::sin(heading * kDegToRad), 0.0f, std::cos(heading * kDegToRad)};
+    p += fwd * (speed * dt);
+
+    onKerb = false;
+    if (BusRoute* r = route()) {
+        engine::Vec3 c;
+        if (r->nearest(p, c)) {
+            glm::vec2 off{p.x - c.x, p.z - c.z};
+            const float d = glm::length(off);
+            const float limit = std::max(0.0f, r->halfWidth - halfWidthOfBus);
+            if (d > limit && d > 0.0f) {
+                off *= limit / d;
+                p.x = c.x + off.x;
+                p.z = c.z + off.y;
+                speed *= kerbScrub;
+                onKerb = true;
+            }
+            p.y = c.y + rideHeight;
+        }
+    }
+    transform().setPosition(p);
+    transform().setEulerAngles({0.0f, heading, 0.0f});
+
+    // Wheels roll with the distance and the front ones show the lock.
+    wheelTurn_ += glm::degrees(speed * dt / wheelRadius);
+    wheelTurn_ = std::fmod(wheelTurn_, 360.0f);
+    for (auto& w : frontWheels)
+        if (engine::GameObject* o = w.get()) o->transform().setLocalEulerAngles({wheelTurn_, lock, 0.0f});
+    for (auto& w : rearWheels)
+        if (engine::GameObject* o = w.get()) o->transform().setLocalEulerAngles({wheelTurn_, 0.0f, 0.0f});
+
+    if (auto* a = getComponent<engine::AudioSource>()) a->pitch = 0.7f + 0.6f * std::fabs(speed) / topSpeed;
+    if (engine::Text* t = speedText.get())
+        t->text = std::to_string(std::lround(std::fabs(speed) * kShownPerUnit));
+}
+
+void BusDrive::declare(engine::TypeBuilder<BusDrive>& t) {
+    t.field("topSpeed", &BusDrive::topSpeed)
+        .field("reverseSpeed", &BusDrive::reverseSpeed)
+        .field("pull", &BusDrive::pull)
+        .field("brakeDecel", &BusDrive::brakeDecel)
+        .field("rolling", &BusDrive::rolling)
+        .field("drag", &BusDrive::drag)
+        .field("wheelBase", &BusDrive::wheelBase)
+        .field("maxLock", &BusDrive::maxLock)
+        .field("lockFade", &BusDrive::lockFade)
+        .field("steerRate", &BusDrive::steerRate)
+        .field("halfWidthOfBus", &BusDrive::halfWidthOfBus)
+        .field("kerbScrub", &BusDrive::kerbScrub)
+        .field("wheelRadius", &BusDrive::wheelRadius)
+        .field("rideHeight", &BusDrive::rideHeight)
+        .field("frontWheels", &BusDrive::frontWheels)
+        .field("rearWheels", &BusDrive::rearWheels)
+        .field("speedText", &BusDrive::speedText)
+        .field("speed", &BusDrive::speed)
+        .field("lock", &BusDrive::lock)
+        .field("heading", &BusDrive::heading)
+        .field("onKerb", &BusDrive::onKerb);
+    t.handler("gasDown", &BusDrive::gasDown)
+        .handler("gasUp", &BusDrive::gasUp)
+        .handler("brakeDown", &BusDrive::brakeDown)
+        .handler("brakeUp", &BusDrive::brakeUp)
+        .handler("steerLeftDown", &BusDrive::steerLeftDown)
+        .handler("steerLeftUp", &BusDrive::steerLeftUp)
+        .handler("steerRightDown", &BusDrive::steerRightDown)
+        .handler("steerRightUp", &BusDrive::steerRightUp);
+}
+
+SY_COMPONENT(BusDrive);

@@ -1,0 +1,953 @@
+#!/usr/bin/python3
+"""Compiles the career levels into the gameplay scene "Level1", and writes the four locomotive templates,
+the bus and the pictures and materials the scene uses.
+
+Run from anywhere:  python3 tools/gen_levels.py      (standard library only)
+The output is committed; the game and the tests only read it.
+
+Input: assets/levels/levelNN.json, one file per level (NN = 01 ... 15):
+  "level"      the level number
+  "vehicle"    "train" or "bus"
+  "objective"  the text of the objective dialog
+  "seconds"    the allotted time (whole seconds)
+  "scenery"    meadow, village, rock, city, coast or lake: the colours of the ground and the trees
+  "station"    the name on the first station's sign (train levels)
+  "map"        the track (train) or road (bus) as rows of characters, row 0 to the north, one 40-unit
+               cell per character:
+                 -  straight east-west        |  straight north-south
+                 +  curve (it joins the two neighbours that point at it)
+                 P  the first station's platform (a straight; the wagons stand here at the start)
+                 S  the start: the locomotive (or the bus) stands at its west or south edge and runs east
+                    or north. A train's start must have a straight behind it for the wagons.
+               The map must be one closed loop, so a level can be driven for as long as its time lasts.
+
+Output:
+  assets/scenes/Level1.json                         the gameplay scene with the roots of all 15 levels
+  assets/resources/Career/Trains/trainN.json        locomotive templates 0 to 3, each with its wagons
+  assets/resources/Career/UI/*.png                  door and headlight button pictures
+  assets/resources/Career/Sky/sky1..3.mat.json      the three skies levels may switch to
+  assets/resources/Career/Materials/*.mat.json      tunnel and headlight materials
+"""
+
+import json
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_scenes as gs  # noqa: E402  (shared helpers for scene objects, UI and pictures)
+from gen_scenes import obj, comp, ref, asset, binding, rt_box, rt_stretch, image, text  # noqa: E402
+
+ROOT = gs.ROOT
+LEVELS = os.path.join(ROOT, "assets", "levels")
+SCENES = os.path.join(ROOT, "assets", "scenes")
+CAREER = os.path.join(ROOT, "assets", "resources", "Career")
+
+CELL = 40.0
+RAIL_Y = 1.0
+LEVEL_COUNT = 15
+TRAIN_LEVELS = {1, 3, 4, 6, 7, 8, 10, 11, 13, 15}
+BUS_LEVELS = {2, 5, 9, 12, 14}
+
+# ----------------------------------------------------------------------------------------------
+# Colours
+# ----------------------------------------------------------------------------------------------
+
+UI = {
+    "panel": "#1b2631ee", "panelSolid": "#1b2631", "button": "#36506a", "go": "#2e9d57", "danger": "#b7413e",
+    "text": "#eef2f5", "muted": "#a9b6c2", "accent": "#ffd54a", "track": "#0f151bcc", "fill": "#4aa3df",
+    "backdrop": "#000000a8", "readout": "#0f151bb0",
+}
+
+SCENERY = {
+    "meadow": {"ground": "#6f9a4c", "tree": "#2f6b34", "trunk": "#5b3b22", "rock": "#8a8a84"},
+    "village": {"ground": "#7ea055", "tree": "#3f7a3a", "trunk": "#5b3b22", "rock": "#b08a6a"},
+    "rock": {"ground": "#8b8b72", "tree": "#35573a", "trunk": "#4b3422", "rock": "#6e6a64"},
+    "city": {"ground": "#8a8f94", "tree": "#3d6b45", "trunk": "#4b3422", "rock": "#b5b9bd"},
+    "coast": {"ground": "#c9b98a", "tree": "#3c7a4a", "trunk": "#6b4a2a", "rock": "#9a9486"},
+    "lake": {"ground": "#5f8f5a", "tree": "#2d5f3a", "trunk": "#4b3422", "rock": "#7a8088"},
+}
+
+
+def r3(v):
+    return [round(float(x), 4) + 0.0 for x in v]
+
+
+def mesh(kind, color):
+    return comp("MeshRenderer", mesh=kind, color=color)
+
+
+def box(name, pos, size, color, rot=None):
+    return obj(name, [mesh("box", color)], pos=pos, scale=size, rot=rot)
+
+
+def cyl(name, pos, radius, length, color, rot=None):
+    return obj(name, [mesh("cylinder", color)], pos=pos, scale=[radius * 2, length, radius * 2], rot=rot)
+
+
+def sphere(name, pos, radius, color):
+    return obj(name, [mesh("sphere", color)], pos=pos, scale=[radius * 2] * 3)
+
+
+# ----------------------------------------------------------------------------------------------
+# Level maps
+# ----------------------------------------------------------------------------------------------
+
+DIRS = {"N": (-1, 0), "S": (1, 0), "E": (0, 1), "W": (0, -1)}
+OPP = {"N": "S", "S": "N", "E": "W", "W": "E"}
+STRAIGHT_CHARS = "-|PS"
+
+
+def read_levels():
+    levels = {}
+    for n in range(1, LEVEL_COUNT + 1):
+        path = os.path.join(LEVELS, "level%02d.json" % n)
+        with open(path) as f:
+            doc = json.load(f)
+        if doc.get("level") != n:
+            sys.exit("%s: \"level\" must be %d" % (path, n))
+        if doc.get("vehicle") != ("bus" if n in BUS_LEVELS else "train"):
+            sys.exit("%s: level %d is a %s level" % (path, n, "bus" if n in BUS_LEVELS else "train"))
+        if not isinstance(doc.get("seconds"), int) or doc["seconds"] <= 0:
+            sys.exit("%s: \"seconds\" must be a whole number above 0" % path)
+        if doc.get("scenery") not in SCENERY:
+            sys.exit("%s: unknown scenery %r" % (path, doc.get("scenery")))
+        doc["cells"] = parse_map(path, doc["map"], doc["vehicle"])
+        levels[n] = doc
+    return levels
+
+
+def parse_map(path, rows, vehicle):
+    """Cells {(row, col): (char, (dirA, dirB))}, each joined to exactly two neighbours."""
+    grid = {}
+    for r, line in enumerate(rows):
+        for c, ch in enumerate(line):
+            if ch == " ":
+                continue
+            if ch not in "-|+PS":
+                sys.exit("%s: unknown map character %r at row %d, column %d" % (path, ch, r, c))
+            grid[(r, c)] = ch
+
+    def axis(cell):
+        ch = grid[cell]
+        if ch == "-":
+            return "H"
+        if ch == "|":
+            return "V"
+        if ch == "+":
+            return "+"
+        r, c = cell
+        return "H" if (r, c - 1) in grid or (r, c + 1) in grid else "V"
+
+    def points_at(cell, d):
+        """The neighbour of cell in direction d joins back toward cell."""
+        dr, dc = DIRS[d]
+        other = (cell[0] + dr, cell[1] + dc)
+        if other not in grid:
+            return False
+        a = axis(other)
+        back = OPP[d]
+        if a == "+":
+            return True
+        return (a == "H") == (back in "EW")
+
+    cells = {}
+    for cell, ch in grid.items():
+        a = axis(cell)
+        if a == "H":
+            joins = ("W", "E")
+        elif a == "V":
+            joins = ("S", "N")
+        else:
+            joins = tuple(d for d in "NESW" if points_at(cell, d))
+        if len(joins) != 2 or any(not points_at(cell, d) for d in joins):
+            sys.exit("%s: the cell at row %d, column %d (%r) does not join two neighbours" % (path, cell[0], cell[1], ch))
+        if a == "+" and OPP[joins[0]] == joins[1]:
+            sys.exit("%s: the curve at row %d, column %d runs straight" % (path, cell[0], cell[1]))
+        cells[cell] = (ch, joins)
+    starts = [c for c, (ch, _) in cells.items() if ch == "S"]
+    if len(starts) != 1:
+        sys.exit("%s: the map needs exactly one S" % path)
+    # One closed loop: walking from the start visits every cell once and comes back.
+    seen, prev, cur = set(), None, starts[0]
+    while cur not in seen:
+        seen.add(cur)
+        nxt = None
+        for d in cells[cur][1]:
+            dr, dc = DIRS[d]
+            cand = (cur[0] + dr, cur[1] + dc)
+            if cand != prev:
+                nxt = cand
+                break
+        prev, cur = cur, nxt
+    if cur != starts[0] or len(seen) != len(cells):
+        sys.exit("%s: the track is not one closed loop" % path)
+    if vehicle == "train":
+        s = starts[0]
+        behind = (s[0], s[1] - 1) if axis(s) == "H" else (s[0] + 1, s[1])
+        if behind not in cells or cells[behind][0] == "+":
+            sys.exit("%s: the start needs a straight behind it for the wagons" % path)
+    return cells
+
+
+def cell_centre(cell):
+    r, c = cell
+    return (c * CELL, -r * CELL)
+
+
+def piece_name(kind, ch, joins):
+    if ch == "+":
+        pair = set(joins)
+        ns = "N" if "N" in pair else "S"
+        ew = "E" if "E" in pair else "W"
+        return "%sCurve%s%s" % (kind, ns, ew)
+    return "%sStraight%s" % (kind, "H" if set(joins) == {"W", "E"} else "V")
+
+
+def map_bounds(cells):
+    xs = [cell_centre(c)[0] for c in cells]
+    zs = [cell_centre(c)[1] for c in cells]
+    return min(xs) - CELL / 2, max(xs) + CELL / 2, min(zs) - CELL / 2, max(zs) + CELL / 2
+
+
+def map_centre(cells):
+    x0, x1, z0, z1 = map_bounds(cells)
+    return ((x0 + x1) / 2, (z0 + z1) / 2)
+
+
+# ----------------------------------------------------------------------------------------------
+# Level roots
+# ----------------------------------------------------------------------------------------------
+
+def lcg(seed):
+    state = [seed * 7919 + 17]
+
+    def nxt():
+        state[0] = (state[0] * 1103515245 + 12345) % (1 << 31)
+        return state[0] / float(1 << 31)
+    return nxt
+
+
+def tree(name, x, z, colours, scale):
+    return obj(name, pos=[x, 0, z], children=[
+        cyl("trunk", [0, 1.5 * scale, 0], 0.4 * scale, 3 * scale, colours["trunk"]),
+        sphere("crown", [0, 4.2 * scale, 0], 2.2 * scale, colours["tree"]),
+    ])
+
+
+def scenery_objects(level, cells, colours):
+    """Trees and rocks in the cells the track leaves free, placed the same way on every run."""
+    rnd = lcg(level)
+    x0, x1, z0, z1 = map_bounds(cells)
+    out = [obj("Ground", [mesh("plane", colours["ground"])], pos=[(x0 + x1) / 2, -0.15, (z0 + z1) / 2],
+               scale=[(x1 - x0) / 10 + 40, 1, (z1 - z0) / 10 + 40])]
+    k = 0
+    rows = int(round((z1 - z0) / CELL)) + 6
+    cols = int(round((x1 - x0) / CELL)) + 6
+    for i in range(rows * cols // 2):
+        gx = x0 - 3 * CELL + rnd() * (cols * CELL)
+        gz = z0 - 3 * CELL + rnd() * (rows * CELL)
+        near = False
+        for cell in cells:
+            cx, cz = cell_centre(cell)
+            if abs(gx - cx) < CELL * 0.62 and abs(gz - cz) < CELL * 0.62:
+                near = True
+                break
+        if near:
+            continue
+        if rnd() < 0.8:
+            out.append(tree("tree%d" % k, gx, gz, colours, 0.8 + rnd() * 0.7))
+        else:
+            s = 1.5 + rnd() * 2.5
+            out.append(box("rock%d" % k, [gx, s * 0.35, gz], [s * 1.4, s * 0.7, s], colours["rock"], rot=[0, rnd() * 90, 0]))
+        k += 1
+    return out
+
+
+def station_objects(name, start_cell, cells, vertical):
+    """The first station: a platform beside the wagons' cell with a shelter and a name board."""
+    behind = (start_cell[0], start_cell[1] - 1) if not vertical else (start_cell[0] + 1, start_cell[1])
+    cx, cz = cell_centre(behind)
+    side = 5.2
+    if vertical:
+        px, pz, size, rot = cx - side, cz, [4.5, 1.1, 34], None
+    else:
+        px, pz, size, rot = cx, cz + side, [34, 1.1, 4.5], None
+    platform = obj("Platform", pos=[px, 0, pz], children=[
+        box("deck", [0, 0.55, 0], size, "#cfc8b8"),
+        box("edge", [0 if not vertical else 2.0, 1.12, -2.0 if not vertical else 0],
+            [34, 0.05, 0.4] if not vertical else [0.4, 0.05, 34], "#e8c547"),
+        box("shelter", [0 if not vertical else -1.0, 3.0, 1.0 if not vertical else 0],
+            [10, 0.3, 2.6] if not vertical else [2.6, 0.3, 10], "#7d4f3a"),
+        box("post1", [-4 if not vertical else -1, 2.0, 1.2 if not vertical else -4], [0.3, 2.0, 0.3], "#5b5f65"),
+        box("post2", [4 if not vertical else -1, 2.0, 1.2 if not vertical else 4], [0.3, 2.0, 0.3], "#5b5f65"),
+        box("nameBoard", [8 if not vertical else -1.6, 3.2, 1.6 if not vertical else 8],
+            [5, 1.2, 0.2] if not vertical else [0.2, 1.2, 5], "#1f3a5a"),
+    ], rot=rot)
+    people = []
+    colours = ["#c0392b", "#2e86c1", "#f1c40f", "#8e44ad", "#16a085", "#d35400"]
+    for i in range(6):
+        off = -12 + i * 4.5
+        lx, lz = (off, -0.4) if not vertical else (0.4, off)
+        people.append(obj("person%d" % i, pos=[px + lx, 1.1, pz + lz], children=[
+            cyl("body", [0, 0.8, 0], 0.35, 1.6, colours[i]),
+            sphere("head", [0, 1.95, 0], 0.32, "#f0c8a0"),
+        ]))
+    # Child 0 holds the passenger group.
+    return obj("FirstStation", children=[obj("Passengers", [comp("Person_MovementHandler")], people), platform])
+
+
+def opening_clip_path():
+    return "Career/Anim/stationOpening"
+
+
+def level_root(n, doc):
+    cells = doc["cells"]
+    colours = SCENERY[doc["scenery"]]
+    kind = "rail" if doc["vehicle"] == "train" else "road"
+    start_cell = [c for c, (ch, _) in cells.items() if ch == "S"][0]
+    s_ch, s_joins = cells[start_cell]
+    vertical = set(s_joins) == {"S", "N"}
+    sx, sz = cell_centre(start_cell)
+    # The vehicle stands at the entry edge of the start cell and looks along the path (node 0 -> node 2).
+    if vertical:
+        spawn_pos, spawn_rot = [sx, RAIL_Y, sz - CELL / 2], [0, 0, 0]
+    else:
+        spawn_pos, spawn_rot = [sx - CELL / 2, RAIL_Y, sz], [0, 90, 0]
+
+    blocks = []
+    k = 0
+    start_block = None
+    for cell in sorted(cells):
+        ch, joins = cells[cell]
+        x, z = cell_centre(cell)
+        b = {"template": "RoadAndTrainPrefabs/" + piece_name(kind, ch, joins), "name": "railBlock_%d" % k,
+             "position": r3([x, 0, z])}
+        k += 1
+        if cell == start_cell:
+            start_block = b
+        else:
+            blocks.append(b)
+
+    if doc["vehicle"] == "train":
+        first = station_objects(doc["station"], start_cell, cells, vertical)
+        sign = obj("OpeningAnimation", [comp("Animation", enabled=False, clip=asset(opening_clip_path()),
+                                              playAutomatically=True),
+                                         comp("CutScene_CompleteDoor_Enabler")],
+                   pos=[spawn_pos[0] + (0 if vertical else -6), 0, spawn_pos[2] + (6 if not vertical else -6)],
+                   children=[obj("Signal", children=[
+                       box("mast", [0, 3, 0], [0.3, 6, 0.3], "#3b3b3b"),
+                       box("head", [0, 6.3, 0], [0.9, 1.6, 0.6], "#1c1c1c"),
+                       sphere("lamp", [0, 6.7, -0.35], 0.28, "#ff3b30"),
+                       obj("go", [mesh("sphere", "#3ddc62")], pos=[0, 5.9, -0.35], scale=[0.56] * 3, active=False),
+                   ])])
+        scenery_first = obj("FirstStationScenery", children=[sign])
+        start = dict(start_block)
+    else:
+        first = obj("FirstStation")
+        scenery_first = obj("FirstStationScenery", children=[obj("OpeningAnimation")])
+        start = dict(start_block)
+    route = []
+    if doc["vehicle"] == "bus":
+        route = road_route(cells, start_cell)
+    spawn = obj("SpawnPoint", pos=spawn_pos, rot=spawn_rot)
+    children = [first, scenery_first, spawn]
+    if doc["vehicle"] == "train":
+        children.append(start)
+    else:
+        # The route's points are in the space of the start block, which stands at the start cell's centre.
+        local = [[p[0] - sx, p[1], p[2] - sz] for p in route]
+        start["children"] = [obj("Route", [comp("BusRoute", points=[r3(p) for p in local], halfWidth=4.6)])]
+        children.append(start)
+    children.append(obj("Track", children=blocks))
+    children.append(obj("Scenery", children=scenery_objects(n, cells, colours)))
+    comps = []
+    return obj("Level_%d" % n, comps, children, active=False)
+
+
+def road_route(cells, start_cell):
+    """The centre line of a road loop from the start cell round and back, points every few units."""
+    pts = []
+    prev, cur = None, start_cell
+    s_joins = cells[start_cell][1]
+    entry = "S" if set(s_joins) == {"S", "N"} else "W"
+    while True:
+        ch, joins = cells[cur]
+        exit_dir = joins[0] if joins[1] == entry else joins[1]
+        cx, cz = cell_centre(cur)
+        ex = {"N": (0, CELL / 2), "S": (0, -CELL / 2), "E": (CELL / 2, 0), "W": (-CELL / 2, 0)}
+        a, b = ex[entry], ex[exit_dir]
+        if ch == "+":
+            corner = (a[0] + b[0], a[1] + b[1])
+            a0 = math.atan2(a[1] - corner[1], a[0] - corner[0])
+            a1 = math.atan2(b[1] - corner[1], b[0] - corner[0])
+            d = a1 - a0
+            while d > math.pi:
+                d -= 2 * math.pi
+            while d < -math.pi:
+                d += 2 * math.pi
+            for i in range(8):
+                t = a0 + d * i / 8
+                pts.append([cx + corner[0] + CELL / 2 * math.cos(t), 0.0, cz + corner[1] + CELL / 2 * math.sin(t)])
+        else:
+            for i in range(4):
+                pts.append([cx + a[0] + (b[0] - a[0]) * i / 4, 0.0, cz + a[1] + (b[1] - a[1]) * i / 4])
+        dr, dc = DIRS[exit_dir]
+        prev, cur = cur, (cur[0] + dr, cur[1] + dc)
+        entry = OPP[exit_dir]
+        if cur == start_cell:
+            break
+    return pts
+
+
+# ----------------------------------------------------------------------------------------------
+# Locomotives
+# ----------------------------------------------------------------------------------------------
+
+def wheels(zs, radius, colour, track=1.6):
+    out = []
+    for i, z in enumerate(zs):
+        for s in (-1, 1):
+            out.append(cyl("wheel%s%d" % ("LR"[s > 0], i), [s * track / 2, radius, z], radius, 0.25, colour, rot=[0, 0, 90]))
+    return out
+
+
+def cameras():
+    """Cab, side, rear and high views carried by the locomotive (the camera button cycles them)."""
+    def cam(name, pos, rot):
+        return obj(name, [comp("Camera", fieldOfView=60.0, nearClipPlane=0.3, farClipPlane=3000.0, depth=1.0)],
+                   pos=pos, rot=rot, active=False)
+    return [cam("CameraCab", [0, 4.6, 3.5], [8, 0, 0]),
+            cam("CameraSide", [14, 6, 6], [12, -110, 0]),
+            cam("CameraRear", [0, 14, -45], [14, 0, 0]),
+            cam("CameraHigh", [0, 70, -20], [70, 0, 0])]
+
+
+def wagon(name, z, body_colour, roof_colour, stripe, length=9.6):
+    body = obj("Model", children=[
+        box("frame", [0, 1.25, 0], [2.8, 0.5, length], "#222222"),
+        box("box", [0, 2.75, 0], [2.9, 2.5, length - 0.8], body_colour),
+        box("stripe", [0, 2.3, 0], [2.95, 0.3, length - 0.9], stripe),
+        box("roof", [0, 4.1, 0], [3.1, 0.25, length - 0.6], roof_colour),
+        box("doorL", [-1.47, 2.6, 0], [0.04, 2.0, 1.6], "#2b2b2b"),
+        box("doorR", [1.47, 2.6, 0], [0.04, 2.0, 1.6], "#2b2b2b"),
+    ] + [box("window%s%d" % (side, i), [s * 1.47, 3.1, wz], [0.04, 0.7, 1.0], "#27435c")
+         for i, wz in enumerate((-3.0, -1.5, 1.5, 3.0)) for side, s in (("L", -1), ("R", 1))]
+      + wheels([length / 2 - 1.2, length / 2 - 2.2, -length / 2 + 2.2, -length / 2 + 1.2], 0.5, "#303030"))
+    return obj(name, [
+        comp("SplineWalker", isLocomotor=False, theLocomotor=ref("."), speed=0.0),
+        comp("Rigidbody", isKinematic=True, useGravity=False),
+        comp("BoxCollider", center=[0, 2.0, 0], size=[3.0, 4.4, length]),
+    ], [body], pos=[0, 0, z], tag="trainVagon")
+
+
+def headlight(pos):
+    """The lamp: a bright lens, a pool of light on the track ahead and a light source."""
+    return obj("Headlight", [comp("Light", type="Point", intensity=2.5, color="#fff1c4", range=70.0)], pos=pos,
+               active=False, children=[
+                   box("lens", [0, 0, 0.06], [0.9, 0.6, 0.1], "#fffbe0"),
+                   obj("beam", [comp("MeshRenderer", mesh="box", material=asset("Career/Materials/headlightBeam"))],
+                       pos=[0, -pos[1] + 0.08, 16], scale=[5, 0.04, 30]),
+               ])
+
+
+LOCOS = [
+    # name, max speed text, colours
+    {"name": "Puffer", "body": "#2e6b3f", "band": "#d4a72c", "wagon": "#7a2e2e", "roof": "#8f949a", "stripe": "#d4a72c",
+     "wagons": 2},
+    {"name": "Regional", "body": "#1f5fa8", "band": "#f2f2ee", "wagon": "#2c4d7a", "roof": "#c9ced3", "stripe": "#f2f2ee",
+     "wagons": 2},
+    {"name": "Express", "body": "#c0392b", "band": "#f4f4f4", "wagon": "#e9e9e9", "roof": "#6b6f75", "stripe": "#c0392b",
+     "wagons": 3},
+    {"name": "Bullet", "body": "#f4f4f4", "band": "#ef7d1a", "wagon": "#f4f4f4", "roof": "#9aa0a6", "stripe": "#ef7d1a",
+     "wagons": 3},
+]
+
+
+def loco_model(i, spec):
+    if i == 0:  # a small steam engine
+        parts = [
+            box("frame", [0, 1.25, 0], [2.9, 0.5, 9.6], "#222222"),
+            box("frontBeam", [0, 1.2, 4.75], [3.0, 0.6, 0.2], "#b33a2e"),
+            cyl("boiler", [0, 2.55, 1.4], 1.1, 6.0, spec["body"], rot=[90, 0, 0]),
+            cyl("boilerBand", [0, 2.55, 1.4], 1.15, 0.25, spec["band"], rot=[90, 0, 0]),
+            cyl("chimney", [0, 4.0, 3.6], 0.32, 1.2, "#222222"),
+            cyl("dome", [0, 3.75, 0.9], 0.45, 0.6, spec["band"]),
+            box("cab", [0, 2.85, -3.1], [2.9, 2.7, 3.0], "#24553a"),
+            box("cabRoof", [0, 4.3, -3.1], [3.2, 0.2, 3.4], "#1c1c1c"),
+            box("cabWindowL", [-1.47, 3.4, -2.6], [0.04, 0.8, 1.2], "#27435c"),
+            box("cabWindowR", [1.47, 3.4, -2.6], [0.04, 0.8, 1.2], "#27435c"),
+        ] + wheels([3.1, 1.2, -0.7, -3.2], 0.7, "#303030")
+        return obj("Model", children=parts)
+    if i == 1:  # a diesel hood unit
+        parts = [
+            box("frame", [0, 1.25, 0], [2.9, 0.5, 10.4], "#222222"),
+            box("hood", [0, 2.5, 1.2], [2.3, 2.0, 7.2], spec["body"]),
+            box("hoodStripe", [0, 2.1, 1.2], [2.35, 0.35, 7.25], spec["band"]),
+            box("cab", [0, 3.0, -3.4], [2.9, 3.0, 3.0], spec["body"]),
+            box("cabRoof", [0, 4.6, -3.4], [3.1, 0.25, 3.2], "#2b2b2b"),
+            box("windscreen", [0, 3.6, -1.89], [2.4, 0.9, 0.04], "#27435c"),
+            box("exhaust", [0, 3.7, 2.5], [0.5, 0.4, 0.8], "#3b3b3b"),
+            box("fuelTank", [0, 0.9, 0], [2.2, 0.6, 3.6], "#3b3b3b"),
+        ] + wheels([4.0, 2.8, -2.8, -4.0], 0.5, "#303030")
+        return obj("Model", children=parts)
+    # 2 and 3: the lamp sits in the model at the index given by the number of parts of its body.
+    if i == 2:  # an electric express with a pantograph
+        body = obj("Body", children=[
+            box("hull", [0, 2.7, 0], [3.0, 2.8, 11.0], spec["body"]),
+            box("stripe", [0, 2.0, 0], [3.05, 0.4, 11.05], spec["band"]),
+            box("roof", [0, 4.2, 0], [2.8, 0.25, 10.6], "#6b6f75"),
+        ])
+        extra = [
+            box("nose", [0, 2.4, 6.2], [3.0, 2.2, 1.6], spec["body"], rot=[-25, 0, 0]),
+            obj("Pantograph", children=[box("arm1", [0, 5.0, -1.0], [0.15, 1.6, 0.15], "#2b2b2b", rot=[30, 0, 0]),
+                                        box("arm2", [0, 5.0, 0.0], [0.15, 1.6, 0.15], "#2b2b2b", rot=[-30, 0, 0]),
+                                        box("shoe", [0, 5.8, -0.5], [1.8, 0.1, 0.3], "#2b2b2b")]),
+            obj("Bogies", children=[box("bogieF", [0, 0.9, 3.6], [2.6, 0.8, 2.6], "#2b2b2b"),
+                                    box("bogieR", [0, 0.9, -3.6], [2.6, 0.8, 2.6], "#2b2b2b")] +
+                wheels([4.4, 2.8, -2.8, -4.4], 0.5, "#303030")),
+        ]
+    else:  # a high-speed bullet train with a long nose
+        body = obj("Body", children=[
+            box("hull", [0, 2.6, -0.5], [3.1, 2.8, 10.0], spec["body"]),
+            box("stripe", [0, 1.9, -0.5], [3.15, 0.35, 10.05], spec["band"]),
+            box("window", [0, 3.3, -0.5], [3.16, 0.5, 9.0], "#27435c"),
+        ])
+        extra = [
+            box("noseLow", [0, 2.0, 5.6], [3.1, 1.6, 3.0], spec["body"]),
+            box("noseTop", [0, 2.9, 5.2], [2.9, 1.2, 2.4], spec["body"], rot=[-28, 0, 0]),
+            box("noseBand", [0, 1.9, 6.4], [3.15, 0.35, 1.6], spec["band"]),
+            obj("Bogies", children=[box("bogieF", [0, 0.9, 3.0], [2.6, 0.8, 2.6], "#2b2b2b"),
+                                    box("bogieR", [0, 0.9, -4.0], [2.6, 0.8, 2.6], "#2b2b2b")] +
+                wheels([3.8, 2.2, -3.2, -4.8], 0.5, "#303030")),
+        ]
+    kids = [body] + extra
+    lamp_index = len(body["children"])
+    while len(kids) < lamp_index:
+        kids.append(obj("part%d" % len(kids)))
+    kids = kids[:lamp_index] + [headlight([0, 2.4 if i == 2 else 2.2, 7.1 if i == 3 else 7.0])] + kids[lamp_index:]
+    return obj("Model", children=kids)
+
+
+def locomotive(i):
+    spec = LOCOS[i]
+    cams = cameras()
+    n_cams = len(cams)
+    wagons = []
+    gap = 10.6 if i < 2 else 11.6
+    first = 10.4 if i < 2 else 11.4
+    for k in range(spec["wagons"]):
+        wagons.append(wagon("trainVagon%d" % (k + 1), -(first + gap * k), spec["wagon"], spec["roof"], spec["stripe"],
+                            length=9.6 if i < 2 else 10.6))
+    children = [loco_model(i, spec)] + cams + wagons
+    if i < 2:
+        children.append(headlight([0, 3.6 if i == 0 else 2.8, 4.9 if i == 0 else 5.3]))
+    comps = [
+        comp("SplineWalker", isLocomotor=True, use_Raycast=False, trainTimeToStopAtStation=10.0, speed=0.0,
+             additionalCameras=[ref(c["name"]) for c in cams][:n_cams]),
+        comp("AudioSource", clip=asset("Sounds/trainBackgroundSound"), loop=True, playOnAwake=True, volume=0.0),
+        comp("Rigidbody", isKinematic=True, useGravity=False),
+        comp("BoxCollider", center=[0, 2.1, 0], size=[3.0, 4.6, 10.0]),
+        comp("CalculateMileage"),
+        comp("LevelCompleteCall_Handler"),
+        comp("WrongPath_FailEvent_Handler"),
+    ]
+    return obj("train%s" % spec["name"], comps, children, tag="Player")
+
+
+# ----------------------------------------------------------------------------------------------
+# The bus
+# ----------------------------------------------------------------------------------------------
+
+def bus_objects():
+    body = obj("Model", children=[
+        box("chassis", [0, 1.1, 0], [2.6, 0.6, 10.0], "#2b2b2b"),
+        box("body", [0, 2.5, 0], [2.6, 2.4, 10.0], "#f0b429"),
+        box("stripe", [0, 1.9, 0], [2.65, 0.35, 10.05], "#c0392b"),
+        box("roof", [0, 3.8, 0], [2.5, 0.2, 9.8], "#e0e0e0"),
+        box("windscreen", [0, 2.9, 5.01], [2.3, 1.2, 0.04], "#27435c"),
+        box("windowsL", [-1.31, 2.9, -0.5], [0.04, 0.9, 8.0], "#27435c"),
+        box("windowsR", [1.31, 2.9, -0.5], [0.04, 0.9, 8.0], "#27435c"),
+        box("lampL", [-0.9, 1.6, 5.02], [0.4, 0.25, 0.04], "#fffbe0"),
+        box("lampR", [0.9, 1.6, 5.02], [0.4, 0.25, 0.04], "#fffbe0"),
+    ])
+    wheel_objs = []
+    for name, x, z in (("wheelFL", -1.25, 3.4), ("wheelFR", 1.25, 3.4), ("wheelRL", -1.25, -3.2), ("wheelRR", 1.25, -3.2)):
+        wheel_objs.append(obj(name, pos=[x, 0.6, z], children=[
+            cyl("tyre", [0, 0, 0], 0.6, 0.4, "#1f1f1f", rot=[0, 0, 90]),
+            box("hub", [0, 0, 0], [0.42, 0.5, 0.12], "#9aa0a6")]))
+    mirror = obj("Buscam", [comp("Camera", fieldOfView=55.0, nearClipPlane=0.3, farClipPlane=2000.0, depth=1.0,
+                                 rect=[0.39, 0.83, 0.22, 0.14])],
+                 pos=[0, 4.2, -4.0], rot=[8, 180, 0])
+    bus = obj("Bus", [
+        comp("BusDrive", frontWheels=[ref("Bus/wheelFL"), ref("Bus/wheelFR")],
+             rearWheels=[ref("Bus/wheelRL"), ref("Bus/wheelRR")],
+             speedText=ref(HUD_PATH + "/gp_4/BusReadout/TextBusSpeed")),
+        comp("AudioSource", clip=asset("Sounds/trainBackgroundSound"), loop=True, playOnAwake=False, volume=0.3),
+        comp("Rigidbody", isKinematic=True, useGravity=False),
+        comp("BoxCollider", center=[0, 2.2, 0], size=[2.6, 3.6, 10.0]),
+    ], [body] + wheel_objs + [mirror], pos=[0, 0, 0])
+    reveal = obj("CutScene2", [comp("Camera", fieldOfView=50.0, nearClipPlane=0.3, farClipPlane=3000.0, depth=2.0),
+                               comp("Animation", clip=asset("Career/Anim/busReveal"), playAutomatically=True)],
+                 active=False)
+    end_scene = obj("CutScene1", [comp("Camera", fieldOfView=50.0, nearClipPlane=0.3, farClipPlane=3000.0, depth=2.0)],
+                    pos=[200, 120, -300], rot=[25, -20, 0], active=False)
+    return bus, reveal, end_scene
+
+
+# ----------------------------------------------------------------------------------------------
+# The interface
+# ----------------------------------------------------------------------------------------------
+
+GC = "GameController"
+HUD_PATH = "GameplayCanvas"
+
+
+def op(operation, target=GC, argument=None):
+    return binding(target, operation, argument)
+
+
+def gbutton(name, caption, rect_comp, bindings, color=None, size=30, active=None, extra=None, children=None):
+    comps = [rect_comp, image(color or UI["button"]), comp("Button", onClick=bindings)] + (extra or [])
+    kids = [obj("Label", [rt_stretch(6, 4, 6, 4), text(caption, size, UI["text"], "MiddleCenter", "Bold")])]
+    return obj(name, comps, kids + (children or []), active=active)
+
+
+def hold_button(name, caption, rect_comp, down, up, color=None, size=30):
+    """A button that acts while held: pointer down and up bindings."""
+    comps = [rect_comp, image(color or UI["button"]), comp("EventTrigger", pointerDown=down, pointerUp=up)]
+    return obj(name, comps, [obj("Label", [rt_stretch(6, 4, 6, 4), text(caption, size, UI["text"], "MiddleCenter", "Bold")])])
+
+
+def panel(name, rect_comp, children, color=None, active=None, extra=None):
+    return obj(name, [rect_comp, image(color or UI["panel"])] + (extra or []), children, active=active)
+
+
+def lbl(name, t, rect_comp, size=28, color=None, align="MiddleCenter", style="Normal"):
+    return obj(name, [rect_comp, text(t, size, color or UI["text"], align, style)])
+
+
+BINDINGS = [
+    ("W / Up, right trigger", "throttle up"), ("S / Down", "throttle down"),
+    ("Space, left trigger", "brake"), ("A / D, Left / Right, left stick", "steer at junctions"),
+    ("H", "horn"), ("L", "headlights"), ("C", "camera"), ("E", "doors"), ("Esc / P, Start", "pause"),
+]
+
+
+def hud_canvas():
+    p = HUD_PATH
+    # Group 1: pause and camera (every level).
+    gp1 = obj("gp_1", [rt_stretch()], [
+        gbutton("ButtonPause", "II", rt_box(24, 24, 96, 96), [op("pause_game_play")], size=40),
+        gbutton("ButtonCamera", "Cam", rt_box(136, 24, 130, 96), [op("changeCamera_Angles")], size=30),
+    ])
+    # Group 2: headlights and horn.
+    gp2 = obj("gp_2", [rt_stretch()], [
+        obj("ButtonLight", [rt_box(-24, 24, 110, 110, anchor=(1, 0)), image("#ffffff", "Career/UI/lightOff"),
+                            comp("Button", onClick=[op("lightEnableDisable")])]),
+        hold_button("ButtonHorn", "Horn", rt_box(-150, 24, 140, 110, anchor=(1, 0)),
+                    [op("playHorn_Sound")], [op("playHorn_SoundUp")], size=30),
+    ])
+    # Group 3: the train controls and readouts.
+    slider_path = p + "/gp_3/AccelSlider"
+    accel = obj("AccelSlider", [
+        rt_box(-40, -60, 120, 520, anchor=(1, 1)), image(UI["track"]),
+        comp("Slider", minValue=0.0, maxValue=1.0, value=0.0, direction="BottomToTop",
+             handleRect=ref(slider_path + "/HandleArea/Handle"), fillRect=ref(slider_path + "/Fill")),
+    ], [
+        obj("Fill", [comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 0.5], pivot=[0.5, 1], sizeDelta=[-24, 0],
+                          anchoredPosition=[0, 0]), image(UI["fill"], raycast=False)]),
+        obj("HandleArea", [rt_stretch(0, 20, 0, 20)], [
+            obj("Handle", [comp("RectTransform", anchorMin=[0, 0.5], anchorMax=[1, 0.5], pivot=[0.5, 0.5],
+                                sizeDelta=[10, 44], anchoredPosition=[0, 0]), image("#f1f4f7")]),
+        ]),
+        lbl("Caption", "Throttle", rt_box(0, -6, 120, 40, anchor=(0, 0), pivot=(0, 1)), 24, UI["muted"]),
+    ])
+    steer_path = p + "/gp_3/SteeringBar"
+    steer = obj("SteeringBar", [
+        rt_box(-330, -50, 660, 70, anchor=(0.5, 1), pivot=(0, 1)), image(UI["track"]),
+        comp("Scrollbar", minValue=0.0, maxValue=1.0, value=0.5, size=0.2, handleRect=ref(steer_path + "/Handle")),
+        comp("EventTrigger", pointerUp=[op("scrollBar_Up", target=p)]),
+    ], [
+        obj("Handle", [comp("RectTransform", anchorMin=[0.4, 0], anchorMax=[0.6, 1], pivot=[0.5, 0.5], sizeDelta=[0, 0],
+                            anchoredPosition=[0, 0]), image("#f1f4f7")]),
+        lbl("Caption", "\u25c0  steer at junctions  \u25b6", rt_stretch(), 24, "#33404c"),
+    ])
+    readout = panel("Readouts", rt_box(-330, 24, 660, 120, anchor=(0.5, 0), pivot=(0, 0)), [
+        lbl("LabelSpeed", "speed", rt_box(10, 6, 200, 30), 22, UI["muted"]),
+        lbl("TextSpeed", "0", rt_box(10, 34, 200, 76), 56, UI["text"], style="Bold"),
+        lbl("LabelTime", "time", rt_box(230, 6, 200, 30), 22, UI["muted"]),
+        obj("TextTimer", [rt_box(230, 34, 200, 76), text("0", 56, UI["accent"], "MiddleCenter", "Bold"),
+                          comp("Animation", enabled=False, clip=asset("Career/Anim/timerPulse"), playAutomatically=True)]),
+        lbl("LabelMileage", "mileage", rt_box(450, 6, 200, 30), 22, UI["muted"]),
+        lbl("TextMileage", "0", rt_box(450, 34, 200, 76), 56, UI["text"], style="Bold"),
+    ], color=UI["readout"])
+    gp3 = obj("gp_3", [rt_stretch()], [
+        readout, accel, steer,
+        hold_button("ButtonBrake", "Brake", rt_box(-180, -60, 160, 160, anchor=(1, 1)),
+                    [op("applyBrakes_Down", target=p)], [op("applyBrakes_Up", target=p)], color=UI["danger"], size=32),
+    ])
+    # Group 4: the bus controls.
+    gp4 = obj("gp_4", [rt_stretch()], [
+        hold_button("ButtonBusLeft", "\u25c0", rt_box(40, -60, 150, 150, anchor=(0, 1)),
+                    [op("steerLeftDown", target="Bus")], [op("steerLeftUp", target="Bus")], size=56),
+        hold_button("ButtonBusRight", "\u25b6", rt_box(210, -60, 150, 150, anchor=(0, 1)),
+                    [op("steerRightDown", target="Bus")], [op("steerRightUp", target="Bus")], size=56),
+        hold_button("ButtonBusBrake", "Brake", rt_box(-220, -60, 160, 150, anchor=(1, 1)),
+                    [op("brakeDown", target="Bus")], [op("brakeUp", target="Bus")], color=UI["danger"], size=32),
+        hold_button("ButtonBusGas", "Gas", rt_box(-40, -60, 160, 150, anchor=(1, 1)),
+                    [op("gasDown", target="Bus")], [op("gasUp", target="Bus")], color=UI["go"], size=32),
+        panel("BusReadout", rt_box(-130, 24, 260, 100, anchor=(0.5, 0), pivot=(0, 0)), [
+            lbl("LabelBusSpeed", "speed", rt_box(0, 4, 260, 28), 22, UI["muted"]),
+            lbl("TextBusSpeed", "0", rt_box(0, 30, 260, 66), 52, UI["text"], style="Bold"),
+        ], color=UI["readout"]),
+    ])
+    shoot = gbutton("ShootButton", "Fire", rt_box(-210, -250, 160, 120, anchor=(1, 1)), [],
+                    color="#8e3b2e", active=False,
+                    extra=[comp("EventTrigger", pointerDown=[op("ShootPressed")], pointerUp=[op("ShootNotPressed")])])
+    door = gbutton("ButtonOpenDoor", "", rt_box(-90, -290, 180, 180, anchor=(0.5, 1)), [op("openDoor")],
+                   active=False, color="#ffffff",
+                   children=[lbl("Caption", "Doors (E)", rt_box(-30, 184, 240, 40), 26, UI["text"], style="Bold")])
+    door["components"][1] = image("#ffffff", "Career/UI/doorsClosed")
+    door_other = gbutton("ButtonOtherDoor", "", rt_box(-90, -290, 180, 180, anchor=(0.5, 1)),
+                         [op("trainStopped_PeopleInit")], active=False, color="#ffffff")
+    door_other["components"][1] = image("#ffffff", "Career/UI/doorsClosed")
+    return obj(HUD_PATH, [comp("Canvas", sortingOrder=0), comp("RectTransform"),
+                          comp("HUD", accel_Slider=ref(slider_path), leftRight_scroll=ref(steer_path))],
+               [gp1, gp2, gp3, gp4, shoot, door, door_other])
+
+
+def dialog(name, title, body_children, buttons, height=520, active=False):
+    """A centred dialog over a dim backdrop: child 0 is the box, its child 0 the body."""
+    box_children = [obj("Body", [rt_box(0, 90, 900, height - 220)], body_children),
+                    lbl("Title", title, rt_box(0, 20, 900, 70), 46, UI["accent"], style="Bold")] + buttons
+    return obj(name, [rt_stretch(), image(UI["backdrop"])], [
+        obj("Box", [rt_box(-450, -height / 2, 900, height, anchor=(0.5, 0.5), pivot=(0, 0)), image(UI["panelSolid"])],
+            box_children),
+    ], active=active)
+
+
+def dialogs_canvas(levels):
+    binding_lines = "\n".join("%s  \u2014  %s" % (k, v) for k, v in BINDINGS)
+    objective = dialog("ObjectiveDialog", "Objective", [
+        lbl("Text", "", rt_box(40, 0, 820, 230), 32, UI["text"]),
+    ], [gbutton("ButtonOk", "OK", rt_box(330, 400, 240, 90), [op("Ok_dailoug_pressed")], color=UI["go"])])
+    pause = dialog("PauseDialog", "Paused", [
+        lbl("BindingsTitle", "Keyboard and gamepad", rt_box(40, 0, 820, 40), 28, UI["text"], "UpperLeft", "Bold"),
+        lbl("Bindings", binding_lines, rt_box(40, 46, 820, 380), 25, UI["muted"], "UpperLeft"),
+    ], [
+        gbutton("ButtonResume", "Resume", rt_box(40, 620, 260, 90), [op("resume_game_play")], color=UI["go"]),
+        gbutton("ButtonRestart", "Restart", rt_box(320, 620, 260, 90), [op("restart_game_play")]),
+        gbutton("ButtonHome", "Home", rt_box(600, 620, 260, 90), [op("home")]),
+        obj("TogglePauseOnFocusLoss", [rt_box(40, 540, 820, 56), image("#00000000"),
+                                       comp("Toggle", graphic=ref("DialogsCanvas/PauseDialog/Box/TogglePauseOnFocusLoss/Box/Check"),
+                                            onValueChanged=[binding(GC, "setPauseOnFocusLoss", pass_value=True)])], [
+            obj("Box", [rt_box(0, 6, 44, 44), image("#f1f4f7")], [
+                obj("Check", [rt_box(8, 8, 28, 28), image("#2e9d57", raycast=False)])]),
+            lbl("Label", "Pause when the window loses focus", rt_box(60, 0, 760, 56), 28, UI["text"], "MiddleLeft"),
+        ]),
+    ], height=740)
+    fail = dialog("LevelFailDialog", "Level failed", [
+        lbl("Text", "The run is over. Try again?", rt_box(40, 0, 820, 200), 34, UI["text"]),
+    ], [
+        gbutton("ButtonRestart", "Restart", rt_box(120, 400, 300, 90), [op("restart_game_play")], color=UI["go"]),
+        gbutton("ButtonHome", "Home", rt_box(480, 400, 300, 90), [op("home")]),
+    ])
+    complete = dialog("LevelCompleteDialog", "Level complete", [
+        lbl("CongratsText", "Well driven!", rt_box(40, 0, 820, 60), 36, UI["text"]),
+        obj("TextCoins", [rt_box(40, 70, 820, 60)], [lbl("CoinText", "0", rt_stretch(), 40, UI["accent"], style="Bold")]),
+        obj("TextMileage", [rt_box(40, 140, 820, 60)], [lbl("MilageText", "0", rt_stretch(), 40, UI["text"], style="Bold")]),
+        gbutton("ButtonUnlockNewTrain", "New locomotive!", rt_box(250, 210, 400, 70), [], active=False),
+    ], [gbutton("ButtonNext", "Next", rt_box(330, 400, 240, 90), [], color=UI["go"])])
+    rate = dialog("RateDialog", "Enjoying the ride?", [
+        lbl("Text", "Tell others what you think of the game.", rt_box(40, 0, 820, 200), 32, UI["text"]),
+    ], [gbutton("ButtonNotNow", "Not now", rt_box(120, 400, 300, 90), []),
+        gbutton("ButtonRate", "Rate", rt_box(480, 400, 300, 90), [], color=UI["go"])])
+    hints = [
+        "Press the brake early: a heavy train takes a long way to stop.",
+        "The throttle sets where the speed is heading; the train follows it step by step.",
+        "Turn the headlights on in tunnels and at night.",
+        "Hold the steering bar left or right before a junction to choose your way.",
+        "The camera button cycles the views of your locomotive.",
+        "Faster locomotives wait for you in the showroom.",
+        "Keep an eye on the clock: it turns red in the last 30 seconds.",
+    ]
+    loading = obj("LoadingScreen", [rt_stretch(), image("#101820")], [
+        lbl("Title", "Loading\u2026", rt_box(0, 300, 1920, 100), 72, UI["text"], style="Bold"),
+        obj("Hint", [rt_box(260, 520, 1400, 140), text("", 36, UI["accent"], "MiddleCenter"),
+                     comp("Hint_Populate_Data", hint_data=hints)]),
+        lbl("Footer", "Switchyard career", rt_box(0, 900, 1920, 60), 28, UI["muted"]),
+    ], active=False)
+    return obj("DialogsCanvas", [comp("Canvas", sortingOrder=5), comp("RectTransform")],
+               [objective, pause, fail, complete, rate, loading])
+
+
+# ----------------------------------------------------------------------------------------------
+# Pictures, skies, materials and clips
+# ----------------------------------------------------------------------------------------------
+
+def make_assets():
+    ui_dir = os.path.join(CAREER, "UI")
+    os.makedirs(ui_dir, exist_ok=True)
+    rect, circle, polygon = gs.rect, gs.circle, gs.polygon
+    lamp = [(0.28, 0.30), (0.55, 0.30), (0.55, 0.70), (0.28, 0.70)]
+    beams_on = [(rect(0.60, 0.30 + k * 0.15, 0.86, 0.36 + k * 0.15), "#ffe066") for k in range(3)]
+    gs.draw(os.path.join(ui_dir, "lightOn.png"), 128,
+            [(circle(0.5, 0.5, 0.48), "#2e4a62"), (polygon(lamp), "#ffe066"), (circle(0.30, 0.5, 0.20), "#ffe066")]
+            + beams_on)
+    gs.draw(os.path.join(ui_dir, "lightOff.png"), 128,
+            [(circle(0.5, 0.5, 0.48), "#2e3a46"), (polygon(lamp), "#7c8792"), (circle(0.30, 0.5, 0.20), "#7c8792"),
+             (polygon([(0.15, 0.80), (0.22, 0.87), (0.85, 0.20), (0.78, 0.13)]), "#d0453a")])
+    gs.draw(os.path.join(ui_dir, "doorsClosed.png"), 128,
+            [(circle(0.5, 0.5, 0.48), "#2e9d57"), (rect(0.26, 0.2, 0.49, 0.8), "#f1f4f7"),
+             (rect(0.51, 0.2, 0.74, 0.8), "#f1f4f7")])
+    gs.draw(os.path.join(ui_dir, "doorsOpen.png"), 128,
+            [(circle(0.5, 0.5, 0.48), "#b7413e"), (rect(0.18, 0.2, 0.34, 0.8), "#f1f4f7"),
+             (rect(0.66, 0.2, 0.82, 0.8), "#f1f4f7"), (rect(0.36, 0.2, 0.64, 0.8), "#3b2a20")])
+    sky_dir = os.path.join(CAREER, "Sky")
+    os.makedirs(sky_dir, exist_ok=True)
+    skies = {"sky1": ("#f6c27a", "#fde9c9"), "sky2": ("#3b3f7a", "#e58f65"), "sky3": ("#05070f", "#1b2440")}
+    for name, (top, bottom) in skies.items():
+        write_json(os.path.join(sky_dir, name + ".mat.json"), {"shader": "Skybox", "skyTop": top, "skyBottom": bottom})
+    mat_dir = os.path.join(CAREER, "Materials")
+    os.makedirs(mat_dir, exist_ok=True)
+    write_json(os.path.join(mat_dir, "headlightBeam.mat.json"), {"shader": "Transparent", "color": "#fff2a866"})
+    for name in ("mountainTunnel", "subwayTunnel1", "subwayTunnel2", "cityTunnel"):
+        write_json(os.path.join(mat_dir, name + ".mat.json"), {"shader": "Standard", "color": "#ffffff"})
+    anim_dir = os.path.join(CAREER, "Anim")
+    os.makedirs(anim_dir, exist_ok=True)
+    # The station's signal clears once the loading screen has gone.
+    write_json(os.path.join(anim_dir, "stationOpening.clip.json"), {
+        "length": 2.0, "loop": False,
+        "tracks": [{"path": "Signal/go", "property": "active", "keys": [[0, False], [1.5, True]]},
+                   {"path": "Signal/lamp", "property": "active", "keys": [[0, True], [1.5, False]]}],
+        "events": [{"time": 2.0, "function": "doorEnabler"}]})
+    write_json(os.path.join(anim_dir, "timerPulse.clip.json"), {
+        "length": 1.0, "loop": True,
+        "tracks": [{"path": "", "property": "localScale", "keys": [[0, [1, 1, 1]], [0.5, [1.15, 1.15, 1]], [1, [1, 1, 1]]]}]})
+    write_json(os.path.join(anim_dir, "busReveal.clip.json"), {
+        "length": 15.0, "loop": False,
+        "tracks": [{"path": "", "property": "localPosition",
+                    "keys": [[0, [-120, 90, -160]], [7.5, [140, 60, -120]], [15, [60, 25, -40]]]},
+                   {"path": "", "property": "localEulerAngles",
+                    "keys": [[0, [28, 40, 0]], [7.5, [22, -30, 0]], [15, [18, -20, 0]]]}]})
+
+
+def write_json(path, data):
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+# ----------------------------------------------------------------------------------------------
+# The scene
+# ----------------------------------------------------------------------------------------------
+
+def tunnel_marker(name, pos):
+    mats = {k: asset("Career/Materials/" + k) for k in ("mountainTunnel", "subwayTunnel1", "subwayTunnel2", "cityTunnel")}
+    return obj(name, [comp("BoxCollider", isTrigger=True, center=[0, 3, 0], size=[8, 6, 2]),
+                      comp("UnderGroundDetection", isGoingUnderGround=False, **mats)], pos=pos)
+
+
+MARKERS = ["caveEntrance", "caveEnding", "caveEndingSideEntrance_Subway", "caveStartingSideEntrance_Subway",
+           "caveStartingSideEntrance_Tunnel", "caveEndingSideEntrance_Tunnel"]
+
+
+def scene(levels):
+    roots = []
+    roots.append(gs.SOUND_MANAGER_FALLBACK)
+    roots.append(obj("Main Camera", [comp("Camera", fieldOfView=60.0, nearClipPlane=0.3, farClipPlane=3000.0),
+                                     comp("SmoothFollow", distance=34.0, height=13.0, rotationDamping=3.0,
+                                          heightDamping=3.0)],
+                     pos=[0, 30, -60], tag="MainCamera"))
+    roots.append(obj("Directional Light", [comp("Light", type="Directional", intensity=1.1, color="#fff4e0")],
+                     rot=[50, -30, 0]))
+    roots.append(obj("AudioListener", [comp("AudioListener")]))
+    for i, m in enumerate(MARKERS):
+        roots.append(tunnel_marker(m, [-400 - 20 * i, 0, -400]))
+    for n in range(1, LEVEL_COUNT + 1):
+        roots.append(level_root(n, levels[n]))
+    bus, reveal, end_scene = bus_objects()
+    roots += [bus, reveal, end_scene]
+    maps = []
+    for n in sorted(BUS_LEVELS):
+        maps.append(obj("Map%d" % n, [rt_box(-24, -24, 300, 220, anchor=(1, 1)), image("#0f151bb0")], [
+            lbl("Caption", "Route of level %d" % n, rt_box(0, 0, 300, 40), 22, UI["muted"]),
+        ], active=False))
+    maps.append(obj("Controller", [rt_box(24, 150, 340, 60), image("#0f151b80")], [
+        lbl("Text", "Drive: arrows or W/A/S/D", rt_stretch(), 22, UI["muted"])], active=False))
+    roots.append(obj("MapsCanvas", [comp("Canvas", sortingOrder=1), comp("RectTransform"),
+                                    comp("turnoffthings", Map2=ref("MapsCanvas/Map2"), Map5=ref("MapsCanvas/Map5"),
+                                         Map9=ref("MapsCanvas/Map9"), Map12=ref("MapsCanvas/Map12"),
+                                         Map14=ref("MapsCanvas/Map14"), Controller=ref("MapsCanvas/Controller"),
+                                         Objective=ref("DialogsCanvas/ObjectiveDialog"))], maps))
+    roots.append(hud_canvas())
+    roots.append(dialogs_canvas(levels))
+    roots.append(controller(levels))
+    return {"name": "Level1", "environment": {"sky": {"top": "#4a7fc0", "bottom": "#dfe8f2"}, "ambient": "#6a6a70"},
+            "objects": roots}
+
+
+def controller(levels):
+    d = "DialogsCanvas/"
+    h = HUD_PATH + "/"
+    fields = {
+        "objective_dailoug": ref(d + "ObjectiveDialog"),
+        "objectiveText": [levels[n]["objective"] for n in range(1, LEVEL_COUNT + 1)],
+        "TextMileage": ref(d + "LevelCompleteDialog/Box/Body/TextMileage"),
+        "TextCoins": ref(d + "LevelCompleteDialog/Box/Body/TextCoins"),
+        "gp_1": ref(h + "gp_1"), "gp_2": ref(h + "gp_2"), "gp_3": ref(h + "gp_3"), "gp_4": ref(h + "gp_4"),
+        "loadingScreenObject": ref(d + "LoadingScreen"),
+        "pause_dailoug": ref(d + "PauseDialog"),
+        "level_fail": ref(d + "LevelFailDialog"),
+        "level_complete": ref(d + "LevelCompleteDialog"),
+        "totalLevels": [None] + [ref("Level_%d" % n) for n in range(1, LEVEL_COUNT + 1)],
+        "trains": [asset("Career/Trains/train%d" % i) for i in range(4)],
+        "rate_us_dialoug": ref(d + "RateDialog"),
+        "openDoor_button": ref(h + "ButtonOpenDoor"),
+        "ShootButton": ref(h + "ShootButton"),
+        "_hud": ref(HUD_PATH),
+        "speedText": ref(h + "gp_3/Readouts/TextSpeed"),
+        "totalTime_Aloted": [float(levels[n]["seconds"]) for n in range(1, LEVEL_COUNT + 1)],
+        "doors": [asset("Career/UI/doorsClosed"), asset("Career/UI/doorsOpen")],
+        "door_Open_button": ref(h + "ButtonOpenDoor"),
+        "otherDoor_OpenButton": ref(h + "ButtonOtherDoor"),
+        "directionLight": ref("Directional Light"),
+        "mileageText": ref(h + "gp_3/Readouts/TextMileage"),
+        "Map2": ref("MapsCanvas/Map2"), "Map5": ref("MapsCanvas/Map5"), "Map9": ref("MapsCanvas/Map9"),
+        "Map12": ref("MapsCanvas/Map12"), "Map14": ref("MapsCanvas/Map14"),
+        "Controller": ref("MapsCanvas/Controller"),
+        "CutScene2": ref("CutScene2"), "Bus": ref("Bus"), "Buscam": ref("Bus/Buscam"), "CutScene1": ref("CutScene1"),
+        "skyboxMat1": asset("Career/Sky/sky1"), "skyboxMat2": asset("Career/Sky/sky2"),
+        "skyboxMat3": asset("Career/Sky/sky3"),
+        "lightMode": [asset("Career/UI/lightOn"), asset("Career/UI/lightOff")],
+        "lightButton": ref(h + "gp_2/ButtonLight"),
+        "congratsText": ref(d + "LevelCompleteDialog/Box/Body/CongratsText"),
+        "milageText": ref(d + "LevelCompleteDialog/Box/Body/TextMileage/MilageText"),
+        "coinText": ref(d + "LevelCompleteDialog/Box/Body/TextCoins/CoinText"),
+        "unlockNewTrain": ref(d + "LevelCompleteDialog/Box/Body/ButtonUnlockNewTrain"),
+    }
+    for m in MARKERS:
+        fields[m] = ref(m)
+    return obj("GameController", [
+        comp("Gameplay_Script_Handler", **fields),
+        comp("TimeScript", TimerText=ref(h + "gp_3/Readouts/TextTimer"), mm_ss=True),
+        comp("AudioSource", clip=asset("Sounds/horn"), playOnAwake=False),
+        comp("DrivingKeys", hud=ref(HUD_PATH), bus=ref("Bus"),
+             focusToggle=ref("DialogsCanvas/PauseDialog/Box/TogglePauseOnFocusLoss")),
+    ], tag="GameController")
+
+
+def main():
+    levels = read_levels()
+    make_assets()
+    trains_dir = os.path.join(CAREER, "Trains")
+    os.makedirs(trains_dir, exist_ok=True)
+    for i in range(4):
+        write_json(os.path.join(trains_dir, "train%d.json" % i), locomotive(i))
+    write_json(os.path.join(SCENES, "Level1.json"), scene(levels))
+    print("wrote Level1 with %d levels and 4 locomotives" % LEVEL_COUNT)
+
+
+if __name__ == "__main__":
+    main()
