@@ -79,7 +79,7 @@ TEST_F(LevelController, StartSetsThePathBeforeTheLocomotiveAndArmsTheTimerStoppe
     EXPECT_EQ(ProgressKeys::ChartBoastPart.get(), 1);
     EXPECT_TRUE(gsh()->totalLevels[6]->activeSelf());
     for (int n = 1; n <= 15; ++n)
-        if (n != 6) EXPECT_FALSE(gsh()->totalLevels[static_cast<size_t>(n)]->activeSelf()) << n;
+        EXPECT_EQ(gsh()->totalLevels[static_cast<size_t>(n)]->activeSelf(), n == 6) << n;
     EXPECT_FALSE(gsh()->totalLevels[0]) << "entry 0 holds no level";
 }
 

@@ -39,7 +39,9 @@ TEST_F(Hints, WithThreeHintsOnlyTheFirstTwoShowAndTheyAlternate) {
     ASSERT_GE(seen.size(), 9u) << "a new hint every 2 seconds";
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_TRUE(seen[i] == "Hint: a" || seen[i] == "Hint: b") << seen[i];
-        if (i > 0) EXPECT_NE(seen[i], seen[i - 1]);
+        if (i > 0) {
+            EXPECT_NE(seen[i], seen[i - 1]);
+        }
     }
 }
 

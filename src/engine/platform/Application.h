@@ -48,10 +48,6 @@ class Application {
     /// or 8 (the menu's "high" asks for 1).
     static int multisampleCount(int antiAliasing);
 
-    /// @brief Whether the game's window has the input focus (always true headless unless set).
-    static bool focused();
-    /// @brief Set by the platform when the window gains or loses the focus.
-    static void setFocused(bool focused);
     /// @brief Installs the device side (nullptr: the headless one).
     static void setBackend(std::unique_ptr<ApplicationBackend> backend);
     static ApplicationBackend& backend();

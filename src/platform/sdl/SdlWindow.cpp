@@ -178,8 +178,6 @@ void SdlWindow::handle(const SDL_Event& ev, bool& quit, bool& cancelClip) {
         quit = true;
         break;
     case SDL_WINDOWEVENT:
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine::Application::setFocused(false);
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine::Application::setFocused(true);
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED)
             updateSize();
         else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

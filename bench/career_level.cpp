@@ -1,0 +1,116 @@
+// A career level driven headless: the gameplay scene with the level of the most track and scenery and
+// the fastest locomotive, doors closed at the first station and the throttle full.
+//
+// BM_DrivingFrame: each iteration is one 1/60 s frame of game logic and physics. Counters: frame_ms,
+// share_of_16_7ms_pct, and metres (units) the train covered over the run (it fails without movement).
+// BM_SimulatedSecondsPerWallSecond: 60 s of game time at full speed, as fast as the CPU goes; the
+// counter sim_s_per_wall_s is the headless speed-up.
+#include "career/Gameplay_Script_Handler.h"
+#include "career/HUD.h"
+#include "engine/Engine.h"
+#include "kit/ProgressKeys.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kLevel = 15; // the longest line and the most trees
+constexpr int kTrain = 3;
+
+std::filesystem::path dataFolder() {
+    return std::filesystem::temp_directory_path() / ("sy_bench_career_" + std::to_string(::getpid()));
+}
+
+/// Loads the level, boards and gets the train going at full throttle. False (and `why`) on failure.
+bool startDriving(std::string& why) {
+    engine::Engine::get().reset();
+    engine::Resources::clearCache();
+    engine::setLogQuiet(true);
+    engine::DataFolder::set(dataFolder());
+    engine::KeyValueStore::instance().open(dataFolder() / "store.sqlite");
+    engine::Random::seed(1);
+    ProgressKeys::Selected_level.set(kLevel);
+    ProgressKeys::Selected_Train.set(kTrain);
+    if (!engine::Engine::get().loadSceneNow("Level1")) {
+        why = "Level1 does not load";
+        return false;
+    }
+    Gameplay_Script_Handler* g = Gameplay_Script_Handler::gsh.get();
+    if (!g || !g->player) {
+        why = "no level controller or no locomotive";
+        return false;
+    }
+    engine::Engine::get().runFor(6.5, kFrame);
+    g->openDoor();
+    engine::Engine::get().runFor(8.5, kFrame);
+    g->openDoor();
+    engine::Engine::get().runFor(1.5, kFrame);
+    if (!g->_hud || !g->gp_3->activeInHierarchy()) {
+        why = "the controls did not come up after boarding";
+        return false;
+    }
+    g->_hud->setSliderValue(1.0f);
+    engine::Engine::get().runFor(20.0, kFrame);
+    return true;
+}
+
+void finish() {
+    engine::Engine::get().reset();
+    engine::KeyValueStore::instance().close();
+    std::error_code ec;
+    std::filesystem::remove_all(dataFolder(), ec);
+}
+
+void BM_DrivingFrame(benchmark::State& state) {
+    std::string why;
+    if (!startDriving(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    engine::GameObject* loco = Gameplay_Script_Handler::gsh->player.get();
+    const engine::Vec3 from = loco->transform().position();
+    double seconds = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        engine::Engine::get().frame(kFrame);
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const double ms = seconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = ms;
+    state.counters["share_of_16_7ms_pct"] = ms / (1000.0 / 60.0) * 100.0;
+    const float moved = glm::length(loco->transform().position() - from);
+    state.counters["moved"] = moved;
+    if (moved < 1.0f) state.SkipWithError("the train did not move");
+    finish();
+}
+BENCHMARK(BM_DrivingFrame)->Iterations(1800)->Unit(benchmark::kMicrosecond);
+
+void BM_SimulatedSecondsPerWallSecond(benchmark::State& state) {
+    std::string why;
+    if (!startDriving(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    double wall = 0, simulated = 0;
+    for (auto _ : state) {
+        const double t0 = engine::Engine::get().time();
+        auto start = Clock::now();
+        engine::Engine::get().runFor(60.0, kFrame);
+        wall += std::chrono::duration<double>(Clock::now() - start).count();
+        simulated += engine::Engine::get().time() - t0;
+    }
+    state.counters["sim_s_per_wall_s"] = simulated / wall;
+    finish();
+}
+BENCHMARK(BM_SimulatedSecondsPerWallSecond)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
