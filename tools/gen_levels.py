@@ -412,12 +412,13 @@ def wheels(zs, radius, colour, track=1.6):
     return out
 
 
-def cameras():
-    """Cab, side, rear and high views carried by the locomotive (the camera button cycles them)."""
+def cameras(front):
+    """Cab, side, rear and high views carried by the locomotive (the camera button cycles them); the cab
+    view looks out just ahead of the nose, `front` units before the locomotive's centre."""
     def cam(name, pos, rot):
         return obj(name, [comp("Camera", fieldOfView=60.0, nearClipPlane=0.3, farClipPlane=3000.0, depth=1.0)],
                    pos=pos, rot=rot, active=False)
-    return [cam("CameraCab", [0, 4.6, 3.5], [8, 0, 0]),
+    return [cam("CameraCab", [0, 3.6, front + 0.4], [6, 0, 0]),
             cam("CameraSide", [14, 6, 6], [12, -110, 0]),
             cam("CameraRear", [0, 14, -45], [14, 0, 0]),
             cam("CameraHigh", [0, 70, -20], [70, 0, 0])]
@@ -531,7 +532,7 @@ def loco_model(i, spec):
 
 def locomotive(i):
     spec = LOCOS[i]
-    cams = cameras()
+    cams = cameras([4.9, 5.3, 7.0, 7.2][i])
     n_cams = len(cams)
     wagons = []
     gap = 10.6 if i < 2 else 11.6
@@ -665,7 +666,7 @@ def hud_canvas():
     ])
     steer_path = p + "/gp_3/SteeringBar"
     steer = obj("SteeringBar", [
-        rt_box(-330, -50, 660, 70, anchor=(0.5, 1), pivot=(0, 1)), image(UI["track"]),
+        rt_box(-330, -150, 660, 70, anchor=(0.5, 1), pivot=(0, 1)), image(UI["track"]),
         comp("Scrollbar", minValue=0.0, maxValue=1.0, value=0.5, size=0.2, handleRect=ref(steer_path + "/Handle")),
         comp("EventTrigger", pointerUp=[op("scrollBar_Up", target=p)]),
     ], [
@@ -857,7 +858,7 @@ def scene(levels):
     roots = []
     roots.append(gs.SOUND_MANAGER_FALLBACK)
     roots.append(obj("Main Camera", [comp("Camera", fieldOfView=60.0, nearClipPlane=0.3, farClipPlane=3000.0),
-                                     comp("SmoothFollow", distance=34.0, height=13.0, rotationDamping=3.0,
+                                     comp("SmoothFollow", distance=30.0, height=16.0, rotationDamping=3.0,
                                           heightDamping=3.0)],
                      pos=[0, 30, -60], tag="MainCamera"))
     roots.append(obj("Directional Light", [comp("Light", type="Directional", intensity=1.1, color="#fff4e0")],
