@@ -360,9 +360,24 @@ def level_root(n, doc):
         start["children"] = [obj("Route", [comp("BusRoute", points=[r3(p) for p in local], halfWidth=4.6)])]
         children.append(start)
     children.append(obj("Track", children=blocks))
+    if doc["vehicle"] == "bus":
+        children.append(route_map(n, cells))
     children.append(obj("Scenery", children=scenery_objects(n, cells, colours)))
     comps = []
     return obj("Level_%d" % n, comps, children, active=False)
+
+
+def route_map(n, cells):
+    """The level's map: a marker board at each bend of the road (shown once the objective is closed)."""
+    boards = []
+    for k, cell in enumerate(sorted(c for c, (ch, _) in cells.items() if ch == "+")):
+        x, z = cell_centre(cell)
+        boards.append(obj("board%d" % k, pos=[x, 0, z], children=[
+            box("post", [0, 2.5, 0], [0.3, 5, 0.3], "#3b3b3b"),
+            box("sign", [0, 5.4, 0], [3.2, 1.4, 0.2], "#ffd54a"),
+            box("arrow", [0, 5.4, -0.12], [1.8, 0.35, 0.06], "#1b2631"),
+        ]))
+    return obj("Map%d" % n, children=boards, active=False)
 
 
 def road_route(cells, start_cell):
@@ -579,7 +594,7 @@ def bus_objects():
             box("hub", [0, 0, 0], [0.42, 0.5, 0.12], "#9aa0a6")]))
     mirror = obj("Buscam", [comp("Camera", fieldOfView=55.0, nearClipPlane=0.3, farClipPlane=2000.0, depth=1.0,
                                  rect=[0.39, 0.83, 0.22, 0.14])],
-                 pos=[0, 4.2, -4.0], rot=[8, 180, 0])
+                 pos=[0, 3.2, -5.4], rot=[6, 180, 0])
     bus = obj("Bus", [
         comp("BusDrive", frontWheels=[ref("Bus/wheelFL"), ref("Bus/wheelFR")],
              rearWheels=[ref("Bus/wheelRL"), ref("Bus/wheelRR")],
@@ -698,9 +713,9 @@ def hud_canvas():
                     [op("brakeDown", target="Bus")], [op("brakeUp", target="Bus")], color=UI["danger"], size=32),
         hold_button("ButtonBusGas", "Gas", rt_box(-40, -60, 160, 150, anchor=(1, 1)),
                     [op("gasDown", target="Bus")], [op("gasUp", target="Bus")], color=UI["go"], size=32),
-        panel("BusReadout", rt_box(-130, 24, 260, 100, anchor=(0.5, 0), pivot=(0, 0)), [
-            lbl("LabelBusSpeed", "speed", rt_box(0, 4, 260, 28), 22, UI["muted"]),
-            lbl("TextBusSpeed", "0", rt_box(0, 30, 260, 66), 52, UI["text"], style="Bold"),
+        panel("BusReadout", rt_box(24, 130, 240, 100), [
+            lbl("LabelBusSpeed", "speed", rt_box(0, 4, 240, 28), 22, UI["muted"]),
+            lbl("TextBusSpeed", "0", rt_box(0, 30, 240, 66), 52, UI["text"], style="Bold"),
         ], color=UI["readout"]),
     ])
     shoot = gbutton("ShootButton", "Fire", rt_box(-210, -250, 160, 120, anchor=(1, 1)), [],
@@ -870,17 +885,12 @@ def scene(levels):
         roots.append(level_root(n, levels[n]))
     bus, reveal, end_scene = bus_objects()
     roots += [bus, reveal, end_scene]
-    maps = []
-    for n in sorted(BUS_LEVELS):
-        maps.append(obj("Map%d" % n, [rt_box(-24, -24, 300, 220, anchor=(1, 1)), image("#0f151bb0")], [
-            lbl("Caption", "Route of level %d" % n, rt_box(0, 0, 300, 40), 22, UI["muted"]),
-        ], active=False))
-    maps.append(obj("Controller", [rt_box(24, 150, 340, 60), image("#0f151b80")], [
-        lbl("Text", "Drive: arrows or W/A/S/D", rt_stretch(), 22, UI["muted"])], active=False))
+    maps = [obj("Controller", [rt_box(24, 240, 340, 60), image("#0f151b80")], [
+        lbl("Text", "Drive: arrows or W/A/S/D", rt_stretch(), 22, UI["muted"])], active=False)]
     roots.append(obj("MapsCanvas", [comp("Canvas", sortingOrder=1), comp("RectTransform"),
-                                    comp("turnoffthings", Map2=ref("MapsCanvas/Map2"), Map5=ref("MapsCanvas/Map5"),
-                                         Map9=ref("MapsCanvas/Map9"), Map12=ref("MapsCanvas/Map12"),
-                                         Map14=ref("MapsCanvas/Map14"), Controller=ref("MapsCanvas/Controller"),
+                                    comp("turnoffthings", Map2=ref("Level_2/Map2"), Map5=ref("Level_5/Map5"),
+                                         Map9=ref("Level_9/Map9"), Map12=ref("Level_12/Map12"),
+                                         Map14=ref("Level_14/Map14"), Controller=ref("MapsCanvas/Controller"),
                                          Objective=ref("DialogsCanvas/ObjectiveDialog"))], maps))
     roots.append(hud_canvas())
     roots.append(dialogs_canvas(levels))
@@ -915,8 +925,8 @@ def controller(levels):
         "otherDoor_OpenButton": ref(h + "ButtonOtherDoor"),
         "directionLight": ref("Directional Light"),
         "mileageText": ref(h + "gp_3/Readouts/TextMileage"),
-        "Map2": ref("MapsCanvas/Map2"), "Map5": ref("MapsCanvas/Map5"), "Map9": ref("MapsCanvas/Map9"),
-        "Map12": ref("MapsCanvas/Map12"), "Map14": ref("MapsCanvas/Map14"),
+        "Map2": ref("Level_2/Map2"), "Map5": ref("Level_5/Map5"), "Map9": ref("Level_9/Map9"),
+        "Map12": ref("Level_12/Map12"), "Map14": ref("Level_14/Map14"),
         "Controller": ref("MapsCanvas/Controller"),
         "CutScene2": ref("CutScene2"), "Bus": ref("Bus"), "Buscam": ref("Bus/Buscam"), "CutScene1": ref("CutScene1"),
         "skyboxMat1": asset("Career/Sky/sky1"), "skyboxMat2": asset("Career/Sky/sky2"),

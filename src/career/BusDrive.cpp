@@ -98,8 +98,8 @@ void BusDrive::FixedUpdate() {
 
     onKerb = false;
     if (BusRoute* r = route()) {
-        engine::Vec3 c;
-        if (r->nearest(p, c)) {
+        engine::Vec3 c, along;
+        if (r->nearest(p, c, along)) {
             glm::vec2 off{p.x - c.x, p.z - c.z};
             const float d = glm::length(off);
             const float limit = std::max(0.0f, r->halfWidth - halfWidthOfBus);
@@ -109,6 +109,11 @@ void BusDrive::FixedUpdate() {
                 p.z = c.z + off.y;
                 speed *= kerbScrub;
                 onKerb = true;
+                // The kerb turns the bus along the road (whichever way along it is heading).
+                float roadHeading = glm::degrees(std::atan2(along.x, along.z));
+                float diff = std::remainder(roadHeading - heading, 360.0f);
+                if (std::fabs(diff) > 90.0f) diff = std::remainder(diff + 180.0f, 360.0f);
+                heading += diff * kerbTurn;
             }
             p.y = c.y + rideHeight;
         }
@@ -142,6 +147,7 @@ void BusDrive::declare(engine::TypeBuilder<BusDrive>& t) {
         .field("steerRate", &BusDrive::steerRate)
         .field("halfWidthOfBus", &BusDrive::halfWidthOfBus)
         .field("kerbScrub", &BusDrive::kerbScrub)
+        .field("kerbTurn", &BusDrive::kerbTurn)
         .field("wheelRadius", &BusDrive::wheelRadius)
         .field("rideHeight", &BusDrive::rideHeight)
         .field("frontWheels", &BusDrive::frontWheels)

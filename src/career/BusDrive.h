@@ -7,7 +7,8 @@
 // toward the wanted lock at a limited rate, and the lock shrinks as the speed grows, so the bus turns
 // tightly in the yard and gently on the open road. The heading changes by speed / wheelbase x tan(lock).
 // The wheels stay on the ground: the bus rides at the height of its road, and the road keeps it: beyond
-// the edge of the surface the bus is set back onto the edge and scrubs speed, like a kerb.
+// the edge of the surface the bus is set back onto the edge, scrubs speed and is turned along the road,
+// like a kerb.
 #include "engine/Engine.h"
 
 #include <vector>
@@ -30,7 +31,8 @@ class BusDrive : public engine::Component {
     float lockFade = 9.0f;   // the lock halves at this speed
     float steerRate = 90.0f; // degrees per second the wheel turns
     float halfWidthOfBus = 1.3f;
-    float kerbScrub = 0.94f; // speed kept per step against the kerb
+    float kerbScrub = 0.985f; // speed kept per step against the kerb
+    float kerbTurn = 0.15f;   // share of the angle to the road the kerb turns the bus per step
     float wheelRadius = 0.6f;
     float rideHeight = 0.12f;
     std::vector<engine::Ref<engine::GameObject>> frontWheels;

@@ -1,8 +1,14 @@
 #include "career/BusRoute.h"
 
+#include <cmath>
 #include <glm/glm.hpp>
 
 bool BusRoute::nearest(engine::Vec3 p, engine::Vec3& onLine) const {
+    engine::Vec3 along;
+    return nearest(p, onLine, along);
+}
+
+bool BusRoute::nearest(engine::Vec3 p, engine::Vec3& onLine, engine::Vec3& along) const {
     const size_t n = points.size();
     if (n < 2) return false;
     float best = -1.0f;
@@ -18,6 +24,8 @@ bool BusRoute::nearest(engine::Vec3 p, engine::Vec3& onLine) const {
         if (best < 0.0f || d < best) {
             best = d;
             onLine = {q.x, a.y + (b.y - a.y) * t, q.y};
+            const glm::vec2 dir = len2 > 0.0f ? ab / std::sqrt(len2) : glm::vec2{0.0f, 1.0f};
+            along = {dir.x, 0.0f, dir.y};
         }
     }
     return true;
