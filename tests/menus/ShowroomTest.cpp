@@ -152,7 +152,7 @@ TEST_F(ShowroomTest, EachPlatformShowsTheModelOfTheTemplateTheGameplaySceneSpawn
         GameObject* part = templ->transform().find(m->modelChild);
         ASSERT_NE(part, nullptr);
         ASSERT_NE(m->model(), nullptr);
-        EXPECT_EQ(m->model()->getComponentsInChildren<engine::MeshRenderer>().size(),
+        EXPECT_EQ(m->model()->getComponentsInChildren<engine::MeshRenderer>(true).size(),
                   part->getComponentsInChildren<engine::MeshRenderer>(true).size())
             << m->locomotiveTemplate;
     }
