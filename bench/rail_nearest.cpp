@@ -17,7 +17,6 @@ using Ardent::RailKit::NearestNodeIndex;
 using engine::GameObject;
 using engine::Vec3;
 
-
 // Blocks of 10 units with one path of 5 nodes, on a square grid, as a big built layout would be.
 std::vector<engine::Ref<GameObject>> layout(int nodes) {
     engine::Engine::get().reset();

@@ -1,6 +1,6 @@
 // switchyard: the game. Opens the window at the splash scene, or runs headless.
-#include "app/ServiceHooks.h"
 #include "app/BenchScenes.h"
+#include "app/ServiceHooks.h"
 #include "engine/Engine.h"
 #include "engine/script/ScriptRunner.h"
 
@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace {

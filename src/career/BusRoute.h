@@ -12,7 +12,8 @@ class BusRoute : public engine::Component {
 
     /// @brief The nearest point of the centre line to p (in the plane), in world space; false without a line.
     bool nearest(engine::Vec3 p, engine::Vec3& onLine) const;
-    /// @brief The same, with the direction of the centre line there (unit, in the plane, the way the points run).
+    /// @brief The same, with the direction of the centre line there (unit, in the plane, the way the points
+    /// run).
     bool nearest(engine::Vec3 p, engine::Vec3& onLine, engine::Vec3& along) const;
 
     static void declare(engine::TypeBuilder<BusRoute>& t);

@@ -14,7 +14,9 @@ std::vector<LogCapture*>& captures() {
 bool g_quiet = false;
 } // namespace
 
-void setLogQuiet(bool quiet) { g_quiet = quiet; }
+void setLogQuiet(bool quiet) {
+    g_quiet = quiet;
+}
 
 void log(std::string_view raw) {
     // Lines carry names and lines read from files; a stray line feed or terminal escape in them must not
@@ -43,13 +45,17 @@ void log(std::string_view raw) {
     }
 }
 
-LogCapture::LogCapture(bool echo) : echo_(echo) { captures().push_back(this); }
+LogCapture::LogCapture(bool echo) : echo_(echo) {
+    captures().push_back(this);
+}
 LogCapture::~LogCapture() {
     auto& caps = captures();
     caps.erase(std::remove(caps.begin(), caps.end(), this), caps.end());
 }
 
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 int LogCapture::count(std::string_view text) const {
     return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {

@@ -15,7 +15,7 @@ template <typename... Args> void logf(Args&&... args);
 
 /// @brief Collects log lines while alive; for tests. Captures nest.
 class LogCapture {
-public:
+  public:
     /// @param echo also write captured lines to stderr
     explicit LogCapture(bool echo = false);
     ~LogCapture();
@@ -29,7 +29,7 @@ public:
     int count(std::string_view text) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     friend void log(std::string_view line);
     std::vector<std::string> lines_;
     bool echo_;

@@ -199,8 +199,8 @@ class Network : public engine::EngineSystem {
         OverlayWidgets::makeLabel(text, "Label", AdsUtility::kExitQuestion, 40);
         OverlayWidgets::makeButton(p, AdsUtility::kExitQuitButton, "Quit", {0.3f, 0.75f}, {0, 0}, {220, 90},
                                    [] { AdsUtility::answerExitDialog(true); });
-        OverlayWidgets::makeButton(p, AdsUtility::kExitCancelButton, "Cancel", {0.7f, 0.75f}, {0, 0}, {220, 90},
-                                   [] { AdsUtility::answerExitDialog(false); });
+        OverlayWidgets::makeButton(p, AdsUtility::kExitCancelButton, "Cancel", {0.7f, 0.75f}, {0, 0},
+                                   {220, 90}, [] { AdsUtility::answerExitDialog(false); });
         return p;
     }
 

@@ -25,7 +25,8 @@ GameObject* makeCanvas(const std::string& name, int sortingOrder) {
     GameObject* go = GameObject::create(name);
     auto* canvas = go->addComponent<engine::Canvas>();
     canvas->renderMode = engine::CanvasRenderMode::ScreenSpaceOverlay;
-    // Laid out for the 1920 x 1080 reference like the game's own screens, so overlays keep their look in any window.
+    // Laid out for the 1920 x 1080 reference like the game's own screens, so overlays keep their look in any
+    // window.
     canvas->uiScaleMode = engine::CanvasScaleMode::ScaleWithScreenSize;
     canvas->sortingOrder = sortingOrder;
     return go;

@@ -38,7 +38,8 @@ Cell parseLine(const std::string& line) {
     size_t open = line.find('('), close = line.find(')'), hash = line.find('#');
     if (line.rfind("base(", 0) != 0 || close == std::string::npos || hash != close + 1) return c;
     std::string digits = line.substr(open + 1, close - open - 1);
-    if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos) return c;
+    if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return c;
     if (digits.size() > 1 && digits[0] == '0') return c;
     c.index = std::stoi(digits);
     c.piece = line.substr(hash + 1);
@@ -46,7 +47,7 @@ Cell parseLine(const std::string& line) {
 }
 
 class BuiltInTracks : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Engine::get().reset();
         engine::Resources::clearCache();
@@ -54,14 +55,16 @@ protected:
     void TearDown() override { engine::Engine::get().reset(); }
 
     static std::shared_ptr<RkTracksContainerScriptable> container() {
-        return engine::Resources::load<RkTracksContainerScriptable>(RkTracksContainerScriptable::kBuiltInTracks);
+        return engine::Resources::load<RkTracksContainerScriptable>(
+            RkTracksContainerScriptable::kBuiltInTracks);
     }
     static float cell() {
         return cellSizeOf(engine::Resources::loadTemplate(std::string(kPieceFolder) + "/railStraightH"));
     }
     /// @brief Where base_N stands: rows of 14 from the north-west corner, one cell apart.
     static Vec3 cellPosition(int index) {
-        return {static_cast<float>(index % kColumns) * cell(), 0.0f, -static_cast<float>(index / kColumns) * cell()};
+        return {static_cast<float>(index % kColumns) * cell(), 0.0f,
+                -static_cast<float>(index / kColumns) * cell()};
     }
 
     /// @brief The blocks of a layout, placed and named as the players do ("railBlock_" + N).
@@ -86,10 +89,13 @@ protected:
         /// @brief As the players do: the car, the wagons, then their locomotives; then the paths levelled.
         void activate() {
             if (car) car->setActive(true);
-            for (GameObject* w : wagons) w->setActive(true);
-            for (GameObject* l : locos) l->setActive(true);
+            for (GameObject* w : wagons)
+                w->setActive(true);
+            for (GameObject* l : locos)
+                l->setActive(true);
             for (auto& [i, b] : blocks)
-                for (pathNodes* p : b->getComponentsInChildren<pathNodes>()) p->setYValue();
+                for (pathNodes* p : b->getComponentsInChildren<pathNodes>())
+                    p->setYValue();
         }
     };
     static Layout play(const std::vector<std::string>& lines) {
@@ -100,16 +106,18 @@ protected:
             GameObject* b = l.blocks[c.index];
             if (!b) continue;
             if (GameObject* at = b->transform().find("trainLocomotorPos")) {
-                GameObject* loco = engine::instantiate(engine::Resources::loadTemplate("Vehicles/trainLocomotor"),
-                                                       at->transform().position(), at->transform().rotation());
+                GameObject* loco =
+                    engine::instantiate(engine::Resources::loadTemplate("Vehicles/trainLocomotor"),
+                                        at->transform().position(), at->transform().rotation());
                 loco->setName("trainLocomotor_" + std::to_string(c.index));
                 loco->getComponent<SplineWalker>()->speed = 20.0f;
                 l.locos.push_back(loco);
                 const int count = c.piece[c.piece.find('@') + 1] - '0';
                 for (int w = 0; w < count; ++w) {
                     GameObject* place = b->transform().find("trainVagon_" + std::to_string(w));
-                    GameObject* wagon = engine::instantiate(engine::Resources::loadTemplate("Vehicles/trainVagon"),
-                                                            place->transform().position(), place->transform().rotation());
+                    GameObject* wagon =
+                        engine::instantiate(engine::Resources::loadTemplate("Vehicles/trainVagon"),
+                                            place->transform().position(), place->transform().rotation());
                     wagon->getComponent<SplineWalker>()->theLocomotor = loco;
                     wagon->getComponent<SplineWalker>()->isLastVagon = w == count - 1;
                     l.wagons.push_back(wagon);
@@ -153,10 +161,13 @@ TEST_F(BuiltInTracks, EveryLineNamesACellOfTheSmallerPanelAndAPieceWithItsPictur
             ASSERT_GE(c.index, 0) << line;
             EXPECT_LT(c.index, kSmallerPanelTiles) << line;
             EXPECT_TRUE(cells.insert(c.index).second) << "cell " << c.index << " twice";
-            EXPECT_NE(engine::Resources::loadTemplate(std::string(kPieceFolder) + "/" + c.piece), nullptr) << line;
-            EXPECT_NE(engine::Resources::load<engine::Sprite>(std::string(kPictureFolder) + "/" + c.piece), nullptr)
+            EXPECT_NE(engine::Resources::loadTemplate(std::string(kPieceFolder) + "/" + c.piece), nullptr)
                 << line;
-            vehicle |= c.piece.find("_train") != std::string::npos || c.piece.find("_car") != std::string::npos;
+            EXPECT_NE(engine::Resources::load<engine::Sprite>(std::string(kPictureFolder) + "/" + c.piece),
+                      nullptr)
+                << line;
+            vehicle |=
+                c.piece.find("_train") != std::string::npos || c.piece.find("_car") != std::string::npos;
         }
         EXPECT_TRUE(vehicle) << "a layout without a train or a car has nothing to play";
     }
@@ -189,7 +200,8 @@ TEST_F(BuiltInTracks, EveryTrackEndMeetsTheEndOfANeighbour) {
         std::vector<NodeAt> nodes;
         for (auto& [i, b] : blocks)
             for (const PathInfo& p : pathsOf(b))
-                for (GameObject* n : p.nodes) nodes.push_back({i, n->transform().position()});
+                for (GameObject* n : p.nodes)
+                    nodes.push_back({i, n->transform().position()});
         for (auto& [i, b] : blocks)
             for (const PathInfo& p : pathsOf(b))
                 for (GameObject* end : {p.nodes.front(), p.nodes.back()}) {
@@ -219,7 +231,8 @@ TEST_F(BuiltInTracks, TrainsKeepRunningOnEveryLayout) {
         // Which block each path belongs to, by the index the first locomotive gave it.
         std::map<int, int> blockOfPath;
         for (auto& [i, b] : l.blocks)
-            for (pathNodes* p : b->getComponentsInChildren<pathNodes>()) blockOfPath[p->idx] = i;
+            for (pathNodes* p : b->getComponentsInChildren<pathNodes>())
+                blockOfPath[p->idx] = i;
         std::map<GameObject*, std::set<int>> visited;
         bool barriersDown = false;
         for (int step = 0; step < static_cast<int>(120.0 / kStep); ++step) {
@@ -230,7 +243,8 @@ TEST_F(BuiltInTracks, TrainsKeepRunningOnEveryLayout) {
                 if (auto* bc = b->getComponent<RkRailBarriersController>())
                     barriersDown |= bc->barrierState == RkRailBarriersController::BarrierState::isDown;
         }
-        for (GameObject* loco : l.locos) EXPECT_GE(visited[loco].size(), 20u) << loco->name() << " stopped going round";
+        for (GameObject* loco : l.locos)
+            EXPECT_GE(visited[loco].size(), 20u) << loco->name() << " stopped going round";
         for (auto& [i, b] : l.blocks)
             if (b->getComponent<RkRailBarriersController>()) {
                 EXPECT_TRUE(barriersDown) << "no train ever lowered the barriers";

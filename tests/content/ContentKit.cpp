@@ -8,11 +8,14 @@ namespace contenttest {
 
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> out;
-    for (const std::string& p : engine::Resources::list(folder)) out.push_back(p.substr(folder.size() + 1));
+    for (const std::string& p : engine::Resources::list(folder))
+        out.push_back(p.substr(folder.size() + 1));
     return out;
 }
 
-std::vector<std::string> pieceNames() { return namesIn(kPieceFolder); }
+std::vector<std::string> pieceNames() {
+    return namesIn(kPieceFolder);
+}
 
 std::vector<PathInfo> pathsOf(GameObject* block) {
     std::vector<PathInfo> out;
@@ -37,30 +40,42 @@ std::vector<PathInfo> pathsOf(GameObject* block) {
 
 const char* sideName(Side s) {
     switch (s) {
-    case Side::N: return "N";
-    case Side::E: return "E";
-    case Side::S: return "S";
-    case Side::W: return "W";
+    case Side::N:
+        return "N";
+    case Side::E:
+        return "E";
+    case Side::S:
+        return "S";
+    case Side::W:
+        return "W";
     }
     return "?";
 }
 
 Side opposite(Side s) {
     switch (s) {
-    case Side::N: return Side::S;
-    case Side::E: return Side::W;
-    case Side::S: return Side::N;
-    case Side::W: return Side::E;
+    case Side::N:
+        return Side::S;
+    case Side::E:
+        return Side::W;
+    case Side::S:
+        return Side::N;
+    case Side::W:
+        return Side::E;
     }
     return s;
 }
 
 Vec3 outward(Side s) {
     switch (s) {
-    case Side::N: return {0, 0, 1};
-    case Side::E: return {1, 0, 0};
-    case Side::S: return {0, 0, -1};
-    case Side::W: return {-1, 0, 0};
+    case Side::N:
+        return {0, 0, 1};
+    case Side::E:
+        return {1, 0, 0};
+    case Side::S:
+        return {0, 0, -1};
+    case Side::W:
+        return {-1, 0, 0};
     }
     return {};
 }

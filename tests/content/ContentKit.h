@@ -11,10 +11,10 @@
 
 namespace contenttest {
 
-using engine::GameObject;
-using engine::Vec3;
 using Ardent::RailKit::bNode;
 using Ardent::RailKit::pathNodes;
+using engine::GameObject;
+using engine::Vec3;
 
 inline constexpr const char* kPieceFolder = "RoadAndTrainPrefabs";
 inline constexpr const char* kPictureFolder = "RailAndRoadImages";

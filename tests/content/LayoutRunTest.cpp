@@ -37,7 +37,9 @@ std::string label(const RunCase& r) {
     return s;
 }
 
-void PrintTo(const RunCase& r, std::ostream* os) { *os << label(r); }
+void PrintTo(const RunCase& r, std::ostream* os) {
+    *os << label(r);
+}
 
 GameObject* pieceTemplate(const std::string& name) {
     return engine::Resources::loadTemplate(std::string(kPieceFolder) + "/" + name);
@@ -72,7 +74,7 @@ std::vector<RunCase> allRuns() {
 }
 
 class LayoutRun : public ::testing::TestWithParam<RunCase> {
-protected:
+  protected:
     void SetUp() override {
         engine::Engine::get().reset();
         engine::Resources::clearCache();
@@ -94,7 +96,8 @@ protected:
     }
     static std::vector<int> indicesOf(GameObject* block) {
         std::vector<int> out;
-        for (pathNodes* p : block->getComponentsInChildren<pathNodes>()) out.push_back(p->idx);
+        for (pathNodes* p : block->getComponentsInChildren<pathNodes>())
+            out.push_back(p->idx);
         return out;
     }
     static bool on(const SplineWalker* w, const std::vector<int>& paths) {
@@ -126,8 +129,10 @@ TEST_P(LayoutRun, LocomotiveAndWagonCrossThePieceAndStopInTheEndBlockBehindIt) {
     // railBlock_0 is the piece; the train stands on railBlock_1 heading into it; railBlock_2 ends the line.
     GameObject* piece = place(run.piece, 0, {0, 0, 0});
     const Side heading = opposite(run.entry);
-    GameObject* trainPart = place(std::string("rail_train@1@") + sideName(heading), 1, outward(run.entry) * cell);
-    GameObject* endBlock = exit ? place(std::string("railEnd") + sideName(*exit), 2, outward(*exit) * cell) : nullptr;
+    GameObject* trainPart =
+        place(std::string("rail_train@1@") + sideName(heading), 1, outward(run.entry) * cell);
+    GameObject* endBlock =
+        exit ? place(std::string("railEnd") + sideName(*exit), 2, outward(*exit) * cell) : nullptr;
     ASSERT_TRUE(piece && trainPart && (endBlock || pieceIsEnd));
     auto* sw = piece->getComponentInChildren<RkRotateRailSwitch>(true);
     if (run.points) sw->switchState = *run.points;
@@ -157,9 +162,11 @@ TEST_P(LayoutRun, LocomotiveAndWagonCrossThePieceAndStopInTheEndBlockBehindIt) {
         engine::Engine::get().frame(kStep);
         locoThrough |= on(lw, through);
         wagonThrough |= on(ww, through);
-        if (on(lw, through) && lw->speed == 0.0f && piece->getComponent<Ardent::RailKit::RkRailStationController>())
+        if (on(lw, through) && lw->speed == 0.0f &&
+            piece->getComponent<Ardent::RailKit::RkRailStationController>())
             stoppedInStation = true;
-        if (barriers && barriers->barrierState == RkRailBarriersController::BarrierState::isDown) barriersDown = true;
+        if (barriers && barriers->barrierState == RkRailBarriersController::BarrierState::isDown)
+            barriersDown = true;
         if (on(lw, last) && lw->speed == 0.0f && wagonThrough) break;
     }
     EXPECT_TRUE(locoThrough) << "the locomotive never took the piece's path";
@@ -167,7 +174,8 @@ TEST_P(LayoutRun, LocomotiveAndWagonCrossThePieceAndStopInTheEndBlockBehindIt) {
     ASSERT_TRUE(on(lw, last)) << "the locomotive did not reach the end of the line";
     EXPECT_EQ(lw->speed, 0.0f) << "the end block did not stop it";
     // At rest inside the end block's cell, short of the buffer stop.
-    Vec3 rest = (endBlock ? endBlock : piece)->transform().inverseTransformPoint(loco->transform().position());
+    Vec3 rest =
+        (endBlock ? endBlock : piece)->transform().inverseTransformPoint(loco->transform().position());
     EXPECT_LT(std::max(std::abs(rest.x), std::abs(rest.z)), cell / 2);
     if (piece->getComponent<Ardent::RailKit::RkRailStationController>()) {
         EXPECT_TRUE(stoppedInStation) << "the train must come to rest inside the station block";
@@ -176,9 +184,9 @@ TEST_P(LayoutRun, LocomotiveAndWagonCrossThePieceAndStopInTheEndBlockBehindIt) {
         EXPECT_TRUE(barriersDown);
     }
     if (sw) {
-        // Entered at a free end the train sets the points for its branch; from the common end it follows them.
-        SwitchState expected = run.points ? *run.points
-                                          : pathsOf(piece).front().path->_nodeSwitchMode;
+        // Entered at a free end the train sets the points for its branch; from the common end it follows
+        // them.
+        SwitchState expected = run.points ? *run.points : pathsOf(piece).front().path->_nodeSwitchMode;
         if (!run.points) {
             for (const PathInfo& p : pathsOf(piece)) {
                 std::optional<Side> a = edgeOf(localIn(piece, p.nodes.front()), cell);

@@ -31,7 +31,7 @@ struct Sequence {
 };
 
 class PieceAnimations : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Engine::get().reset();
         engine::Resources::clearCache();

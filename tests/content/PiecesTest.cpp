@@ -49,10 +49,12 @@ Kind kindOf(const std::string& name) {
     return Kind::Plain;
 }
 
-bool isRail(Kind k) { return k != Kind::Road && k != Kind::CarPart; }
+bool isRail(Kind k) {
+    return k != Kind::Road && k != Kind::CarPart;
+}
 
 class Pieces : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Engine::get().reset();
         engine::Resources::clearCache();
@@ -84,7 +86,8 @@ float railHeightOf(GameObject* block) {
 
 TEST_F(Pieces, ThereIsAPieceOfEveryKindTheBuilderOffers) {
     std::map<Kind, int> count;
-    for (const std::string& n : pieceNames()) ++count[kindOf(n)];
+    for (const std::string& n : pieceNames())
+        ++count[kindOf(n)];
     EXPECT_GE(count[Kind::Plain], 6) << "straights both ways and four curves";
     EXPECT_EQ(count[Kind::Switch], 4);
     EXPECT_GE(count[Kind::Crossing], 1);
@@ -112,7 +115,8 @@ TEST_F(Pieces, NamesCarryTheKindsTheBuilderReadsFromThemAndNothingElse) {
             std::string instance = n + "(Clone)";
             ASSERT_EQ(std::count(n.begin(), n.end(), '_'), 1);
             std::string type = instance.substr(instance.find('_') + 1);
-            EXPECT_TRUE(type == "0(Clone)" || type == "1(Clone)" || type == "2(Clone)" || type == "3(Clone)") << type;
+            EXPECT_TRUE(type == "0(Clone)" || type == "1(Clone)" || type == "2(Clone)" || type == "3(Clone)")
+                << type;
         }
         if (kindOf(n) == Kind::Train) {
             size_t a = n.find('@'), b = n.find('@', a + 1);
@@ -249,14 +253,15 @@ TEST_F(Pieces, PathEndsLieOnEdgeMidpointsAndCarryTheirBlocksAnnotations) {
             int oriz = 0, vert = 0;
             for (const PathInfo& p : paths) {
                 const std::string& pn = p.object->name();
-                CD dir = pn.find("Oriz") != std::string::npos ? CD::Horizontal
+                CD dir = pn.find("Oriz") != std::string::npos   ? CD::Horizontal
                          : pn.find("Vert") != std::string::npos ? CD::Vertical
-                                                                 : CD::none;
+                                                                : CD::none;
                 ASSERT_NE(dir, CD::none) << pn;
                 (dir == CD::Horizontal ? oriz : vert)++;
                 EXPECT_EQ(annotation(p, 0), std::make_pair(SS::none, dir));
                 EXPECT_EQ(annotation(p, p.nodes.size() - 1), std::make_pair(SS::none, dir));
-                auto a = edgeOf(localIn(t, p.nodes.front()), cell), b = edgeOf(localIn(t, p.nodes.back()), cell);
+                auto a = edgeOf(localIn(t, p.nodes.front()), cell),
+                     b = edgeOf(localIn(t, p.nodes.back()), cell);
                 ASSERT_TRUE(a && b);
                 EXPECT_EQ(opposite(*a), *b) << "a crossing runs straight over";
             }
@@ -287,7 +292,8 @@ TEST_F(Pieces, SwitchBranchesMeetAtTheCommonEndAndLeaveWhereThePanelArrowPoints)
         ASSERT_EQ(paths.size(), 2u);
         const PathInfo* straight = nullptr;
         const PathInfo* turn = nullptr;
-        for (const PathInfo& p : paths) (p.path->_nodeSwitchMode == SwitchState::GoAhead ? straight : turn) = &p;
+        for (const PathInfo& p : paths)
+            (p.path->_nodeSwitchMode == SwitchState::GoAhead ? straight : turn) = &p;
         ASSERT_TRUE(straight && turn) << "one straight and one turn path";
         // Both begin at the common end, so a walker reversing both keeps them running the same way.
         Vec3 s0 = localIn(t, straight->nodes.front()), t0 = localIn(t, turn->nodes.front());
@@ -299,8 +305,10 @@ TEST_F(Pieces, SwitchBranchesMeetAtTheCommonEndAndLeaveWhereThePanelArrowPoints)
         EXPECT_EQ(annotation(*turn, 0).first, SS::switchSide);
         EXPECT_EQ(annotation(*straight, straight->nodes.size() - 1).first, SS::aloneStraight);
         EXPECT_EQ(annotation(*turn, turn->nodes.size() - 1).first, SS::aloneTurn);
-        for (size_t i = 1; i + 1 < straight->nodes.size(); ++i) EXPECT_EQ(annotation(*straight, i).first, SS::none);
-        for (size_t i = 1; i + 1 < turn->nodes.size(); ++i) EXPECT_EQ(annotation(*turn, i).first, SS::none);
+        for (size_t i = 1; i + 1 < straight->nodes.size(); ++i)
+            EXPECT_EQ(annotation(*straight, i).first, SS::none);
+        for (size_t i = 1; i + 1 < turn->nodes.size(); ++i)
+            EXPECT_EQ(annotation(*turn, i).first, SS::none);
         EXPECT_GE(turn->nodes.size(), 8u) << "the branch curves smoothly";
 
         // One switch, animated on its own object, with a button under its canvas.
@@ -334,7 +342,8 @@ TEST_F(Pieces, SpecialBlocksCarryTheirComponents) {
         EXPECT_EQ(t->getComponent<RkRailStationController>() != nullptr, k == Kind::Station);
         auto* barriers = t->getComponent<RkRailBarriersController>();
         EXPECT_EQ(barriers != nullptr, k == Kind::LevelCrossing);
-        EXPECT_EQ(t->getComponentsInChildren<RkRailBarriersController>(true).size(), k == Kind::LevelCrossing ? 1u : 0u);
+        EXPECT_EQ(t->getComponentsInChildren<RkRailBarriersController>(true).size(),
+                  k == Kind::LevelCrossing ? 1u : 0u);
         if (barriers) {
             ASSERT_TRUE(barriers->barrierAnim_1 && barriers->barrierAnim_2);
             EXPECT_NE(barriers->barrierAnim_1.get(), barriers->barrierAnim_2.get());
@@ -378,7 +387,8 @@ TEST_F(Pieces, TrainPartsPlaceTheLocomotiveFacingNodeTwoAndItsWagonsBehindItOnTh
         // The walker keeps the path's direction only if the locomotive looks straight at node (2).
         Vec3 d = glm::normalize(node2 - pos);
         EXPECT_TRUE(SplineWalker::V3Equal(d, start->transform().forward()))
-            << d.x << "," << d.z << " vs " << start->transform().forward().x << "," << start->transform().forward().z;
+            << d.x << "," << d.z << " vs " << start->transform().forward().x << ","
+            << start->transform().forward().z;
         Vec3 back = p.nodes.front()->transform().position();
         auto onRails = [&](Vec3 q) {
             Vec3 a = q - back, axis = glm::normalize(node2 - back);
@@ -429,7 +439,8 @@ TEST_F(Pieces, VehiclesAreWhatTheWalkersAndTheBuilderLookFor) {
     ASSERT_TRUE(loco && wagon && car && cam);
 
     // Stored inactive: the builder sets them up first and activates them when the layout stands.
-    for (GameObject* v : {loco, wagon, car}) EXPECT_FALSE(v->activeSelf()) << v->name();
+    for (GameObject* v : {loco, wagon, car})
+        EXPECT_FALSE(v->activeSelf()) << v->name();
 
     EXPECT_EQ(loco->tag(), "Player");
     EXPECT_NE(loco->name().find("train"), std::string::npos);

@@ -10,7 +10,6 @@ using Ardent::RailKit::NearestNodeIndex;
 
 namespace {
 
-
 struct RandomLayout {
     std::vector<GameObject*> paths;
     std::vector<engine::Ref<GameObject>> table;
@@ -30,8 +29,8 @@ RandomLayout randomLayout(std::mt19937& rng, int blocks, int nodesPerPath, float
         for (int i = 0; i < nodesPerPath; ++i) {
             GameObject* n = GameObject::create(Ardent::RailKit::nodeName(i), path);
             n->transform().setLocalPosition({static_cast<float>(cell(rng) % 7),
-                                            static_cast<float>(height(rng)),
-                                            static_cast<float>(cell(rng) % 7)});
+                                             static_cast<float>(height(rng)),
+                                             static_cast<float>(cell(rng) % 7)});
             out.table.emplace_back(n);
         }
     }

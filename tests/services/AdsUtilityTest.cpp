@@ -194,6 +194,8 @@ TEST_F(AdsUtilityTest, InWindowModeEachAdIsALabelledOverlayThePlayerCanClose) {
     AdsUtility::showExitAd();
     frame();
     GameObject::find("AdsOverlay/Ads/AdInterstitial/ButtonCloseAd")->getComponent<engine::Button>()->press();
-    GameObject::find("AdsOverlay/Dialogs/ExitDialog/" + std::string(AdsUtility::kExitQuitButton))->getComponent<engine::Button>()->press();
+    GameObject::find("AdsOverlay/Dialogs/ExitDialog/" + std::string(AdsUtility::kExitQuitButton))
+        ->getComponent<engine::Button>()
+        ->press();
     EXPECT_TRUE(engine::Engine::get().quitRequested());
 }

@@ -18,7 +18,9 @@ void Animation::Play() {
     if (isActiveAndEnabled()) detail::joinAnimationStep(this, &registered_);
 }
 
-void Animation::Stop() { playing_ = false; }
+void Animation::Stop() {
+    playing_ = false;
+}
 
 void Animation::advance(float dt) {
     if (!playing_ || !clip) return;
@@ -27,8 +29,9 @@ void Animation::advance(float dt) {
     entered_ = false;
     elapsed_ += dt;
     const double start = elapsed_;
-    detail::fireClipEvents(gameObject(), *c, from, elapsed_,
-                           [&] { return playing_ && !entered_ && elapsed_ == start && isActiveAndEnabled(); });
+    detail::fireClipEvents(gameObject(), *c, from, elapsed_, [&] {
+        return playing_ && !entered_ && elapsed_ == start && isActiveAndEnabled();
+    });
     // A handler may have restarted, stopped or switched off the player.
     if (entered_ || !playing_ || !isActiveAndEnabled()) return;
     c->apply(gameObject(), detail::clipSampleTime(*c, elapsed_));
@@ -40,6 +43,8 @@ void Animation::OnEnable() {
     detail::joinAnimationStep(this, &registered_);
 }
 
-void Animation::OnDisable() { playing_ = false; }
+void Animation::OnDisable() {
+    playing_ = false;
+}
 
 } // namespace engine

@@ -16,7 +16,7 @@ namespace engine {
 /// is. A clip that does not loop stops at its end (isPlaying() false) and holds its last pose; its
 /// events go to the object's components as an animator's do.
 class Animation : public Component {
-public:
+  public:
     std::shared_ptr<AnimationClip> clip;
     bool playAutomatically = true;
 
@@ -36,7 +36,7 @@ public:
 
     static void declare(TypeBuilder<Animation>& t);
 
-private:
+  private:
     double elapsed_ = 0;
     bool playing_ = false;
     bool entered_ = false;

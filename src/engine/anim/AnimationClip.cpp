@@ -15,17 +15,21 @@ namespace {
 
 // Colour values are read with the scene loader's own colour rules; they never hold references.
 class NoRefsContext : public LoadContext {
-public:
+  public:
     void deferObject(const std::string&, std::function<void(GameObject*)>) override {
         throw DataError("references are not allowed here");
     }
-    GameObject* loadTemplate(const std::string&) override { throw DataError("references are not allowed here"); }
+    GameObject* loadTemplate(const std::string&) override {
+        throw DataError("references are not allowed here");
+    }
     std::shared_ptr<Asset> loadAsset(const std::string&, const std::type_info&) override {
         throw DataError("references are not allowed here");
     }
 };
 
-[[noreturn]] void fail(const std::string& label, const std::string& what) { throw DataError(label + ": " + what); }
+[[noreturn]] void fail(const std::string& label, const std::string& what) {
+    throw DataError(label + ": " + what);
+}
 
 void onlyKeys(const Json& j, const std::string& label, std::initializer_list<const char*> allowed) {
     if (!j.is_object()) fail(label, "expected an object, got " + j.dump());
@@ -53,14 +57,16 @@ bool flag(const Json& j, const std::string& label, const char* what) {
 }
 
 TrackProperty propertyOf(const std::string& s, const std::string& label) {
-    static const std::map<std::string, TrackProperty> names = {{"localPosition", TrackProperty::LocalPosition},
-                                                               {"localEulerAngles", TrackProperty::LocalEulerAngles},
-                                                               {"localScale", TrackProperty::LocalScale},
-                                                               {"color", TrackProperty::Color},
-                                                               {"active", TrackProperty::Active}};
+    static const std::map<std::string, TrackProperty> names = {
+        {"localPosition", TrackProperty::LocalPosition},
+        {"localEulerAngles", TrackProperty::LocalEulerAngles},
+        {"localScale", TrackProperty::LocalScale},
+        {"color", TrackProperty::Color},
+        {"active", TrackProperty::Active}};
     auto it = names.find(s);
     if (it == names.end())
-        fail(label, "unknown property \"" + s + "\" (localPosition, localEulerAngles, localScale, color, active)");
+        fail(label,
+             "unknown property \"" + s + "\" (localPosition, localEulerAngles, localScale, color, active)");
     return it->second;
 }
 
@@ -68,7 +74,8 @@ Vec4 keyValue(TrackProperty p, const Json& v, const std::string& label) {
     try {
         NoRefsContext ctx;
         switch (p) {
-        case TrackProperty::Active: return Vec4(flag(v, label, "an active key") ? 1.0f : 0.0f, 0, 0, 0);
+        case TrackProperty::Active:
+            return Vec4(flag(v, label, "an active key") ? 1.0f : 0.0f, 0, 0, 0);
         case TrackProperty::Color: {
             Color c;
             FieldTraits<Color>::fromJson(c, v, ctx);
@@ -112,7 +119,8 @@ AnimationTrack parseTrack(const Json& j, const std::string& label) {
 AnimationEvent parseEvent(const Json& j, const std::string& label) {
     onlyKeys(j, label, {"time", "function", "int", "float", "string"});
     AnimationEvent e;
-    if (!j.contains("time") || !j.contains("function")) fail(label, "an event needs \"time\" and \"function\"");
+    if (!j.contains("time") || !j.contains("function"))
+        fail(label, "an event needs \"time\" and \"function\"");
     e.time = number(j["time"], label, "an event time");
     if (e.time < 0) fail(label, "event times cannot be negative");
     e.function = text(j["function"], label, "\"function\"");
@@ -156,8 +164,10 @@ void parseClipInto(AnimationClip& c, const Json& j, const std::string& label) {
     }
     if (!hasLength) {
         // Without a length the clip lasts until its last key or event.
-        for (const AnimationTrack& t : c.tracks) c.length = std::max(c.length, t.times.back());
-        for (const AnimationEvent& e : c.events) c.length = std::max(c.length, e.time);
+        for (const AnimationTrack& t : c.tracks)
+            c.length = std::max(c.length, t.times.back());
+        for (const AnimationEvent& e : c.events)
+            c.length = std::max(c.length, e.time);
     }
 }
 
@@ -193,7 +203,8 @@ void setColor(GameObject* target, const std::string& componentName, const Vec4& 
     }
 }
 
-std::shared_ptr<Asset> loadJsonFile(const std::filesystem::path& file, const std::string& resourcePath, bool controller) {
+std::shared_ptr<Asset> loadJsonFile(const std::filesystem::path& file, const std::string& resourcePath,
+                                    bool controller) {
     std::ifstream in(file);
     if (!in) throw DataError(file.string() + ": cannot be read");
     Json j;
@@ -208,10 +219,12 @@ std::shared_ptr<Asset> loadJsonFile(const std::filesystem::path& file, const std
 }
 
 [[maybe_unused]] const bool loadersRegistered = [] {
-    Resources::registerLoader(typeid(AnimationClip), {".clip.json"},
-                              [](const std::filesystem::path& f, const std::string& p) { return loadJsonFile(f, p, false); });
-    Resources::registerLoader(typeid(AnimatorController), {".anim.json"},
-                              [](const std::filesystem::path& f, const std::string& p) { return loadJsonFile(f, p, true); });
+    Resources::registerLoader(
+        typeid(AnimationClip), {".clip.json"},
+        [](const std::filesystem::path& f, const std::string& p) { return loadJsonFile(f, p, false); });
+    Resources::registerLoader(
+        typeid(AnimatorController), {".anim.json"},
+        [](const std::filesystem::path& f, const std::string& p) { return loadJsonFile(f, p, true); });
     return true;
 }();
 
@@ -250,11 +263,21 @@ void AnimationClip::apply(GameObject* root, float time) const {
         Vec4 v = t.sample(time);
         Transform& tr = target->transform();
         switch (t.property) {
-        case TrackProperty::LocalPosition: tr.setLocalPosition(Vec3(v)); break;
-        case TrackProperty::LocalEulerAngles: tr.setLocalEulerAngles(Vec3(v)); break;
-        case TrackProperty::LocalScale: tr.setLocalScale(Vec3(v)); break;
-        case TrackProperty::Color: setColor(target, t.component, v); break;
-        case TrackProperty::Active: target->setActive(v.x > 0.5f); break;
+        case TrackProperty::LocalPosition:
+            tr.setLocalPosition(Vec3(v));
+            break;
+        case TrackProperty::LocalEulerAngles:
+            tr.setLocalEulerAngles(Vec3(v));
+            break;
+        case TrackProperty::LocalScale:
+            tr.setLocalScale(Vec3(v));
+            break;
+        case TrackProperty::Color:
+            setColor(target, t.component, v);
+            break;
+        case TrackProperty::Active:
+            target->setActive(v.x > 0.5f);
+            break;
         }
     }
 }
@@ -296,17 +319,23 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
         for (const Json& p : j["parameters"]) {
             onlyKeys(p, label, {"name", "type", "default"});
             Parameter par;
-            if (!p.contains("name") || !p.contains("type")) fail(label, "a parameter needs \"name\" and \"type\"");
+            if (!p.contains("name") || !p.contains("type"))
+                fail(label, "a parameter needs \"name\" and \"type\"");
             par.name = text(p["name"], label, "a parameter name");
             std::string type = text(p["type"], label, "a parameter type");
-            if (type == "trigger") par.kind = ParamKind::Trigger;
-            else if (type == "bool") par.kind = ParamKind::Bool;
-            else fail(label, "parameter \"" + par.name + "\": type must be \"trigger\" or \"bool\"");
+            if (type == "trigger")
+                par.kind = ParamKind::Trigger;
+            else if (type == "bool")
+                par.kind = ParamKind::Bool;
+            else
+                fail(label, "parameter \"" + par.name + "\": type must be \"trigger\" or \"bool\"");
             if (p.contains("default")) {
-                if (par.kind != ParamKind::Bool) fail(label, "parameter \"" + par.name + "\": only bools have a default");
+                if (par.kind != ParamKind::Bool)
+                    fail(label, "parameter \"" + par.name + "\": only bools have a default");
                 par.defaultValue = flag(p["default"], label, "a parameter default");
             }
-            if (c->parameterIndex(par.name) >= 0) fail(label, "parameter \"" + par.name + "\" is declared twice");
+            if (c->parameterIndex(par.name) >= 0)
+                fail(label, "parameter \"" + par.name + "\" is declared twice");
             par.hash = animatorHash(par.name);
             c->parameters.push_back(std::move(par));
         }
@@ -338,7 +367,8 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
         if (!j["transitions"].is_array()) fail(label, "\"transitions\" must be an array");
         for (const Json& t : j["transitions"]) {
             onlyKeys(t, label, {"from", "to", "trigger", "bool", "value", "exitTime", "toSelf"});
-            if (!t.contains("from") || !t.contains("to")) fail(label, "a transition needs \"from\" and \"to\"");
+            if (!t.contains("from") || !t.contains("to"))
+                fail(label, "a transition needs \"from\" and \"to\"");
             Transition tr;
             std::string from = text(t["from"], label, "\"from\"");
             std::string to = text(t["to"], label, "\"to\"");
@@ -350,13 +380,15 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
             if (t.contains("trigger")) {
                 std::string n = text(t["trigger"], label, "\"trigger\"");
                 tr.trigger = c->parameterIndex(n);
-                if (tr.trigger < 0 || c->parameters[static_cast<size_t>(tr.trigger)].kind != ParamKind::Trigger)
+                if (tr.trigger < 0 ||
+                    c->parameters[static_cast<size_t>(tr.trigger)].kind != ParamKind::Trigger)
                     fail(label, what + ": \"" + n + "\" is not a trigger parameter");
             }
             if (t.contains("bool")) {
                 std::string n = text(t["bool"], label, "\"bool\"");
                 tr.boolParam = c->parameterIndex(n);
-                if (tr.boolParam < 0 || c->parameters[static_cast<size_t>(tr.boolParam)].kind != ParamKind::Bool)
+                if (tr.boolParam < 0 ||
+                    c->parameters[static_cast<size_t>(tr.boolParam)].kind != ParamKind::Bool)
                     fail(label, what + ": \"" + n + "\" is not a bool parameter");
                 if (t.contains("value")) tr.boolValue = flag(t["value"], label, "\"value\"");
             } else if (t.contains("value")) {

@@ -64,7 +64,7 @@ enum class TrackProperty { LocalPosition, LocalEulerAngles, LocalScale, Color, A
 
 /// @brief One animated property of one object, as keyframes.
 struct AnimationTrack {
-    std::string path;      ///< from the animated object; "" = itself
+    std::string path; ///< from the animated object; "" = itself
     TrackProperty property = TrackProperty::LocalPosition;
     std::string component; ///< colour tracks: component type name ("" = first that takes a colour)
     std::vector<float> times;
@@ -83,7 +83,7 @@ struct AnimationEvent {
 
 /// @brief A clip: tracks and events over `length` seconds.
 class AnimationClip : public Asset {
-public:
+  public:
     float length = 0;
     bool loop = false;
     std::vector<AnimationTrack> tracks;
@@ -103,7 +103,7 @@ void registerColorSetter(const std::string& componentTypeName, ColorSetter sette
 
 /// @brief The state machine asset an Animator runs.
 class AnimatorController : public Asset {
-public:
+  public:
     enum class ParamKind { Trigger, Bool };
     struct Parameter {
         std::string name;

@@ -22,7 +22,7 @@ std::vector<Entry>& entries() {
 
 // Animators, clip players and tweens advance after every LateUpdate, with scaled time.
 class AnimationStep : public EngineSystem {
-public:
+  public:
     void onLateUpdate(float dt) override {
         auto& list = entries();
         // Drop what is gone or switched off; an animator enabled again joins anew.
@@ -36,7 +36,8 @@ public:
         // A snapshot: events may enable, disable or create animated objects.
         std::vector<Ref<Component>> now;
         now.reserve(list.size());
-        for (Entry& e : list) now.push_back(e.ref);
+        for (Entry& e : list)
+            now.push_back(e.ref);
         for (Ref<Component>& r : now) {
             Component* c = r.get();
             if (!c || !c->isActiveAndEnabled()) continue;

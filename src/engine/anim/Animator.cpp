@@ -39,7 +39,8 @@ void Animator::restart() const {
     values_.clear();
     state_ = -1;
     if (!bound_) return;
-    for (const auto& p : bound_->parameters) values_.push_back(p.kind == ParamKind::Bool && p.defaultValue);
+    for (const auto& p : bound_->parameters)
+        values_.push_back(p.kind == ParamKind::Bool && p.defaultValue);
     enter(bound_->defaultState, 0.0);
 }
 
@@ -50,11 +51,14 @@ void Animator::enter(int state, double elapsed) const {
     ++entries_;
 }
 
-static const char* kindName(ParamKind k) { return k == ParamKind::Trigger ? "trigger" : "bool"; }
+static const char* kindName(ParamKind k) {
+    return k == ParamKind::Trigger ? "trigger" : "bool";
+}
 
 int Animator::param(std::string_view name, ParamKind kind, const char* what) const {
     if (!bind()) {
-        logf("Animator.", what, "(\"", name, "\"): the animator on '", gameObject()->path(), "' has no controller");
+        logf("Animator.", what, "(\"", name, "\"): the animator on '", gameObject()->path(),
+             "' has no controller");
         return -1;
     }
     int i = bound_->parameterIndex(name);
@@ -68,13 +72,14 @@ int Animator::param(std::string_view name, ParamKind kind, const char* what) con
 
 int Animator::paramByHash(int hash, ParamKind kind, const char* what) const {
     if (!bind()) {
-        logf("Animator.", what, "(", hash, "): the animator on '", gameObject()->path(), "' has no controller");
+        logf("Animator.", what, "(", hash, "): the animator on '", gameObject()->path(),
+             "' has no controller");
         return -1;
     }
     int i = bound_->parameterIndexByHash(hash);
     if (i < 0 || bound_->parameters[static_cast<size_t>(i)].kind != kind) {
-        logf("Animator.", what, ": no ", kindName(kind), " parameter with hash ", hash, " in the controller '",
-             bound_->name, "' (object '", gameObject()->path(), "')");
+        logf("Animator.", what, ": no ", kindName(kind), " parameter with hash ", hash,
+             " in the controller '", bound_->name, "' (object '", gameObject()->path(), "')");
         return -1;
     }
     return i;
@@ -84,19 +89,22 @@ void Animator::SetTrigger(std::string_view name) {
     if (int i = param(name, ParamKind::Trigger, "SetTrigger"); i >= 0) values_[static_cast<size_t>(i)] = 1;
 }
 void Animator::SetTrigger(int hash) {
-    if (int i = paramByHash(hash, ParamKind::Trigger, "SetTrigger"); i >= 0) values_[static_cast<size_t>(i)] = 1;
+    if (int i = paramByHash(hash, ParamKind::Trigger, "SetTrigger"); i >= 0)
+        values_[static_cast<size_t>(i)] = 1;
 }
 void Animator::ResetTrigger(std::string_view name) {
     if (int i = param(name, ParamKind::Trigger, "ResetTrigger"); i >= 0) values_[static_cast<size_t>(i)] = 0;
 }
 void Animator::ResetTrigger(int hash) {
-    if (int i = paramByHash(hash, ParamKind::Trigger, "ResetTrigger"); i >= 0) values_[static_cast<size_t>(i)] = 0;
+    if (int i = paramByHash(hash, ParamKind::Trigger, "ResetTrigger"); i >= 0)
+        values_[static_cast<size_t>(i)] = 0;
 }
 void Animator::SetBool(std::string_view name, bool value) {
     if (int i = param(name, ParamKind::Bool, "SetBool"); i >= 0) values_[static_cast<size_t>(i)] = value;
 }
 void Animator::SetBool(int hash, bool value) {
-    if (int i = paramByHash(hash, ParamKind::Bool, "SetBool"); i >= 0) values_[static_cast<size_t>(i)] = value;
+    if (int i = paramByHash(hash, ParamKind::Bool, "SetBool"); i >= 0)
+        values_[static_cast<size_t>(i)] = value;
 }
 bool Animator::GetBool(std::string_view name) const {
     int i = param(name, ParamKind::Bool, "GetBool");
@@ -110,11 +118,14 @@ bool Animator::isTriggerSet(std::string_view name) const {
     int i = param(name, ParamKind::Trigger, "isTriggerSet");
     return i >= 0 && values_[static_cast<size_t>(i)];
 }
-bool Animator::hasParameter(std::string_view name) const { return bind() && bound_->parameterIndex(name) >= 0; }
+bool Animator::hasParameter(std::string_view name) const {
+    return bind() && bound_->parameterIndex(name) >= 0;
+}
 
 void Animator::Play(std::string_view stateName, float normalizedTime) {
     if (!bind()) {
-        logf("Animator.Play(\"", stateName, "\"): the animator on '", gameObject()->path(), "' has no controller");
+        logf("Animator.Play(\"", stateName, "\"): the animator on '", gameObject()->path(),
+             "' has no controller");
         return;
     }
     int s = bound_->stateIndex(stateName);
@@ -128,13 +139,14 @@ void Animator::Play(std::string_view stateName, float normalizedTime) {
 
 void Animator::Play(int stateHash, float normalizedTime) {
     if (!bind()) {
-        logf("Animator.Play(", stateHash, "): the animator on '", gameObject()->path(), "' has no controller");
+        logf("Animator.Play(", stateHash, "): the animator on '", gameObject()->path(),
+             "' has no controller");
         return;
     }
     int s = bound_->stateIndexByHash(stateHash);
     if (s < 0) {
-        logf("Animator.Play: no state with hash ", stateHash, " in the controller '", bound_->name, "' (object '",
-             gameObject()->path(), "')");
+        logf("Animator.Play: no state with hash ", stateHash, " in the controller '", bound_->name,
+             "' (object '", gameObject()->path(), "')");
         return;
     }
     enter(s, static_cast<double>(normalizedTime) * bound_->states[static_cast<size_t>(s)].clip->length);
@@ -146,7 +158,9 @@ const std::string& Animator::currentStateName() const {
     return bound_->states[static_cast<size_t>(state_)].name;
 }
 
-bool Animator::isInState(std::string_view name) const { return bind() && state_ >= 0 && currentStateName() == name; }
+bool Animator::isInState(std::string_view name) const {
+    return bind() && state_ >= 0 && currentStateName() == name;
+}
 
 float Animator::normalizedTime() const {
     if (!bind() || state_ < 0) return 0.0f;
@@ -158,7 +172,8 @@ float Animator::normalizedTime() const {
 bool Animator::conditionsHold(const AnimatorController::Transition& t) const {
     if (t.from < 0 && t.to == state_ && !t.toSelf) return false;
     if (t.trigger >= 0 && !values_[static_cast<size_t>(t.trigger)]) return false;
-    if (t.boolParam >= 0 && static_cast<bool>(values_[static_cast<size_t>(t.boolParam)]) != t.boolValue) return false;
+    if (t.boolParam >= 0 && static_cast<bool>(values_[static_cast<size_t>(t.boolParam)]) != t.boolValue)
+        return false;
     if (t.exitTime >= 0 && normalizedTime() < t.exitTime - 1e-6f) return false;
     return true;
 }
@@ -203,6 +218,8 @@ void Animator::OnEnable() {
     detail::joinAnimationStep(this, &registered_);
 }
 
-void Animator::OnDisable() { needsRestart_ = true; }
+void Animator::OnDisable() {
+    needsRestart_ = true;
+}
 
 } // namespace engine

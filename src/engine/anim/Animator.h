@@ -25,7 +25,7 @@ namespace engine {
 /// Deactivating the object (or disabling the animator) stops it; unless keepStateOnDisable, it starts
 /// over in the default state with the parameters at their defaults when it is enabled again.
 class Animator : public Component {
-public:
+  public:
     std::shared_ptr<AnimatorController> controller;
     float speed = 1.0f;
     bool keepStateOnDisable = false;
@@ -65,7 +65,7 @@ public:
 
     static void declare(TypeBuilder<Animator>& t);
 
-private:
+  private:
     // Named handlers, so scene bindings and scripts can drive an animator by name.
     void setTriggerHandler(std::string name) { SetTrigger(name); }
     void resetTriggerHandler(std::string name) { ResetTrigger(name); }

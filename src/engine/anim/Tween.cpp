@@ -41,12 +41,18 @@ void runCallback(const Tween::Callback& cb) {
 float Tween::ease(Ease e, float t) {
     t = math::clamp01(t);
     switch (e) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return t * (2 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case Ease::InOutSine: return 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * t);
-    case Ease::OutCubic: return 1 - (1 - t) * (1 - t) * (1 - t);
+    case Ease::Linear:
+        return t;
+    case Ease::InQuad:
+        return t * t;
+    case Ease::OutQuad:
+        return t * (2 - t);
+    case Ease::InOutQuad:
+        return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::InOutSine:
+        return 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * t);
+    case Ease::OutCubic:
+        return 1 - (1 - t) * (1 - t) * (1 - t);
     }
     return t;
 }
@@ -61,8 +67,8 @@ int Tween::moveTo(GameObject* go, Vec3 worldPosition, float seconds, Ease e, Cal
         runCallback(onComplete);
         return id;
     }
-    s.moving.push_back(
-        {id, Ref<GameObject>(go), go, go->transform().position(), worldPosition, 0.0, seconds, e, std::move(onComplete)});
+    s.moving.push_back({id, Ref<GameObject>(go), go, go->transform().position(), worldPosition, 0.0, seconds,
+                        e, std::move(onComplete)});
     return id;
 }
 
@@ -92,7 +98,8 @@ void Tween::advanceAll(float dt) {
         return false;
     });
     // After the pass: a callback may start the next tween.
-    for (const Callback& cb : finished) runCallback(cb);
+    for (const Callback& cb : finished)
+        runCallback(cb);
 }
 
 } // namespace engine

@@ -13,7 +13,7 @@ enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InOutSine, OutCubic };
 /// @brief Moves objects over time. Advanced in the engine's animation step (after LateUpdate) with
 /// scaled time, so a time scale of 1e-7 holds them. A tween lives as long as its object, active or not.
 class Tween {
-public:
+  public:
     using Callback = std::function<void()>;
 
     /// @brief Moves `go` from where it stands to `worldPosition` over `seconds`, landing exactly on it at

@@ -20,7 +20,7 @@ namespace engine {
 /// With `rotateToPath` the object turns its forward axis toward the way ahead: the point `lookAhead` units
 /// further along the path (0: the point it walks to).
 class WaypointMover : public Component {
-public:
+  public:
     std::vector<Ref<GameObject>> waypoints;
     Ref<GameObject> pathRoot;
     float speed = 1.0f;
@@ -32,7 +32,8 @@ public:
     /// @brief Starts over: puts the object on the first point and walks on from there.
     void reset();
     bool finished() const { return finished_; }
-    /// @brief Index (into points()) of the point it walks toward, or stopped on once finished; -1 without points.
+    /// @brief Index (into points()) of the point it walks toward, or stopped on once finished; -1 without
+    /// points.
     int targetIndex() const;
     /// @brief The live points of the path, in order.
     std::vector<GameObject*> points() const;
@@ -41,7 +42,7 @@ public:
 
     static void declare(TypeBuilder<WaypointMover>& t);
 
-private:
+  private:
     Vec3 lookPoint(const std::vector<GameObject*>& pts, Vec3 from, int target) const;
     int target_ = 0;
     bool finished_ = false;

@@ -12,7 +12,7 @@ namespace {
 
 // Plays nothing; keeps each voice's position in game time so that the game sees sounds end on time.
 class HeadlessAudioBackend : public AudioBackend {
-public:
+  public:
     VoiceId createVoice(const std::shared_ptr<const AudioClip>& clip) override {
         VoiceId id = next_++;
         if (next_ == 0) next_ = 1;
@@ -84,7 +84,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Voice {
         double length = 0, pos = 0;
         float pitch = 1;
@@ -121,9 +121,13 @@ AudioState& audioState() {
 
 } // namespace
 
-std::unique_ptr<AudioBackend> makeHeadlessAudioBackend() { return std::make_unique<HeadlessAudioBackend>(); }
+std::unique_ptr<AudioBackend> makeHeadlessAudioBackend() {
+    return std::make_unique<HeadlessAudioBackend>();
+}
 
-AudioBackend& Audio::backend() { return *audioState().backend; }
+AudioBackend& Audio::backend() {
+    return *audioState().backend;
+}
 
 void Audio::setBackend(std::unique_ptr<AudioBackend> b) {
     AudioState& s = audioState();
@@ -131,6 +135,8 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> b) {
     ++s.generation;
 }
 
-uint64_t Audio::backendGeneration() { return audioState().generation; }
+uint64_t Audio::backendGeneration() {
+    return audioState().generation;
+}
 
 } // namespace engine

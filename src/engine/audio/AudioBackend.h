@@ -16,7 +16,7 @@ using VoiceId = uint32_t;
 /// @brief What audio sources drive. One voice plays one clip; a source owns one voice for its clip
 /// and one more per one-shot.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
 
     /// @brief A stopped voice at the clip's start (gain 1, pitch 1, no loop).
@@ -57,7 +57,7 @@ public:
 std::unique_ptr<AudioBackend> makeHeadlessAudioBackend();
 
 class Audio {
-public:
+  public:
     /// @brief The backend in use (the headless one unless the platform installed another).
     static AudioBackend& backend();
     /// @brief Installs a backend; call at start-up, before any source plays (playing sounds are dropped).

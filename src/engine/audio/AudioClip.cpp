@@ -36,9 +36,10 @@ std::shared_ptr<AudioClip> AudioClip::loadFile(const std::filesystem::path& file
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string clipName, std::vector<float> interleaved, int ch,
-                                                  int rate) {
-    if (ch <= 0 || rate <= 0) throw std::invalid_argument("AudioClip::fromSamples: channels and rate must be positive");
+std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string clipName, std::vector<float> interleaved,
+                                                  int ch, int rate) {
+    if (ch <= 0 || rate <= 0)
+        throw std::invalid_argument("AudioClip::fromSamples: channels and rate must be positive");
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(clipName);
     clip->channels = ch;
@@ -66,10 +67,11 @@ const std::vector<float>& AudioClip::samples() const {
 
 namespace {
 [[maybe_unused]] const bool registered = [] {
-    Resources::registerLoader(typeid(AudioClip), {".ogg", ".wav"},
-                              [](const std::filesystem::path& file, const std::string&) -> std::shared_ptr<Asset> {
-                                  return AudioClip::loadFile(file);
-                              });
+    Resources::registerLoader(
+        typeid(AudioClip), {".ogg", ".wav"},
+        [](const std::filesystem::path& file, const std::string&) -> std::shared_ptr<Asset> {
+            return AudioClip::loadFile(file);
+        });
     return true;
 }();
 } // namespace

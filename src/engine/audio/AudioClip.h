@@ -16,9 +16,11 @@ namespace engine {
 /// only the file header; the samples are decoded on the first call to samples(), so a headless run never
 /// decodes a sound.
 class AudioClip : public Asset {
-public:
+  public:
     /// @brief Seconds of sound at pitch 1.
-    float length() const { return sampleRate > 0 ? static_cast<float>(static_cast<double>(frames) / sampleRate) : 0.0f; }
+    float length() const {
+        return sampleRate > 0 ? static_cast<float>(static_cast<double>(frames) / sampleRate) : 0.0f;
+    }
     /// @brief Interleaved samples (frames x channels), decoded from the file on first use.
     const std::vector<float>& samples() const;
 
@@ -30,10 +32,10 @@ public:
     /// @brief Reads a sound file's header; throws std::runtime_error if it is not a readable sound.
     static std::shared_ptr<AudioClip> loadFile(const std::filesystem::path& file);
     /// @brief A clip made at run time from interleaved samples.
-    static std::shared_ptr<AudioClip> fromSamples(std::string name, std::vector<float> interleaved, int channels,
-                                                  int sampleRate);
+    static std::shared_ptr<AudioClip> fromSamples(std::string name, std::vector<float> interleaved,
+                                                  int channels, int sampleRate);
 
-private:
+  private:
     std::filesystem::path file_;
     mutable std::vector<float> samples_;
     mutable bool decoded_ = false;

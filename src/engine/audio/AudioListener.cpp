@@ -34,12 +34,16 @@ void AudioListener::setVolume(float v) {
     state().volume = std::clamp(v, 0.0f, 1.0f);
     Audio::backend().setMasterGain(state().volume);
 }
-float AudioListener::volume() { return state().volume; }
+float AudioListener::volume() {
+    return state().volume;
+}
 void AudioListener::setPaused(bool p) {
     state().paused = p;
     Audio::backend().setAllPaused(p);
 }
-bool AudioListener::paused() { return state().paused; }
+bool AudioListener::paused() {
+    return state().paused;
+}
 
 AudioListener* AudioListener::current() {
     auto& e = state().enabled;
@@ -52,8 +56,12 @@ void AudioListener::OnEnable() {
     e.push_back(this);
 }
 
-void AudioListener::OnDisable() { std::erase(state().enabled, this); }
+void AudioListener::OnDisable() {
+    std::erase(state().enabled, this);
+}
 
-AudioListener::~AudioListener() { std::erase(state().enabled, this); }
+AudioListener::~AudioListener() {
+    std::erase(state().enabled, this);
+}
 
 } // namespace engine

@@ -7,7 +7,7 @@ namespace engine {
 /// @brief Put on the camera: the 3D position sounds are heard from. The master volume and the pause
 /// are global (static) and survive scene loads.
 class AudioListener : public Component {
-public:
+  public:
     /// @brief Master volume of every sound, clamped to 0..1 (1 at start).
     static void setVolume(float v);
     static float volume();

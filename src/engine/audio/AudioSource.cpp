@@ -36,10 +36,11 @@ std::vector<AudioSource*>& allSources() {
 }
 
 class AudioSystem : public EngineSystem {
-public:
+  public:
     void onLateUpdate(float dt) override {
         AudioBackend& b = Audio::backend();
-        for (AudioSource* s : allSources()) s->syncToBackend();
+        for (AudioSource* s : allSources())
+            s->syncToBackend();
         b.setMasterGain(AudioListener::volume());
         b.setAllPaused(AudioListener::paused());
         if (AudioListener* l = AudioListener::current())
@@ -56,17 +57,22 @@ public:
 
 } // namespace
 
-AudioSource::AudioSource() : generation_(Audio::backendGeneration()) { allSources().push_back(this); }
+AudioSource::AudioSource() : generation_(Audio::backendGeneration()) {
+    allSources().push_back(this);
+}
 
 AudioSource::~AudioSource() {
     std::erase(allSources(), this);
     if (generation_ != Audio::backendGeneration()) return;
     AudioBackend& b = Audio::backend();
     if (voice_) b.destroyVoice(voice_);
-    for (const OneShot& o : oneShots_) b.destroyVoice(o.voice);
+    for (const OneShot& o : oneShots_)
+        b.destroyVoice(o.voice);
 }
 
-float AudioSource::gain() const { return mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
+float AudioSource::gain() const {
+    return mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
 
 void AudioSource::dropStaleVoices() const {
     uint64_t g = Audio::backendGeneration();
@@ -107,7 +113,8 @@ void AudioSource::syncToBackend() {
         b.destroyVoice(o.voice);
         return true;
     });
-    for (const OneShot& o : oneShots_) push(o.voice, o.scale);
+    for (const OneShot& o : oneShots_)
+        push(o.voice, o.scale);
 }
 
 void AudioSource::Play() {
@@ -136,24 +143,29 @@ void AudioSource::stopAll() {
     dropStaleVoices();
     AudioBackend& b = Audio::backend();
     if (voice_) b.stop(voice_);
-    for (const OneShot& o : oneShots_) b.destroyVoice(o.voice);
+    for (const OneShot& o : oneShots_)
+        b.destroyVoice(o.voice);
     oneShots_.clear();
 }
 
-void AudioSource::Stop() { stopAll(); }
+void AudioSource::Stop() {
+    stopAll();
+}
 
 void AudioSource::Pause() {
     dropReplacedClip();
     AudioBackend& b = Audio::backend();
     if (voice_) b.pause(voice_);
-    for (const OneShot& o : oneShots_) b.pause(o.voice);
+    for (const OneShot& o : oneShots_)
+        b.pause(o.voice);
 }
 
 void AudioSource::UnPause() {
     dropReplacedClip();
     AudioBackend& b = Audio::backend();
     if (voice_) b.resume(voice_);
-    for (const OneShot& o : oneShots_) b.resume(o.voice);
+    for (const OneShot& o : oneShots_)
+        b.resume(o.voice);
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
@@ -178,14 +190,15 @@ bool AudioSource::isPlaying() const {
     dropReplacedClip();
     AudioBackend& b = Audio::backend();
     if (voice_ && b.isPlaying(voice_)) return true;
-    return std::any_of(oneShots_.begin(), oneShots_.end(), [&](const OneShot& o) { return b.isPlaying(o.voice); });
+    return std::any_of(oneShots_.begin(), oneShots_.end(),
+                       [&](const OneShot& o) { return b.isPlaying(o.voice); });
 }
 
 int AudioSource::oneShotCount() const {
     dropStaleVoices();
     AudioBackend& b = Audio::backend();
-    return static_cast<int>(
-        std::count_if(oneShots_.begin(), oneShots_.end(), [&](const OneShot& o) { return !b.isFinished(o.voice); }));
+    return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(),
+                                          [&](const OneShot& o) { return !b.isFinished(o.voice); }));
 }
 
 float AudioSource::time() const {
@@ -202,6 +215,8 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { stopAll(); }
+void AudioSource::OnDisable() {
+    stopAll();
+}
 
 } // namespace engine

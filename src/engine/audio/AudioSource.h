@@ -22,7 +22,7 @@ namespace engine {
 /// - Playing needs the source enabled and its object active; disabling or deactivating it stops every
 ///   sound, and so does destroying it. With playOnAwake it plays each time it becomes enabled and active.
 class AudioSource : public Component {
-public:
+  public:
     AudioSource();
     ~AudioSource() override;
 
@@ -57,7 +57,7 @@ public:
     /// @brief Internal (audio system): pushes settings to the backend and drops finished one-shots.
     void syncToBackend();
 
-private:
+  private:
     void dropStaleVoices() const;
     void dropReplacedClip() const;
     void stopAll();

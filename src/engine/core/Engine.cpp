@@ -33,7 +33,8 @@ namespace {
 thread_local RoutineState* g_current = nullptr;
 }
 
-std::coroutine_handle<> Routine::promise_type::Final::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<>
+Routine::promise_type::Final::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     auto cont = h.promise().continuation;
     if (cont) {
         if (g_current) g_current->leaf = cont;
@@ -64,7 +65,9 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<> h) noexcept {
 }
 
 namespace detail {
-void startRoutineFromHandler(Component* c, Routine r) { c->StartCoroutine(std::move(r)); }
+void startRoutineFromHandler(Component* c, Routine r) {
+    c->StartCoroutine(std::move(r));
+}
 } // namespace detail
 
 static void step(RoutineState& s) {
@@ -99,8 +102,8 @@ int Engine::activeRoutineCount() const {
 int Engine::startRoutine(Component* c, Routine r) {
     if (!r.valid()) return 0;
     if (!c || !c->gameObject()->activeInHierarchy()) {
-        logf("Coroutine couldn't be started because the game object '", c ? c->gameObject()->path() : std::string("?"),
-             "' is inactive!");
+        logf("Coroutine couldn't be started because the game object '",
+             c ? c->gameObject()->path() : std::string("?"), "' is inactive!");
         return 0;
     }
     auto s = std::make_unique<RoutineState>();
@@ -133,13 +136,20 @@ void Engine::resumeRoutines(WaitKind which) {
         if (s.finished || s.stopped || !s.owner) continue;
         bool due = false;
         switch (s.wait) {
-        case WaitKind::Seconds: due = which == WaitKind::NextFrame && frameCount_ > s.frame && time_ >= s.until - 1e-9; break;
+        case WaitKind::Seconds:
+            due = which == WaitKind::NextFrame && frameCount_ > s.frame && time_ >= s.until - 1e-9;
+            break;
         case WaitKind::RealSeconds:
             due = which == WaitKind::NextFrame && frameCount_ > s.frame && unscaledTime_ >= s.until - 1e-9;
             break;
-        case WaitKind::NextFrame: due = which == WaitKind::NextFrame && frameCount_ > s.frame; break;
-        case WaitKind::EndOfFrame: due = which == WaitKind::EndOfFrame; break;
-        case WaitKind::None: break;
+        case WaitKind::NextFrame:
+            due = which == WaitKind::NextFrame && frameCount_ > s.frame;
+            break;
+        case WaitKind::EndOfFrame:
+            due = which == WaitKind::EndOfFrame;
+            break;
+        case WaitKind::None:
+            break;
         }
         if (due) step(s);
     }
@@ -168,12 +178,16 @@ void Engine::logException(const Component* c, const char* what, const char* text
         logf("Exception in ", what, ": ", text);
 }
 
-void Engine::setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+void Engine::setTimeScale(float s) {
+    timeScale_ = s < 0 ? 0 : s;
+}
 
 void Engine::addSystem(EngineSystem* s) {
     if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
 }
-void Engine::removeSystem(EngineSystem* s) { std::erase(systems_, s); }
+void Engine::removeSystem(EngineSystem* s) {
+    std::erase(systems_, s);
+}
 
 void Engine::registerTicks(Component* c) {
     const ComponentType& t = c->type();
@@ -209,9 +223,15 @@ void Engine::tick(int slot) {
         Component* c = list[i];
         if (!c || !c->started_) continue;
         switch (slot) {
-        case 0: guard(c, "Update", [c] { c->Update(); }); break;
-        case 1: guard(c, "LateUpdate", [c] { c->LateUpdate(); }); break;
-        default: guard(c, "FixedUpdate", [c] { c->FixedUpdate(); }); break;
+        case 0:
+            guard(c, "Update", [c] { c->Update(); });
+            break;
+        case 1:
+            guard(c, "LateUpdate", [c] { c->LateUpdate(); });
+            break;
+        default:
+            guard(c, "FixedUpdate", [c] { c->FixedUpdate(); });
+            break;
         }
     }
 }
@@ -289,17 +309,21 @@ void Engine::frame(double dt) {
         accumulator_ -= fixedDeltaTime;
         inFixed_ = true;
         tick(2);
-        for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->onFixedStep(fixedDeltaTime);
+        for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
+            s->onFixedStep(fixedDeltaTime);
         inFixed_ = false;
     }
 
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->onInput();
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
+        s->onInput();
     tick(0);
     runTimers();
     resumeRoutines(WaitKind::NextFrame);
     tick(1);
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->onLateUpdate(deltaTime_);
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->onRender();
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
+        s->onLateUpdate(deltaTime_);
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
+        s->onRender();
     resumeRoutines(WaitKind::EndOfFrame);
     flushDestroys();
     if (pendingScene_) doSceneLoad();
@@ -307,7 +331,8 @@ void Engine::frame(double dt) {
 
 void Engine::runFor(double seconds, double dt) {
     double end = unscaledTime_ + seconds - 1e-9;
-    while (unscaledTime_ < end) frame(dt);
+    while (unscaledTime_ < end)
+        frame(dt);
 }
 
 // ---------------------------------------------------------------- destruction
@@ -327,12 +352,15 @@ void Engine::queueDestroy(Component* c, float delay) {
 void Engine::flushDestroys() {
     for (int round = 0; round < 16 && !destroys_.empty(); ++round) {
         std::vector<PendingDestroy> due, later;
-        for (auto& d : destroys_) (d.at <= time_ + 1e-9 ? due : later).push_back(d);
+        for (auto& d : destroys_)
+            (d.at <= time_ + 1e-9 ? due : later).push_back(d);
         destroys_.swap(later);
         if (due.empty()) break;
         for (auto& d : due) {
-            if (GameObject* g = d.go.get()) destroyNow(g);
-            else if (Component* c = d.comp.get()) destroyNow(c);
+            if (GameObject* g = d.go.get())
+                destroyNow(g);
+            else if (Component* c = d.comp.get())
+                destroyNow(c);
         }
     }
 }
@@ -383,7 +411,8 @@ void Engine::destroyNow(Component* c) {
 std::vector<GameObject*> Scene::roots() const {
     std::vector<GameObject*> out;
     out.reserve(owned_.size());
-    for (auto& r : owned_) out.push_back(r.get());
+    for (auto& r : owned_)
+        out.push_back(r.get());
     return out;
 }
 
@@ -394,7 +423,8 @@ void Scene::addRoot(std::unique_ptr<GameObject> go, int index) {
         go->transform_.placementChanged();
     }
     go->transform_.parent_ = nullptr;
-    size_t at = index < 0 || static_cast<size_t>(index) > owned_.size() ? owned_.size() : static_cast<size_t>(index);
+    size_t at =
+        index < 0 || static_cast<size_t>(index) > owned_.size() ? owned_.size() : static_cast<size_t>(index);
     owned_.insert(owned_.begin() + static_cast<long>(at), std::move(go));
 }
 
@@ -408,11 +438,15 @@ std::unique_ptr<GameObject> Scene::removeRoot(GameObject* go) {
 }
 
 void Engine::forEachRoot(const std::function<void(GameObject*)>& f) const {
-    for (auto& r : active_->owned_) f(r.get());
-    for (auto& r : persistent_.owned_) f(r.get());
+    for (auto& r : active_->owned_)
+        f(r.get());
+    for (auto& r : persistent_.owned_)
+        f(r.get());
 }
 
-void Engine::setBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
+void Engine::setBuildList(std::vector<std::string> names) {
+    buildList_ = std::move(names);
+}
 
 static std::vector<std::string> readBuildList() {
     std::vector<std::string> out;
@@ -420,7 +454,8 @@ static std::vector<std::string> readBuildList() {
     if (!in) return out;
     try {
         Json j = Json::parse(in);
-        for (auto& s : j.at("scenes")) out.push_back(s.get<std::string>());
+        for (auto& s : j.at("scenes"))
+            out.push_back(s.get<std::string>());
     } catch (const std::exception& e) {
         logf("Build list scenes/buildlist.json is damaged: ", e.what());
     }
@@ -432,13 +467,15 @@ std::filesystem::path Engine::sceneFile(const std::string& nameOrPath) const {
     return assetPath("scenes/" + nameOrPath + ".json");
 }
 
-void Engine::loadScene(const std::string& nameOrPath) { pendingScene_ = nameOrPath; }
+void Engine::loadScene(const std::string& nameOrPath) {
+    pendingScene_ = nameOrPath;
+}
 
 void Engine::loadScene(int buildIndex) {
     if (buildList_.empty()) buildList_ = readBuildList();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
-        logf("Scene with build index ", buildIndex, " couldn't be loaded: the build list has ", buildList_.size(),
-             " scenes");
+        logf("Scene with build index ", buildIndex, " couldn't be loaded: the build list has ",
+             buildList_.size(), " scenes");
         loadFailed_ = true;
         return;
     }
@@ -479,26 +516,33 @@ bool Engine::buildScene(const std::string& nameOrPath) {
         loadFailed_ = true;
         return false;
     }
-    for (GameObject* r : active_->roots()) destroyNow(r);
+    for (GameObject* r : active_->roots())
+        destroyNow(r);
     flushDestroys();
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->onSceneUnloaded();
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
+        s->onSceneUnloaded();
     active_ = std::move(next);
     for (GameObject* r : active_->roots())
         if (r->scene() == active_.get()) r->refreshActive(true);
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->onSceneLoaded(*active_);
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
+        s->onSceneLoaded(*active_);
     return true;
 }
 
 void Engine::reset() {
-    for (GameObject* r : active_->roots()) destroyNow(r);
-    for (GameObject* r : persistent_.roots()) destroyNow(r);
+    for (GameObject* r : active_->roots())
+        destroyNow(r);
+    for (GameObject* r : persistent_.roots())
+        destroyNow(r);
     flushDestroys();
     destroys_.clear();
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->onSceneUnloaded();
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
+        s->onSceneUnloaded();
     routines_.clear();
     timers_.clear();
     startQueue_.clear();
-    for (auto& t : ticks_) t.clear();
+    for (auto& t : ticks_)
+        t.clear();
     active_ = std::make_unique<Scene>();
     active_->name_ = "Empty";
     pendingScene_.reset();
@@ -512,14 +556,30 @@ void Engine::reset() {
 
 // ---------------------------------------------------------------- time
 
-float Time::deltaTime() { return Engine::get().deltaTime(); }
-float Time::unscaledDeltaTime() { return Engine::get().unscaledDeltaTime(); }
-float Time::fixedDeltaTime() { return Engine::get().fixedDeltaTime; }
-double Time::time() { return Engine::get().time(); }
-double Time::unscaledTime() { return Engine::get().unscaledTime(); }
-float Time::timeScale() { return Engine::get().timeScale(); }
-void Time::setTimeScale(float s) { Engine::get().setTimeScale(s); }
-long long Time::frameCount() { return Engine::get().frameCount(); }
+float Time::deltaTime() {
+    return Engine::get().deltaTime();
+}
+float Time::unscaledDeltaTime() {
+    return Engine::get().unscaledDeltaTime();
+}
+float Time::fixedDeltaTime() {
+    return Engine::get().fixedDeltaTime;
+}
+double Time::time() {
+    return Engine::get().time();
+}
+double Time::unscaledTime() {
+    return Engine::get().unscaledTime();
+}
+float Time::timeScale() {
+    return Engine::get().timeScale();
+}
+void Time::setTimeScale(float s) {
+    Engine::get().setTimeScale(s);
+}
+long long Time::frameCount() {
+    return Engine::get().frameCount();
+}
 
 // ---------------------------------------------------------------- assets folder
 
@@ -550,8 +610,12 @@ std::filesystem::path assetRoot() {
     return std::filesystem::path(SWITCHYARD_SOURCE_DIR) / "assets";
 }
 
-void setAssetRoot(const std::filesystem::path& p) { rootOverride() = p; }
+void setAssetRoot(const std::filesystem::path& p) {
+    rootOverride() = p;
+}
 
-std::filesystem::path assetPath(const std::filesystem::path& relative) { return assetRoot() / relative; }
+std::filesystem::path assetPath(const std::filesystem::path& relative) {
+    return assetRoot() / relative;
+}
 
 } // namespace engine

@@ -27,14 +27,15 @@ namespace engine {
 
 /// @brief A loaded scene: its name, build index and root objects.
 class Scene {
-public:
+  public:
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
     std::vector<GameObject*> roots() const;
-    /// @brief Scene-wide data that systems read (sky, ambient light...): the "environment" object of the file.
+    /// @brief Scene-wide data that systems read (sky, ambient light...): the "environment" object of the
+    /// file.
     Json environment = Json::object();
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend class Transform;
@@ -43,7 +44,7 @@ private:
     int buildIndex_ = -1;
     std::vector<std::unique_ptr<GameObject>> owned_;
 
-public:
+  public:
     /// @brief Internal: takes ownership of a root object (no lifecycle calls).
     void addRoot(std::unique_ptr<GameObject> go, int index = -1);
     std::unique_ptr<GameObject> removeRoot(GameObject* go);
@@ -51,7 +52,7 @@ public:
 
 /// @brief Hooks for the engine's own subsystems (physics, input, animation, audio, drawing).
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual void onFixedStep(float dt) { (void)dt; }
     virtual void onInput() {}
@@ -64,7 +65,7 @@ public:
 
 /// @brief Game time, as game components read it.
 class Time {
-public:
+  public:
     /// @brief Scaled seconds of this frame (the fixed step inside FixedUpdate).
     static float deltaTime();
     static float unscaledDeltaTime();
@@ -78,13 +79,14 @@ public:
 };
 
 class Engine {
-public:
+  public:
     static Engine& get();
 
     // Scenes.
     void setBuildList(std::vector<std::string> names);
     const std::vector<std::string>& buildList() const { return buildList_; }
-    /// @brief Requests a load by name (a build-list name or a path to a scene file); done at the end of the frame.
+    /// @brief Requests a load by name (a build-list name or a path to a scene file); done at the end of the
+    /// frame.
     void loadScene(const std::string& nameOrPath);
     void loadScene(int buildIndex);
     /// @brief Loads now (between frames): for start-up and tests. Returns false and logs if the file is bad.
@@ -149,7 +151,7 @@ public:
     void resumeRoutines(WaitKind which);
     void logException(const Component* c, const char* what, const char* text);
 
-private:
+  private:
     Engine();
     void flushDestroys();
     void doSceneLoad();

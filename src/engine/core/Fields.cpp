@@ -27,7 +27,8 @@ void FieldTraits<Color>::fromJson(Color& c, const Json& j, LoadContext&) {
         c = {hexByte(s, 1), hexByte(s, 3), hexByte(s, 5), s.size() == 9 ? hexByte(s, 7) : 1.0f};
         return;
     }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw DataError("expected a colour [r,g,b,a], got " + j.dump());
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        throw DataError("expected a colour [r,g,b,a], got " + j.dump());
     float v[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) throw DataError("expected a colour [r,g,b,a], got " + j.dump());
@@ -37,7 +38,9 @@ void FieldTraits<Color>::fromJson(Color& c, const Json& j, LoadContext&) {
 }
 
 namespace detail {
-GameObject* objectOf(Component* c) { return c ? c->gameObject() : nullptr; }
+GameObject* objectOf(Component* c) {
+    return c ? c->gameObject() : nullptr;
+}
 
 Component* firstComponentMatching(GameObject* go, const std::function<bool(Component*)>& pred) {
     for (auto& c : go->components())
@@ -72,7 +75,8 @@ void FieldTraits<Ref<GameObject>>::fromJson(Ref<GameObject>& r, const Json& j, L
     ctx.deferObject(path, [target](GameObject* go) { *target = Ref<GameObject>(go); });
 }
 
-void FieldTraits<Ref<GameObject>>::clone(Ref<GameObject>& d, const Ref<GameObject>& s, const CloneContext& ctx) {
+void FieldTraits<Ref<GameObject>>::clone(Ref<GameObject>& d, const Ref<GameObject>& s,
+                                         const CloneContext& ctx) {
     GameObject* g = s.get();
     d = g ? Ref<GameObject>(ctx.map(g)) : Ref<GameObject>();
 }

@@ -23,7 +23,7 @@ class Component;
 
 /// @brief Base of loadable data (textures, sprites, clips, materials...). Shared, immutable by convention.
 class Asset {
-public:
+  public:
     virtual ~Asset() = default;
     /// @brief Resource path it was loaded from ("" for assets made at run time).
     std::string resourcePath;
@@ -38,7 +38,7 @@ struct DataError : std::runtime_error {
 
 /// @brief Context of loading one file: references are fixed up once every object exists.
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
     /// @brief Calls set with the object at path once the whole file is built; a missing path is an error.
     virtual void deferObject(const std::string& path, std::function<void(GameObject*)> set) = 0;
@@ -50,7 +50,7 @@ public:
 
 /// @brief Context of a dump: how references are written.
 class DumpContext {
-public:
+  public:
     virtual ~DumpContext() = default;
     virtual Json objectRef(const GameObject* go) = 0;
 };
@@ -78,7 +78,8 @@ template <typename T>
 struct IsRecord<T, std::void_t<decltype(std::declval<T&>().visit(std::declval<detail::ProbeVisitor&>()))>>
     : std::true_type {};
 
-template <typename T> struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+template <typename T>
+struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static Json toJson(const T& v, DumpContext&) { return v; }
     static void fromJson(T& v, const Json& j, LoadContext&) {
         if (!j.is_number()) throw DataError("expected a number, got " + j.dump());
@@ -119,7 +120,8 @@ template <> struct FieldTraits<std::string> {
 
 namespace detail {
 template <int N> void readFloats(float* out, const Json& j) {
-    if (!j.is_array() || j.size() != N) throw DataError("expected an array of " + std::to_string(N) + " numbers, got " + j.dump());
+    if (!j.is_array() || j.size() != N)
+        throw DataError("expected an array of " + std::to_string(N) + " numbers, got " + j.dump());
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) throw DataError("expected numbers, got " + j.dump());
         out[i] = j[i].get<float>();
@@ -162,7 +164,8 @@ template <> struct FieldTraits<Color> {
     static void clone(Color& d, const Color& s, const CloneContext&) { d = s; }
 };
 
-/// Object references: {"ref": "path"} inside the same file, {"asset": "resource/path"} for a template, or null.
+/// Object references: {"ref": "path"} inside the same file, {"asset": "resource/path"} for a template, or
+/// null.
 template <> struct FieldTraits<Ref<GameObject>> {
     static Json toJson(const Ref<GameObject>& r, DumpContext& ctx);
     static void fromJson(Ref<GameObject>& r, const Json& j, LoadContext& ctx);
@@ -187,7 +190,8 @@ template <typename T> struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_o
         std::string path = detail::objectRefPath(j);
         Ref<T>* target = &r;
         ctx.deferObject(path, [target, path](GameObject* go) {
-            Component* c = detail::firstComponentMatching(go, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
+            Component* c = detail::firstComponentMatching(
+                go, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
             if (!c) throw DataError("object '" + path + "' has no component of the referenced type");
             *target = Ref<T>(dynamic_cast<T*>(c));
         });
@@ -218,7 +222,8 @@ template <typename T> struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<st
             throw DataError("expected {\"asset\": \"path\"} or null, got " + j.dump());
         auto loaded = ctx.loadAsset(j["asset"].get<std::string>(), typeid(T));
         a = std::dynamic_pointer_cast<T>(loaded);
-        if (!a) throw DataError("asset '" + j["asset"].get<std::string>() + "' is missing or of another kind");
+        if (!a)
+            throw DataError("asset '" + j["asset"].get<std::string>() + "' is missing or of another kind");
     }
     static void clone(std::shared_ptr<T>& d, const std::shared_ptr<T>& s, const CloneContext&) { d = s; }
 };
@@ -226,19 +231,22 @@ template <typename T> struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<st
 template <typename T> struct FieldTraits<std::vector<T>> {
     static Json toJson(const std::vector<T>& v, DumpContext& ctx) {
         Json out = Json::array();
-        for (const T& e : v) out.push_back(FieldTraits<T>::toJson(e, ctx));
+        for (const T& e : v)
+            out.push_back(FieldTraits<T>::toJson(e, ctx));
         return out;
     }
     static void fromJson(std::vector<T>& v, const Json& j, LoadContext& ctx) {
         if (!j.is_array()) throw DataError("expected an array, got " + j.dump());
         v.clear();
         v.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) FieldTraits<T>::fromJson(v[i], j[i], ctx);
+        for (size_t i = 0; i < j.size(); ++i)
+            FieldTraits<T>::fromJson(v[i], j[i], ctx);
     }
     static void clone(std::vector<T>& d, const std::vector<T>& s, const CloneContext& ctx) {
         d.clear();
         d.resize(s.size());
-        for (size_t i = 0; i < s.size(); ++i) FieldTraits<T>::clone(d[i], s[i], ctx);
+        for (size_t i = 0; i < s.size(); ++i)
+            FieldTraits<T>::clone(d[i], s[i], ctx);
     }
 };
 
@@ -246,7 +254,9 @@ template <typename T> struct FieldTraits<T, std::enable_if_t<IsRecord<T>::value>
     struct Dumper {
         DumpContext& ctx;
         Json out = Json::object();
-        template <typename F> void operator()(const char* name, F& f) { out[name] = FieldTraits<F>::toJson(f, ctx); }
+        template <typename F> void operator()(const char* name, F& f) {
+            out[name] = FieldTraits<F>::toJson(f, ctx);
+        }
     };
     struct Loader {
         const Json& j;

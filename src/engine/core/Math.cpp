@@ -5,7 +5,9 @@
 
 namespace engine::math {
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 Quat lookRotation(Vec3 forward, Vec3 up) {
     float len = glm::length(forward);

@@ -4,8 +4,8 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
-#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 namespace engine {
 
@@ -58,7 +58,8 @@ GameObject* Transform::child(int i) const {
 
 Transform* Transform::root() const {
     const Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return const_cast<Transform*>(t);
 }
 
@@ -132,7 +133,8 @@ void Transform::setParent(GameObject* newParent, bool worldPositionStays) {
 void Transform::dropCachedWorld() {
     if (!cached_) return;
     cached_ = 0;
-    for (GameObject* c : children_) c->transform_.dropCachedWorld();
+    for (GameObject* c : children_)
+        c->transform_.dropCachedWorld();
 }
 
 void Transform::holdParentChain() const {
@@ -165,7 +167,9 @@ Vec3 Transform::transformPoint(Vec3 local) const {
     return p;
 }
 
-void Transform::setPosition(Vec3 world) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world); }
+void Transform::setPosition(Vec3 world) {
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
+}
 
 Quat Transform::rotation() const {
     if (cached_ & kWorldRotation) return worldRotation_;
@@ -179,7 +183,8 @@ void Transform::setRotation(Quat world) {
     // Most turns handed in are unit already (a slerp, a look rotation): normalising again would only
     // move the last bit.
     const float n = glm::dot(q, q);
-    setLocalRotation(std::abs(n - 1.0f) <= 4.0f * std::numeric_limits<float>::epsilon() ? q : glm::normalize(q));
+    setLocalRotation(std::abs(n - 1.0f) <= 4.0f * std::numeric_limits<float>::epsilon() ? q
+                                                                                        : glm::normalize(q));
 }
 
 Vec3 Transform::lossyScale() const {
@@ -189,8 +194,9 @@ Vec3 Transform::lossyScale() const {
     return worldScale_;
 }
 
-
-Vec3 Transform::inverseTransformPoint(Vec3 world) const { return Vec3(worldToLocal() * Vec4(world, 1.0f)); }
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+    return Vec3(worldToLocal() * Vec4(world, 1.0f));
+}
 
 void Transform::rotate(Vec3 eulerDegrees) {
     setLocalRotation(glm::normalize(localRotation_ * math::fromEuler(eulerDegrees)));
@@ -252,23 +258,31 @@ GameObject* GameObject::create(std::string name, GameObject* parent) {
     return go;
 }
 
-GameObject* GameObject::parent() const { return transform_.parent_ ? transform_.parent_->owner_ : nullptr; }
+GameObject* GameObject::parent() const {
+    return transform_.parent_ ? transform_.parent_->owner_ : nullptr;
+}
 
-GameObject* GameObject::root() { return transform_.root()->owner_; }
+GameObject* GameObject::root() {
+    return transform_.root()->owner_;
+}
 
 std::string GameObject::path() const {
     std::string p = name_;
-    for (const GameObject* g = parent(); g; g = g->parent()) p = g->name_ + "/" + p;
+    for (const GameObject* g = parent(); g; g = g->parent())
+        p = g->name_ + "/" + p;
     return p;
 }
 
 Scene* GameObject::scene() const {
     const GameObject* r = this;
-    while (r->parent()) r = r->parent();
+    while (r->parent())
+        r = r->parent();
     return r->scene_;
 }
 
-bool GameObject::isTemplate() const { return scene() == nullptr; }
+bool GameObject::isTemplate() const {
+    return scene() == nullptr;
+}
 
 void GameObject::addChildOwned(std::unique_ptr<GameObject> child, int index) {
     GameObject* c = child.get();
@@ -313,7 +327,8 @@ void GameObject::collectActiveChanges(bool parentActive, std::vector<Ref<GameObj
         activeInHierarchy_ = now;
         changed.emplace_back(this);
     }
-    for (GameObject* k : transform_.children_) k->collectActiveChanges(activeInHierarchy_, changed);
+    for (GameObject* k : transform_.children_)
+        k->collectActiveChanges(activeInHierarchy_, changed);
 }
 
 void GameObject::refreshActive(bool parentActive) {
@@ -327,7 +342,8 @@ void GameObject::refreshActive(bool parentActive) {
         if (!g) continue;
         std::vector<Component*> comps;
         comps.reserve(g->components_.size());
-        for (auto& c : g->components_) comps.push_back(c.get());
+        for (auto& c : g->components_)
+            comps.push_back(c.get());
         if (g->activeInHierarchy_) {
             g->awoken_ = true;
             for (Component* c : comps) {
@@ -384,16 +400,19 @@ Component* GameObject::getComponentByTypeName(std::string_view typeName) const {
 
 void GameObject::forEachComponent(std::vector<Component*>& out, bool children, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (const auto& c : components_) out.push_back(c.get());
+    for (const auto& c : components_)
+        out.push_back(c.get());
     if (children)
-        for (GameObject* k : transform_.children_) k->forEachComponent(out, true, includeInactive);
+        for (GameObject* k : transform_.children_)
+            k->forEachComponent(out, true, includeInactive);
 }
 
 void GameObject::sendMessage(std::string_view name, const Value& arg, bool requireReceiver) {
     int received = 0;
     if (activeInHierarchy_) {
         std::vector<Ref<Component>> comps;
-        for (auto& c : components_) comps.emplace_back(c.get());
+        for (auto& c : components_)
+            comps.emplace_back(c.get());
         for (auto& r : comps) {
             Component* c = r.get();
             if (!c) continue;
@@ -403,11 +422,12 @@ void GameObject::sendMessage(std::string_view name, const Value& arg, bool requi
             bool ok = true;
             Engine::get().guard(c, "SendMessage", [&] { ok = (*h)(c, arg); });
             if (!ok)
-                logf("SendMessage ", name, ": argument ", arg.describe(), " does not fit ", c->type().name, ".", name,
-                     " on '", path(), "'");
+                logf("SendMessage ", name, ": argument ", arg.describe(), " does not fit ", c->type().name,
+                     ".", name, " on '", path(), "'");
         }
     }
-    if (requireReceiver && received == 0) logf("SendMessage ", name, " has no receiver! (object '", path(), "')");
+    if (requireReceiver && received == 0)
+        logf("SendMessage ", name, " has no receiver! (object '", path(), "')");
 }
 
 void GameObject::broadcastMessage(std::string_view name, const Value& arg, bool requireReceiver) {
@@ -423,7 +443,8 @@ void GameObject::broadcastMessage(std::string_view name, const Value& arg, bool 
         g->sendMessage(name, arg, false);
     }
     (void)before;
-    if (requireReceiver && !anyReceiver) logf("BroadcastMessage ", name, " has no receiver! (object '", path(), "')");
+    if (requireReceiver && !anyReceiver)
+        logf("BroadcastMessage ", name, " has no receiver! (object '", path(), "')");
 }
 
 namespace detail {
@@ -474,11 +495,21 @@ std::vector<GameObject*> GameObject::findGameObjectsWithTag(std::string_view tag
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::name() const { return owner_->name(); }
-const std::string& Component::tag() const { return owner_->tag(); }
-bool Component::compareTag(std::string_view t) const { return owner_->compareTag(t); }
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::name() const {
+    return owner_->name();
+}
+const std::string& Component::tag() const {
+    return owner_->tag();
+}
+bool Component::compareTag(std::string_view t) const {
+    return owner_->compareTag(t);
+}
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
 
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
@@ -503,14 +534,28 @@ void Component::Invoke(std::string_view n, float delay) {
 void Component::InvokeRepeating(std::string_view n, float first, float period) {
     Engine::get().addTimer(this, std::string(n), Engine::get().time() + first, period);
 }
-void Component::CancelInvoke(std::string_view n) { Engine::get().cancelTimers(this, n, false); }
-void Component::CancelInvoke() { Engine::get().cancelTimers(this, {}, true); }
-bool Component::IsInvoking(std::string_view n) const { return Engine::get().hasTimer(this, n, false); }
-bool Component::IsInvoking() const { return Engine::get().hasTimer(this, {}, true); }
+void Component::CancelInvoke(std::string_view n) {
+    Engine::get().cancelTimers(this, n, false);
+}
+void Component::CancelInvoke() {
+    Engine::get().cancelTimers(this, {}, true);
+}
+bool Component::IsInvoking(std::string_view n) const {
+    return Engine::get().hasTimer(this, n, false);
+}
+bool Component::IsInvoking() const {
+    return Engine::get().hasTimer(this, {}, true);
+}
 
-int Component::StartCoroutine(Routine routine) { return Engine::get().startRoutine(this, std::move(routine)); }
-void Component::StopCoroutine(int id) { Engine::get().stopRoutine(this, id); }
-void Component::StopAllCoroutines() { Engine::get().stopRoutines(this); }
+int Component::StartCoroutine(Routine routine) {
+    return Engine::get().startRoutine(this, std::move(routine));
+}
+void Component::StopCoroutine(int id) {
+    Engine::get().stopRoutine(this, id);
+}
+void Component::StopAllCoroutines() {
+    Engine::get().stopRoutines(this);
+}
 
 bool Component::callHandler(std::string_view n, const Value& arg) {
     const Handler* h = type().handler(n);
@@ -518,7 +563,9 @@ bool Component::callHandler(std::string_view n, const Value& arg) {
     bool ok = true;
     std::string what(n);
     Engine::get().guard(this, what.c_str(), [&] { ok = (*h)(this, arg); });
-    if (!ok) logf("Call ", type().name, ".", n, ": argument ", arg.describe(), " does not fit (object '", owner_->path(), "')");
+    if (!ok)
+        logf("Call ", type().name, ".", n, ": argument ", arg.describe(), " does not fit (object '",
+             owner_->path(), "')");
     return true;
 }
 

@@ -40,7 +40,7 @@ struct ColliderEntry;
 
 /// @brief Placement of an object: local position, rotation and scale under its parent.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
 
     GameObject* gameObject() const { return owner_; }
@@ -123,7 +123,7 @@ public:
     /// @brief Changes whenever any transform gets a new parent.
     static uint64_t hierarchyVersion() { return hierarchyVersion_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     friend struct SceneIOAccess;
@@ -166,7 +166,7 @@ private:
 /// to tell that a world placement needs working out again. Stamps are unique across all transforms, so a
 /// different transform, a new parent or any change on the way up reads as a change.
 class PlacementKey {
-public:
+  public:
     /// @brief Takes the chain of t; true when it differs from the one kept (or none was kept yet).
     bool update(const Transform& t) {
         if (valid_ && same(t)) return false;
@@ -174,7 +174,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static constexpr size_t kNear = 3; // most objects sit this close to their root: kept inline
     uint64_t& link(size_t i) { return i < kNear ? near_[i] : far_[i - kNear]; }
     uint64_t link(size_t i) const { return i < kNear ? near_[i] : far_[i - kNear]; }
@@ -193,7 +193,7 @@ private:
 
 /// @brief A scene object: name, tag, active flag, transform, components and children.
 class GameObject : public Trackable {
-public:
+  public:
     /// @brief Makes a new active object as a root of the active scene (or under parent).
     static GameObject* create(std::string name, GameObject* parent = nullptr);
     ~GameObject() override;
@@ -251,7 +251,7 @@ public:
     /// @brief Internal: visits the subtree depth-first, self first.
     template <typename F> void visit(F&& f, bool includeInactive = true);
 
-private:
+  private:
     friend class Transform;
     friend class Component;
     friend class Engine;
@@ -286,7 +286,7 @@ private:
 
 /// @brief Base of every component. Game components override the lifecycle callbacks they need.
 class Component : public Trackable {
-public:
+  public:
     Component() = default;
     ~Component() override;
     Component(const Component&) = delete;
@@ -346,7 +346,7 @@ public:
     /// @brief Calls this component's own handler `name`; false if it has none.
     bool callHandler(std::string_view name, const Value& arg = {});
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     friend class SceneIO;
@@ -367,8 +367,10 @@ private:
 void destroy(GameObject* go, float delay = 0.0f);
 void destroy(Component* c, float delay = 0.0f);
 /// @brief Deep copy of a template or object: root renamed with "(Clone)", inner references remapped.
-GameObject* instantiate(const GameObject* original, GameObject* parent = nullptr, bool worldPositionStays = false);
-GameObject* instantiate(const GameObject* original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+GameObject* instantiate(const GameObject* original, GameObject* parent = nullptr,
+                        bool worldPositionStays = false);
+GameObject* instantiate(const GameObject* original, Vec3 position, Quat rotation,
+                        GameObject* parent = nullptr);
 /// @brief Keeps a root object alive across scene loads.
 void dontDestroyOnLoad(GameObject* go);
 

@@ -8,20 +8,20 @@ using AliveToken = std::shared_ptr<const int>;
 
 /// @brief Base of everything a weak handle can point at (objects, components).
 class Trackable {
-public:
+  public:
     Trackable() : token_(std::make_shared<const int>(0)) {}
     Trackable(const Trackable&) : token_(std::make_shared<const int>(0)) {}
     Trackable& operator=(const Trackable&) { return *this; }
     virtual ~Trackable() = default;
     const AliveToken& aliveToken() const { return token_; }
 
-private:
+  private:
     AliveToken token_;
 };
 
 /// @brief Weak handle to an object or component: reads as none once its target is destroyed.
 template <typename T> class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
@@ -44,12 +44,14 @@ public:
     /// @brief The raw pointer it was made from, even if destroyed; for identity only, never dereference.
     T* rawUnchecked() const { return ptr_; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<const int> token_;
 };
 
 /// @brief "None or destroyed" in one test.
-template <typename T> bool alive(const Ref<T>& r) { return r.get() != nullptr; }
+template <typename T> bool alive(const Ref<T>& r) {
+    return r.get() != nullptr;
+}
 
 } // namespace engine

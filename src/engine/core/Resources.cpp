@@ -47,14 +47,17 @@ void Resources::addRoot(const std::filesystem::path& dir) {
     auto& r = state().extraRoots;
     if (std::find(r.begin(), r.end(), dir) == r.end()) r.insert(r.begin(), dir);
 }
-void Resources::clearExtraRoots() { state().extraRoots.clear(); }
+void Resources::clearExtraRoots() {
+    state().extraRoots.clear();
+}
 
 void Resources::clearCache() {
     state().templates.clear();
     state().assets.clear();
 }
 
-std::filesystem::path Resources::resolve(const std::string& path, const std::vector<std::string>& extensions) {
+std::filesystem::path Resources::resolve(const std::string& path,
+                                         const std::vector<std::string>& extensions) {
     if (!safeResourcePath(path)) return {};
     for (const auto& root : roots())
         for (const std::string& ext : extensions) {

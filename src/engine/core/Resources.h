@@ -15,12 +15,14 @@ namespace engine {
 class GameObject;
 
 class Resources {
-public:
+  public:
     /// @brief A loader turns a file into an asset of one kind; tried for the listed extensions in order.
-    using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file, const std::string& resourcePath)>;
+    using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file,
+                                                        const std::string& resourcePath)>;
     static void registerLoader(std::type_index kind, std::vector<std::string> extensions, Loader loader);
 
-    /// @brief Template by resource path ("RoadAndTrainPrefabs/x" -> x.json); nullptr and a log line if missing or bad.
+    /// @brief Template by resource path ("RoadAndTrainPrefabs/x" -> x.json); nullptr and a log line if
+    /// missing or bad.
     static GameObject* loadTemplate(const std::string& path);
     /// @brief Asset of kind T by resource path; nullptr if missing (a log line if present but bad).
     template <typename T> static std::shared_ptr<T> load(const std::string& path) {

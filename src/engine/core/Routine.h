@@ -18,11 +18,13 @@ namespace engine {
 struct RoutineState;
 
 class Routine {
-public:
+  public:
     struct promise_type {
         std::coroutine_handle<> continuation; // the routine awaiting this one, if any
         std::exception_ptr error;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct Final {
             bool await_ready() noexcept { return false; }
@@ -57,7 +59,7 @@ public:
     std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept;
     void await_resume();
 
-private:
+  private:
     void reset() {
         if (h_) h_.destroy();
         h_ = {};
@@ -77,12 +79,20 @@ struct WaitAwaiter {
 };
 
 /// @brief Waits this many seconds of scaled game time.
-inline WaitAwaiter seconds(double s) { return {WaitKind::Seconds, s}; }
+inline WaitAwaiter seconds(double s) {
+    return {WaitKind::Seconds, s};
+}
 /// @brief Waits this many seconds of real time (ignores the time scale).
-inline WaitAwaiter realtime_seconds(double s) { return {WaitKind::RealSeconds, s}; }
+inline WaitAwaiter realtime_seconds(double s) {
+    return {WaitKind::RealSeconds, s};
+}
 /// @brief Waits until after the Updates of the next frame.
-inline WaitAwaiter next_frame() { return {WaitKind::NextFrame, 0}; }
+inline WaitAwaiter next_frame() {
+    return {WaitKind::NextFrame, 0};
+}
 /// @brief Waits until the end of the current frame, after drawing.
-inline WaitAwaiter end_of_frame() { return {WaitKind::EndOfFrame, 0}; }
+inline WaitAwaiter end_of_frame() {
+    return {WaitKind::EndOfFrame, 0};
+}
 
 } // namespace engine

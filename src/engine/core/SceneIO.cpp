@@ -30,19 +30,20 @@ struct SceneIOAccess {
     }
     static void setEnabledFlag(Component* c, bool e) { c->enabled_ = e; }
     static void setActiveFlag(GameObject* go, bool a) { go->activeSelf_ = a; }
-    static void adopt(GameObject* parent, std::unique_ptr<GameObject> child) { parent->addChildOwned(std::move(child)); }
+    static void adopt(GameObject* parent, std::unique_ptr<GameObject> child) {
+        parent->addChildOwned(std::move(child));
+    }
     static void activate(GameObject* go, bool parentActive) { go->refreshActive(parentActive); }
 };
 
-
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name", "tag", "active", "layer", "position", "rotation",
-                                           "scale", "components", "children", "template"};
+const std::set<std::string> kObjectKeys = {"name",     "tag",   "active",     "layer",    "position",
+                                           "rotation", "scale", "components", "children", "template"};
 const std::set<std::string> kComponentKeys = {"type", "enabled", "fields"};
 
 class FileContext : public LoadContext {
-public:
+  public:
     std::string label;
     std::vector<GameObject*> fileRoots; // for paths from a root of the file
     GameObject* templateRoot = nullptr; // set for template files: "." and relative paths
@@ -87,7 +88,8 @@ public:
     void finish() {
         for (auto& d : deferred) {
             GameObject* g = resolve(d.path);
-            if (!g) throw DataError(label + ": " + d.where + ": reference to missing object '" + d.path + "'");
+            if (!g)
+                throw DataError(label + ": " + d.where + ": reference to missing object '" + d.path + "'");
             try {
                 d.set(g);
             } catch (const DataError& e) {
@@ -116,8 +118,10 @@ struct Builder {
         for (const Json& cj : list) {
             if (!cj.is_object()) throw DataError("a component must be an object");
             for (auto it = cj.begin(); it != cj.end(); ++it)
-                if (!kComponentKeys.count(it.key())) throw DataError("unknown key \"" + it.key() + "\" in a component");
-            if (!cj.contains("type") || !cj["type"].is_string()) throw DataError("a component needs a \"type\"");
+                if (!kComponentKeys.count(it.key()))
+                    throw DataError("unknown key \"" + it.key() + "\" in a component");
+            if (!cj.contains("type") || !cj["type"].is_string())
+                throw DataError("a component needs a \"type\"");
             std::string typeName = cj["type"].get<std::string>();
             const ComponentType* type = TypeRegistry::get().byName(typeName);
             if (!type) throw DataError("unknown component type \"" + typeName + "\"");
@@ -160,7 +164,8 @@ struct Builder {
                 go = cloneWithFields(t);
                 if (name.empty()) objPath = parentPath.empty() ? go->name() : parentPath + "/" + go->name();
             } else {
-                if (!j.contains("name") || !j["name"].is_string()) throw DataError("an object needs a \"name\"");
+                if (!j.contains("name") || !j["name"].is_string())
+                    throw DataError("an object needs a \"name\"");
                 go = SceneIOAccess::make(name);
             }
             if (!name.empty()) go->setName(name);
@@ -183,7 +188,8 @@ struct Builder {
             if (j.contains("components")) applyComponents(go.get(), j["components"], objPath);
             if (j.contains("children")) {
                 if (!j["children"].is_array()) throw DataError("\"children\" must be an array");
-                for (const Json& cj : j["children"]) SceneIOAccess::adopt(go.get(), build(cj, objPath));
+                for (const Json& cj : j["children"])
+                    SceneIOAccess::adopt(go.get(), build(cj, objPath));
             }
             return go;
         } catch (const DataError& e) {
@@ -220,7 +226,8 @@ std::unique_ptr<GameObject> cloneTree(const GameObject* src, CloneContext& ctx,
         ctx.components[c.get()] = copy;
         pairs.emplace_back(copy, c.get());
     }
-    for (GameObject* child : src->transform().children()) SceneIOAccess::adopt(go.get(), cloneTree(child, ctx, pairs));
+    for (GameObject* child : src->transform().children())
+        SceneIOAccess::adopt(go.get(), cloneTree(child, ctx, pairs));
     return go;
 }
 
@@ -229,12 +236,13 @@ std::unique_ptr<GameObject> cloneWithFields(const GameObject* src) {
     std::vector<std::pair<Component*, const Component*>> pairs;
     auto go = cloneTree(src, ctx, pairs);
     for (auto& [dst, s] : pairs)
-        for (const FieldInfo& f : s->type().fields) f.clone(dst, s, ctx);
+        for (const FieldInfo& f : s->type().fields)
+            f.clone(dst, s, ctx);
     return go;
 }
 
 class PathDump : public DumpContext {
-public:
+  public:
     Json objectRef(const GameObject* go) override { return SceneIO::refPath(go); }
 };
 
@@ -247,17 +255,21 @@ void SceneIO::loadSceneJson(const Json& doc, const std::string& label, Scene& in
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "objects" && it.key() != "name" && it.key() != "environment")
             throw DataError(label + ": unknown key \"" + it.key() + "\"");
-    if (!doc.contains("objects") || !doc["objects"].is_array()) throw DataError(label + ": needs an \"objects\" array");
+    if (!doc.contains("objects") || !doc["objects"].is_array())
+        throw DataError(label + ": needs an \"objects\" array");
     if (doc.contains("environment")) {
         if (!doc["environment"].is_object()) throw DataError(label + ": \"environment\" must be an object");
         into.environment = doc["environment"];
     }
     Builder b{ctx};
     std::vector<std::unique_ptr<GameObject>> built;
-    for (const Json& oj : doc["objects"]) built.push_back(b.build(oj, ""));
-    for (auto& g : built) ctx.fileRoots.push_back(g.get());
+    for (const Json& oj : doc["objects"])
+        built.push_back(b.build(oj, ""));
+    for (auto& g : built)
+        ctx.fileRoots.push_back(g.get());
     ctx.finish();
-    for (auto& g : built) into.addRoot(std::move(g));
+    for (auto& g : built)
+        into.addRoot(std::move(g));
 }
 
 void SceneIO::loadSceneFile(const std::filesystem::path& file, Scene& into) {
@@ -278,7 +290,8 @@ std::unique_ptr<GameObject> SceneIO::loadTemplateFile(const std::filesystem::pat
 std::string SceneIO::refPath(const GameObject* go) {
     if (!go) return {};
     const GameObject* r = go;
-    while (r->parent()) r = r->parent();
+    while (r->parent())
+        r = r->parent();
     if (r->scene() == nullptr) {
         std::string t = templatePathOf(r);
         std::string rel = go == r ? "" : go->path().substr(r->name().size());
@@ -303,7 +316,8 @@ Json SceneIO::dumpObject(const GameObject* go) {
         cj["type"] = c->type().name;
         cj["enabled"] = c->enabled();
         Json fields = Json::object();
-        for (const FieldInfo& f : c->type().fields) fields[f.name] = f.toJson(c.get(), ctx);
+        for (const FieldInfo& f : c->type().fields)
+            fields[f.name] = f.toJson(c.get(), ctx);
         cj["fields"] = std::move(fields);
         if (c->type().state) cj["state"] = c->type().state(c.get());
         comps.push_back(std::move(cj));
@@ -372,7 +386,8 @@ Json SceneIO::dump() {
     for (auto& f : std::filesystem::directory_iterator(DataFolder::path(), ec))
         if (std::error_code fe; f.is_regular_file(fe)) names.push_back(f.path().filename().string());
     std::sort(names.begin(), names.end());
-    for (auto& n : names) files.push_back(n);
+    for (auto& n : names)
+        files.push_back(n);
     d["files"] = std::move(files);
     makeEncodable(d);
     return d;

@@ -24,12 +24,13 @@ class GameObject;
 class Scene;
 
 class SceneIO {
-public:
+  public:
     /// @brief Builds a file's objects into the scene, inactive-safe: nothing is awoken here.
     /// Throws DataError naming the file, the object path and what is wrong.
     static void loadSceneFile(const std::filesystem::path& file, Scene& into);
     /// @brief Reads a template file into a detached object tree (never awoken).
-    static std::unique_ptr<GameObject> loadTemplateFile(const std::filesystem::path& file, const std::string& resourcePath);
+    static std::unique_ptr<GameObject> loadTemplateFile(const std::filesystem::path& file,
+                                                        const std::string& resourcePath);
     /// @brief Builds objects from an in-memory document (tests).
     static void loadSceneJson(const Json& doc, const std::string& label, Scene& into);
 

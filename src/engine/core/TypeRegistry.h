@@ -208,8 +208,10 @@ template <typename T> const ComponentType& registerComponent(const char* name = 
 
 template <typename T> template <typename B> TypeBuilder<T>& TypeBuilder<T>::inherit() {
     const ComponentType& base = registerComponent<B>();
-    for (const FieldInfo& f : base.fields) t_.fields.push_back(f);
-    for (const auto& [k, h] : base.handlers) t_.handlers[k] = h;
+    for (const FieldInfo& f : base.fields)
+        t_.fields.push_back(f);
+    for (const auto& [k, h] : base.handlers)
+        t_.handlers[k] = h;
     if (!t_.state) t_.state = base.state;
     return *this;
 }

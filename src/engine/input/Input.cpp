@@ -30,36 +30,67 @@ State& state() {
     static State s;
     return s;
 }
-long long frame() { return Time::frameCount(); }
-size_t idx(Key k) { return static_cast<size_t>(k); }
-bool valid(Key k) { return k > Key::None && k < Key::Count; }
+long long frame() {
+    return Time::frameCount();
+}
+size_t idx(Key k) {
+    return static_cast<size_t>(k);
+}
+bool valid(Key k) {
+    return k > Key::None && k < Key::Count;
+}
 
 const std::array<std::pair<const char*, Key>, 22> kNamed = {{
-    {"Escape", Key::Escape},       {"Enter", Key::Enter},         {"Backspace", Key::Backspace},
-    {"Delete", Key::Delete},       {"Tab", Key::Tab},             {"Space", Key::Space},
-    {"Left", Key::Left},           {"Right", Key::Right},         {"Up", Key::Up},
-    {"Down", Key::Down},           {"Home", Key::Home},           {"End", Key::End},
-    {"PageUp", Key::PageUp},       {"PageDown", Key::PageDown},   {"LeftCtrl", Key::LeftCtrl},
-    {"RightCtrl", Key::RightCtrl}, {"LeftShift", Key::LeftShift}, {"RightShift", Key::RightShift},
-    {"LeftAlt", Key::LeftAlt},     {"RightAlt", Key::RightAlt},   {"Ctrl", Key::LeftCtrl},
+    {"Escape", Key::Escape},
+    {"Enter", Key::Enter},
+    {"Backspace", Key::Backspace},
+    {"Delete", Key::Delete},
+    {"Tab", Key::Tab},
+    {"Space", Key::Space},
+    {"Left", Key::Left},
+    {"Right", Key::Right},
+    {"Up", Key::Up},
+    {"Down", Key::Down},
+    {"Home", Key::Home},
+    {"End", Key::End},
+    {"PageUp", Key::PageUp},
+    {"PageDown", Key::PageDown},
+    {"LeftCtrl", Key::LeftCtrl},
+    {"RightCtrl", Key::RightCtrl},
+    {"LeftShift", Key::LeftShift},
+    {"RightShift", Key::RightShift},
+    {"LeftAlt", Key::LeftAlt},
+    {"RightAlt", Key::RightAlt},
+    {"Ctrl", Key::LeftCtrl},
     {"Shift", Key::LeftShift},
 }};
 const std::array<std::pair<const char*, Key>, 5> kAliases = {{
-    {"Back", Key::Escape}, {"Esc", Key::Escape}, {"Return", Key::Enter}, {"Alt", Key::LeftAlt}, {"Control", Key::LeftCtrl},
+    {"Back", Key::Escape},
+    {"Esc", Key::Escape},
+    {"Return", Key::Enter},
+    {"Alt", Key::LeftAlt},
+    {"Control", Key::LeftCtrl},
 }};
 
 bool sameNoCase(std::string_view a, const char* b) {
     size_t i = 0;
     for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return i == a.size() && !b[i];
 }
 
 } // namespace
 
-bool Input::getKey(Key k) { return valid(k) && state().held[idx(k)]; }
-bool Input::getKeyDown(Key k) { return valid(k) && state().downFrame[idx(k)] == frame(); }
-bool Input::getKeyUp(Key k) { return valid(k) && state().upFrame[idx(k)] == frame(); }
+bool Input::getKey(Key k) {
+    return valid(k) && state().held[idx(k)];
+}
+bool Input::getKeyDown(Key k) {
+    return valid(k) && state().downFrame[idx(k)] == frame();
+}
+bool Input::getKeyUp(Key k) {
+    return valid(k) && state().upFrame[idx(k)] == frame();
+}
 
 bool Input::anyKey() {
     for (bool h : state().held)
@@ -73,15 +104,31 @@ bool Input::anyKeyDown() {
     return state().pointerDownFrame == frame();
 }
 
-bool Input::ctrl() { return getKey(Key::LeftCtrl) || getKey(Key::RightCtrl); }
-bool Input::shift() { return getKey(Key::LeftShift) || getKey(Key::RightShift); }
+bool Input::ctrl() {
+    return getKey(Key::LeftCtrl) || getKey(Key::RightCtrl);
+}
+bool Input::shift() {
+    return getKey(Key::LeftShift) || getKey(Key::RightShift);
+}
 
-Vec2 Input::mousePosition() { return state().mouse; }
-bool Input::getMouseButton(int button) { return button == 0 && state().pointerHeld; }
-bool Input::getMouseButtonDown(int button) { return button == 0 && state().pointerDownFrame == frame(); }
-bool Input::getMouseButtonUp(int button) { return button == 0 && state().pointerUpFrame == frame(); }
-Vec2 Input::mouseScrollDelta() { return state().scroll; }
-const std::string& Input::inputString() { return state().typed; }
+Vec2 Input::mousePosition() {
+    return state().mouse;
+}
+bool Input::getMouseButton(int button) {
+    return button == 0 && state().pointerHeld;
+}
+bool Input::getMouseButtonDown(int button) {
+    return button == 0 && state().pointerDownFrame == frame();
+}
+bool Input::getMouseButtonUp(int button) {
+    return button == 0 && state().pointerUpFrame == frame();
+}
+Vec2 Input::mouseScrollDelta() {
+    return state().scroll;
+}
+const std::string& Input::inputString() {
+    return state().typed;
+}
 
 namespace {
 std::function<void(const InputEvent&)>& observer() {
@@ -140,8 +187,10 @@ Key Input::keyFromName(std::string_view name) {
         int n = 0;
         bool digits = true;
         for (char c : name.substr(1)) {
-            if (c < '0' || c > '9') digits = false;
-            else n = n * 10 + (c - '0');
+            if (c < '0' || c > '9')
+                digits = false;
+            else
+                n = n * 10 + (c - '0');
         }
         if (digits && n >= 1 && n <= 12) return static_cast<Key>(static_cast<int>(Key::F1) + n - 1);
     }
@@ -160,11 +209,12 @@ const char* Input::keyName(Key k) {
                                                         "S", "T", "U", "V", "W", "X", "Y", "Z"};
     static const std::array<const char*, 10> digits = {"Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4",
                                                        "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9"};
-    static const std::array<const char*, 12> fkeys = {"F1", "F2", "F3", "F4", "F5", "F6",
+    static const std::array<const char*, 12> fkeys = {"F1", "F2", "F3", "F4",  "F5",  "F6",
                                                       "F7", "F8", "F9", "F10", "F11", "F12"};
     int i = static_cast<int>(k);
     if (k >= Key::A && k <= Key::Z) return letters[static_cast<size_t>(i - static_cast<int>(Key::A))];
-    if (k >= Key::Alpha0 && k <= Key::Alpha9) return digits[static_cast<size_t>(i - static_cast<int>(Key::Alpha0))];
+    if (k >= Key::Alpha0 && k <= Key::Alpha9)
+        return digits[static_cast<size_t>(i - static_cast<int>(Key::Alpha0))];
     if (k >= Key::F1 && k <= Key::F12) return fkeys[static_cast<size_t>(i - static_cast<int>(Key::F1))];
     for (size_t n = 0; n < 20; ++n) // the named keys, without the short aliases at the end
         if (kNamed[n].second == k) return kNamed[n].first;
@@ -178,7 +228,9 @@ void Input::clearState() {
     s.queue = std::move(queue);
 }
 
-void Input::reset() { state() = State(); }
+void Input::reset() {
+    state() = State();
+}
 
 std::vector<InputEvent> Input::beginFrame() {
     State& s = state();
@@ -213,8 +265,14 @@ void Input::applyPointer(PointerAction action, Vec2 pixel) {
     }
 }
 
-void Input::applyText(const std::string& utf8) { state().typed += utf8; }
-void Input::applyScroll(Vec2 delta) { state().scroll += delta; }
-size_t Input::pendingEvents() { return state().queue.size(); }
+void Input::applyText(const std::string& utf8) {
+    state().typed += utf8;
+}
+void Input::applyScroll(Vec2 delta) {
+    state().scroll += delta;
+}
+size_t Input::pendingEvents() {
+    return state().queue.size();
+}
 
 } // namespace engine

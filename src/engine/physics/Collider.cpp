@@ -11,8 +11,12 @@ Collider::~Collider() {
     if (entry_) detail::PhysicsWorld::get().remove(this);
 }
 
-void Collider::OnEnable() { detail::PhysicsWorld::get().add(this); }
-void Collider::OnDisable() { detail::PhysicsWorld::get().remove(this); }
+void Collider::OnEnable() {
+    detail::PhysicsWorld::get().add(this);
+}
+void Collider::OnDisable() {
+    detail::PhysicsWorld::get().remove(this);
+}
 
 void Collider::shapeChanged() {
     if (entry_) detail::PhysicsWorld::get().queue(*entry_);
@@ -73,7 +77,8 @@ detail::ColliderShape BoxCollider2D::describe(Vec3 absScale) const {
     detail::ColliderShape s;
     s.kind = detail::ColliderShape::Kind::Rect;
     s.localCenter = center() + Vec3(offset_, 0.0f);
-    s.halfExtents = Vec3(std::abs(size_.x) * absScale.x * 0.5f, std::abs(size_.y) * absScale.y * 0.5f, 0.005f);
+    s.halfExtents =
+        Vec3(std::abs(size_.x) * absScale.x * 0.5f, std::abs(size_.y) * absScale.y * 0.5f, 0.005f);
     return s;
 }
 

@@ -32,7 +32,7 @@ struct ColliderShape {
 /// being so: inactive objects neither collide nor are hit by rays. The shape fields are read from scene
 /// data before it joins and through the setters after, which tell the physics world of the change.
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -44,13 +44,14 @@ public:
     Vec3 center() const { return center_; }
     void setCenter(Vec3 v) { set(center_, v); }
 
-    /// @brief The active Rigidbody that moves this collider: on its object or the nearest ancestor; nullptr if static.
+    /// @brief The active Rigidbody that moves this collider: on its object or the nearest ancestor; nullptr
+    /// if static.
     Rigidbody* attachedRigidbody() const;
 
     /// @brief Internal: the shape for an object of this (absolute) lossy scale.
     virtual detail::ColliderShape describe(Vec3 absScale) const = 0;
 
-protected:
+  protected:
     template <typename T> static void declareBase(TypeBuilder<T>& t) {
         t.field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger_))
             .field("center", static_cast<Vec3 T::*>(&Collider::center_));
@@ -62,7 +63,7 @@ protected:
         shapeChanged();
     }
 
-private:
+  private:
     friend class detail::PhysicsWorld;
     void shapeChanged();
     bool isTrigger_ = false;
@@ -72,32 +73,32 @@ private:
 
 /// @brief A box of "size" around "center".
 class BoxCollider : public Collider {
-public:
+  public:
     Vec3 size() const { return size_; }
     void setSize(Vec3 v) { set(size_, v); }
     detail::ColliderShape describe(Vec3 absScale) const override;
     static void declare(TypeBuilder<BoxCollider>& t);
 
-private:
+  private:
     Vec3 size_{1.0f};
 };
 
 /// @brief A sphere of "radius"; the largest axis of the scale scales it.
 class SphereCollider : public Collider {
-public:
+  public:
     float radius() const { return radius_; }
     void setRadius(float v) { set(radius_, v); }
     detail::ColliderShape describe(Vec3 absScale) const override;
     static void declare(TypeBuilder<SphereCollider>& t);
 
-private:
+  private:
     float radius_ = 0.5f;
 };
 
 /// @brief A capsule of "radius" and total "height" along "direction" (0 = X, 1 = Y, 2 = Z).
 /// A height below twice the radius makes a sphere.
 class CapsuleCollider : public Collider {
-public:
+  public:
     float radius() const { return radius_; }
     void setRadius(float v) { set(radius_, v); }
     float height() const { return height_; }
@@ -107,7 +108,7 @@ public:
     detail::ColliderShape describe(Vec3 absScale) const override;
     static void declare(TypeBuilder<CapsuleCollider>& t);
 
-private:
+  private:
     float radius_ = 0.5f;
     float height_ = 2.0f;
     int direction_ = 1;
@@ -117,7 +118,7 @@ private:
 /// and other flat things that a camera ray presses. Rays hit it from either side; for overlaps it is a
 /// slab 0.01 units thick.
 class BoxCollider2D : public Collider {
-public:
+  public:
     Vec2 size() const { return size_; }
     void setSize(Vec2 v) { set(size_, v); }
     Vec2 offset() const { return offset_; }
@@ -125,7 +126,7 @@ public:
     detail::ColliderShape describe(Vec3 absScale) const override;
     static void declare(TypeBuilder<BoxCollider2D>& t);
 
-private:
+  private:
     Vec2 size_{1.0f};
     Vec2 offset_{0.0f};
 };

@@ -19,12 +19,18 @@ std::vector<RaycastHit> Physics::raycastAll(Vec3 origin, Vec3 direction, float m
     return hits;
 }
 
-void Physics::setGravity(Vec3 g) { detail::PhysicsWorld::get().setGravity(g); }
-Vec3 Physics::gravity() { return detail::PhysicsWorld::get().gravity(); }
+void Physics::setGravity(Vec3 g) {
+    detail::PhysicsWorld::get().setGravity(g);
+}
+Vec3 Physics::gravity() {
+    return detail::PhysicsWorld::get().gravity();
+}
 int Physics::bodyCount() {
     return static_cast<int>(detail::PhysicsWorld::get().bodyCount());
 }
-void Physics::syncTransforms() { detail::PhysicsWorld::get().syncNow(); }
+void Physics::syncTransforms() {
+    detail::PhysicsWorld::get().syncNow();
+}
 
 namespace {
 // The world joins the engine's loop at start-up, before any scene exists.

@@ -68,7 +68,7 @@ struct Collision {
 
 /// @brief World-wide physics queries and settings.
 class Physics {
-public:
+  public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
     /// @brief Every layer.
     static constexpr int kAllLayers = -1;
@@ -80,7 +80,8 @@ public:
     static bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
                         int layerMask = kAllLayers);
     /// @brief Whether anything is hit along the ray.
-    static bool raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity, int layerMask = kAllLayers);
+    static bool raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
+                        int layerMask = kAllLayers);
     /// @brief Every collider along the ray, nearest first.
     static std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                                               int layerMask = kAllLayers);

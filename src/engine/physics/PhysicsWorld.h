@@ -16,10 +16,18 @@ namespace engine::detail {
 struct ColliderEntry;
 struct BodyEntry;
 
-inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
-inline Vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat toGlm(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 toGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat toGlm(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
 
 /// @brief World placement of a transform, computed in one walk up the hierarchy.
 struct WorldPose {
@@ -42,7 +50,7 @@ struct Proxy {
 struct ColliderEntry {
     enum class Mode : uint8_t { None, Standalone, CompoundChild };
     Collider* component = nullptr;
-    const Transform* transform = nullptr; // the component's, for as long as it lives
+    const Transform* transform = nullptr;  // the component's, for as long as it lives
     ColliderEntry* nextOnObject = nullptr; // the next collider of the same object
     bool queued = false;                   // in PhysicsWorld::pending_
     BodyEntry* attached = nullptr;
@@ -55,8 +63,8 @@ struct ColliderEntry {
     ColliderShape shape;
     Vec3 absScale{1.0f}; // of the collider's object, taken at the last refresh
     uint64_t serial = 0;
-    size_t index = 0; // in PhysicsWorld::colliders_
-    Vec3 origin{0.0f};          // world centre and rotation the pose was made from (standalone)
+    size_t index = 0;  // in PhysicsWorld::colliders_
+    Vec3 origin{0.0f}; // world centre and rotation the pose was made from (standalone)
     Quat rotation{1, 0, 0, 0};
     btTransform pose = btTransform::getIdentity();  // world pose of the shape's centre (standalone)
     btTransform local = btTransform::getIdentity(); // pose in its dynamic body's frame (compound child)
@@ -70,7 +78,7 @@ struct ColliderEntry {
 struct BodyEntry {
     Rigidbody* component = nullptr;
     uint64_t serial = 0;
-    size_t index = 0;  // in PhysicsWorld::bodies_
+    size_t index = 0;    // in PhysicsWorld::bodies_
     bool primary = true; // the first Rigidbody of its object; a second one simulates nothing
     bool kinematic = false;
     bool configured = false;
@@ -102,7 +110,7 @@ struct BodyEntry {
 
 /// @brief The one physics world, its engine hooks, and the overlap and contact books.
 class PhysicsWorld : public EngineSystem {
-public:
+  public:
     static PhysicsWorld& get();
 
     void add(Collider* c);
@@ -110,7 +118,8 @@ public:
     void add(Rigidbody* rb);
     void remove(Rigidbody* rb);
     BodyEntry* findAttached(const Collider* c) const;
-    /// @brief findAttached, kept from refresh to refresh while no body comes or goes and nothing is reparented.
+    /// @brief findAttached, kept from refresh to refresh while no body comes or goes and nothing is
+    /// reparented.
     BodyEntry* attachmentOf(ColliderEntry& c) const;
     /// @brief The collider changed (fields, placement, body): looked at again by the next refresh.
     void queue(ColliderEntry& c);
@@ -134,7 +143,7 @@ public:
     void onFixedStep(float dt) override;
     void onSceneUnloaded() override;
 
-private:
+  private:
     PhysicsWorld();
 
     struct PairKey {

@@ -122,10 +122,18 @@ bool rayRect(Vec3 h, Vec3 o, Vec3 d, float& t, Vec3& normal) {
 bool rayShape(const ColliderShape& s, Vec3 o, Vec3 d, float maxDistance, float& t, Vec3& normal) {
     bool hit = false;
     switch (s.kind) {
-    case ColliderShape::Kind::Box: hit = rayBox(s.halfExtents, o, d, t, normal); break;
-    case ColliderShape::Kind::Sphere: hit = raySphere(Vec3(0.0f), s.radius, o, d, t, normal); break;
-    case ColliderShape::Kind::Capsule: hit = rayCapsule(s.radius, s.halfHeight, s.axis, o, d, t, normal); break;
-    case ColliderShape::Kind::Rect: hit = rayRect(s.halfExtents, o, d, t, normal); break;
+    case ColliderShape::Kind::Box:
+        hit = rayBox(s.halfExtents, o, d, t, normal);
+        break;
+    case ColliderShape::Kind::Sphere:
+        hit = raySphere(Vec3(0.0f), s.radius, o, d, t, normal);
+        break;
+    case ColliderShape::Kind::Capsule:
+        hit = rayCapsule(s.radius, s.halfHeight, s.axis, o, d, t, normal);
+        break;
+    case ColliderShape::Kind::Rect:
+        hit = rayRect(s.halfExtents, o, d, t, normal);
+        break;
     }
     return hit && t <= maxDistance;
 }

@@ -27,7 +27,7 @@ enum class ForceMode {
 /// Kinematic: physics never moves it; its colliders follow the transform every physics step, so a body
 /// moved by a component enters triggers and pushes dynamic bodies.
 class Rigidbody : public Component {
-public:
+  public:
     bool isKinematic = false;
     bool useGravity = true;
     /// @brief Kilograms; values below 1e-7 count as 1e-7.
@@ -54,7 +54,7 @@ public:
 
     static void declare(TypeBuilder<Rigidbody>& t);
 
-private:
+  private:
     friend class detail::PhysicsWorld;
     detail::BodyEntry* entry_ = nullptr;
     Vec3 velocity_{0.0f}; // while not simulated

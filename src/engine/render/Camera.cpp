@@ -31,8 +31,12 @@ void Camera::declare(TypeBuilder<Camera>& t) {
         .field("cullingMask", &Camera::cullingMask);
 }
 
-void Camera::OnEnable() { cameras().add(this); }
-void Camera::OnDisable() { cameras().remove(this); }
+void Camera::OnEnable() {
+    cameras().add(this);
+}
+void Camera::OnDisable() {
+    cameras().remove(this);
+}
 
 Camera* Camera::main() {
     Camera* best = nullptr;
@@ -80,7 +84,9 @@ Vec2 fromNdc(const Camera& c, float x, float y) {
     Rect r = c.pixelRect();
     return {r.x + (x + 1.0f) * 0.5f * r.width, r.y + (1.0f - y) * 0.5f * r.height};
 }
-float tanHalfFov(const Camera& c) { return std::tan(glm::radians(c.fieldOfView) * 0.5f); }
+float tanHalfFov(const Camera& c) {
+    return std::tan(glm::radians(c.fieldOfView) * 0.5f);
+}
 } // namespace
 
 Ray Camera::screenPointToRay(Vec2 pixel) const {

@@ -25,7 +25,7 @@ struct Ray {
 };
 
 class Camera : public Component {
-public:
+  public:
     bool orthographic = false;
     /// @brief Half the height of the view in world units (orthographic).
     float orthographicSize = 5.0f;
@@ -42,7 +42,8 @@ public:
     /// @brief Layers drawn (bit i = layer i); also the layers a pointer press can hit through this camera.
     int cullingMask = -1;
 
-    /// @brief First enabled camera on an active object tagged "MainCamera" (hierarchy order); nullptr if none.
+    /// @brief First enabled camera on an active object tagged "MainCamera" (hierarchy order); nullptr if
+    /// none.
     static Camera* main();
     /// @brief Enabled cameras on active objects, by depth (lowest first), ties in hierarchy order.
     static std::vector<Camera*> allCameras();

@@ -14,7 +14,7 @@ bool hierarchyBefore(const GameObject* a, const GameObject* b);
 
 /// @brief Components of one kind that are enabled on active objects, in the order they were enabled.
 template <typename T> class EnabledList {
-public:
+  public:
     void add(T* t) {
         for (T* x : items_)
             if (x == t) return;
@@ -23,7 +23,7 @@ public:
     void remove(T* t) { std::erase(items_, t); }
     const std::vector<T*>& items() const { return items_; }
 
-private:
+  private:
     std::vector<T*> items_;
 };
 

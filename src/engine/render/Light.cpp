@@ -13,12 +13,21 @@ detail::EnabledList<Light>& lights() {
 SY_COMPONENT(Light);
 
 void Light::declare(TypeBuilder<Light>& t) {
-    t.field("type", &Light::type).field("intensity", &Light::intensity).field("color", &Light::color).field("range", &Light::range);
+    t.field("type", &Light::type)
+        .field("intensity", &Light::intensity)
+        .field("color", &Light::color)
+        .field("range", &Light::range);
 }
 
-void Light::OnEnable() { lights().add(this); }
-void Light::OnDisable() { lights().remove(this); }
-std::vector<Light*> Light::all() { return lights().items(); }
+void Light::OnEnable() {
+    lights().add(this);
+}
+void Light::OnDisable() {
+    lights().remove(this);
+}
+std::vector<Light*> Light::all() {
+    return lights().items();
+}
 Light* Light::mainLight() {
     for (Light* l : lights().items())
         if (l->type == LightType::Directional) return l;

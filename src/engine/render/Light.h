@@ -11,7 +11,7 @@ enum class LightType { Directional, Point };
 SY_NAMED_ENUM(LightType, "Directional", "Point");
 
 class Light : public Component {
-public:
+  public:
     LightType type = LightType::Directional;
     float intensity = 1.0f;
     Color color{1, 1, 1, 1};

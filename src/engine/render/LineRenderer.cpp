@@ -31,12 +31,19 @@ std::vector<Vec3> LineRenderer::worldPoints() const {
     std::vector<Vec3> out;
     out.reserve(points.size());
     glm::mat4 m = transform().localToWorld();
-    for (const Vec3& p : points) out.push_back(Vec3(m * Vec4(p, 1.0f)));
+    for (const Vec3& p : points)
+        out.push_back(Vec3(m * Vec4(p, 1.0f)));
     return out;
 }
 
-void LineRenderer::OnEnable() { renderers().add(this); }
-void LineRenderer::OnDisable() { renderers().remove(this); }
-std::vector<LineRenderer*> LineRenderer::all() { return renderers().items(); }
+void LineRenderer::OnEnable() {
+    renderers().add(this);
+}
+void LineRenderer::OnDisable() {
+    renderers().remove(this);
+}
+std::vector<LineRenderer*> LineRenderer::all() {
+    return renderers().items();
+}
 
 } // namespace engine

@@ -8,7 +8,7 @@
 namespace engine {
 
 class LineRenderer : public Component {
-public:
+  public:
     std::vector<Vec3> points;
     /// @brief Points are world positions; false: local to the object.
     bool useWorldSpace = true;

@@ -10,11 +10,13 @@ namespace {
 
 // Materials are read outside any scene file: colours need no references, so this context refuses them.
 class NoRefs : public LoadContext {
-public:
+  public:
     void deferObject(const std::string&, std::function<void(GameObject*)>) override {
         throw DataError("a material cannot refer to objects");
     }
-    GameObject* loadTemplate(const std::string&) override { throw DataError("a material cannot refer to templates"); }
+    GameObject* loadTemplate(const std::string&) override {
+        throw DataError("a material cannot refer to templates");
+    }
     std::shared_ptr<Asset> loadAsset(const std::string& path, const std::type_info& type) override {
         return Resources::loadAsset(path, type);
     }

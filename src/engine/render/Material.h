@@ -16,7 +16,7 @@ enum class MaterialShader { Standard, Unlit, Transparent, Skybox };
 SY_NAMED_ENUM(MaterialShader, "Standard", "Unlit", "Transparent", "Skybox");
 
 class Material : public Asset {
-public:
+  public:
     /// @brief A run-time material (name given, no resource path).
     static std::shared_ptr<Material> create(std::string name, Color color = {1, 1, 1, 1},
                                             MaterialShader shader = MaterialShader::Standard);

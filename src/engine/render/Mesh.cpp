@@ -28,10 +28,10 @@ std::shared_ptr<Mesh> makeBox() {
     const float h = 0.5f;
     // Each face seen from outside, corners clockwise: bottom-left, top-left, top-right, bottom-right.
     addQuad(*m, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}, {0, 0, -1}); // front (-z)
-    addQuad(*m, {h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h}, {0, 0, 1});     // back (+z)
+    addQuad(*m, {h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h}, {0, 0, 1});      // back (+z)
     addQuad(*m, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h}, {-1, 0, 0}); // left
-    addQuad(*m, {h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});     // right
-    addQuad(*m, {-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}, {0, 1, 0});     // top
+    addQuad(*m, {h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});      // right
+    addQuad(*m, {-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}, {0, 1, 0});      // top
     addQuad(*m, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {0, -1, 0}); // bottom
     return m;
 }
@@ -42,7 +42,8 @@ std::shared_ptr<Mesh> makePlane(float size, int cells) {
     for (int z = 0; z < cells; ++z)
         for (int x = 0; x < cells; ++x) {
             float x0 = -h + step * static_cast<float>(x), z0 = -h + step * static_cast<float>(z);
-            addQuad(*m, {x0, 0, z0}, {x0, 0, z0 + step}, {x0 + step, 0, z0 + step}, {x0 + step, 0, z0}, {0, 1, 0});
+            addQuad(*m, {x0, 0, z0}, {x0, 0, z0 + step}, {x0 + step, 0, z0 + step}, {x0 + step, 0, z0},
+                    {0, 1, 0});
         }
     return m;
 }
@@ -72,7 +73,8 @@ std::shared_ptr<Mesh> makeSphere(int rings, int segments) {
         for (int s = 0; s < segments; ++s) {
             // At the poles one triangle of each quad would have no area: leave it out.
             if (r > 0) m->triangles.insert(m->triangles.end(), {idx(r, s), idx(r, s + 1), idx(r + 1, s + 1)});
-            if (r < rings - 1) m->triangles.insert(m->triangles.end(), {idx(r, s), idx(r + 1, s + 1), idx(r + 1, s)});
+            if (r < rings - 1)
+                m->triangles.insert(m->triangles.end(), {idx(r, s), idx(r + 1, s + 1), idx(r + 1, s)});
         }
     return m;
 }
@@ -108,12 +110,15 @@ std::shared_ptr<Mesh> makeCylinder(int segments) {
 void computeFlatNormals(Mesh& m) {
     m.normals.assign(m.positions.size(), Vec3(0.0f));
     for (size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
-        Vec3 a = m.positions[m.triangles[i]], b = m.positions[m.triangles[i + 1]], c = m.positions[m.triangles[i + 2]];
+        Vec3 a = m.positions[m.triangles[i]], b = m.positions[m.triangles[i + 1]],
+             c = m.positions[m.triangles[i + 2]];
         // Clockwise front faces in a left-handed world: (b - a) x (c - a) points out of the front.
         Vec3 n = glm::cross(b - a, c - a);
-        for (int k = 0; k < 3; ++k) m.normals[m.triangles[i + static_cast<size_t>(k)]] += n;
+        for (int k = 0; k < 3; ++k)
+            m.normals[m.triangles[i + static_cast<size_t>(k)]] += n;
     }
-    for (Vec3& n : m.normals) n = glm::length(n) > 0 ? glm::normalize(n) : Vec3(0, 1, 0);
+    for (Vec3& n : m.normals)
+        n = glm::length(n) > 0 ? glm::normalize(n) : Vec3(0, 1, 0);
 }
 
 } // namespace
@@ -122,12 +127,18 @@ std::shared_ptr<const Mesh> Mesh::primitive(PrimitiveMesh kind) {
     static const std::array<std::shared_ptr<const Mesh>, 5> meshes = {
         makeBox(), makeCylinder(24), makeSphere(12, 24), makePlane(10.0f, 10), makeQuad()};
     switch (kind) {
-    case PrimitiveMesh::Box: return meshes[0];
-    case PrimitiveMesh::Cylinder: return meshes[1];
-    case PrimitiveMesh::Sphere: return meshes[2];
-    case PrimitiveMesh::Plane: return meshes[3];
-    case PrimitiveMesh::Quad: return meshes[4];
-    default: return nullptr;
+    case PrimitiveMesh::Box:
+        return meshes[0];
+    case PrimitiveMesh::Cylinder:
+        return meshes[1];
+    case PrimitiveMesh::Sphere:
+        return meshes[2];
+    case PrimitiveMesh::Plane:
+        return meshes[3];
+    case PrimitiveMesh::Quad:
+        return meshes[4];
+    default:
+        return nullptr;
     }
 }
 
@@ -153,7 +164,8 @@ std::shared_ptr<Mesh> Mesh::fromJson(const Json& j) {
         m->triangles.push_back(static_cast<uint32_t>(i.get<long long>()));
     }
     if (j.contains("normals")) {
-        if (!j["normals"].is_array() || j["normals"].size() != n) throw DataError("\"normals\" needs one per position");
+        if (!j["normals"].is_array() || j["normals"].size() != n)
+            throw DataError("\"normals\" needs one per position");
         for (const Json& p : j["normals"]) {
             Vec3 v;
             detail::readFloats<3>(&v.x, p);
@@ -197,17 +209,18 @@ Vec3 Mesh::boundsSize() const {
 
 namespace {
 [[maybe_unused]] const bool kLoader = [] {
-    Resources::registerLoader(typeid(Mesh), {".mesh.json"}, [](const std::filesystem::path& file, const std::string&) {
-        std::ifstream in(file);
-        if (!in) throw DataError("cannot open " + file.string());
-        Json j;
-        try {
-            j = Json::parse(in);
-        } catch (const std::exception& e) {
-            throw DataError(std::string("not valid JSON: ") + e.what());
-        }
-        return std::static_pointer_cast<Asset>(Mesh::fromJson(j));
-    });
+    Resources::registerLoader(typeid(Mesh), {".mesh.json"},
+                              [](const std::filesystem::path& file, const std::string&) {
+                                  std::ifstream in(file);
+                                  if (!in) throw DataError("cannot open " + file.string());
+                                  Json j;
+                                  try {
+                                      j = Json::parse(in);
+                                  } catch (const std::exception& e) {
+                                      throw DataError(std::string("not valid JSON: ") + e.what());
+                                  }
+                                  return std::static_pointer_cast<Asset>(Mesh::fromJson(j));
+                              });
     return true;
 }();
 } // namespace

@@ -18,7 +18,7 @@ enum class PrimitiveMesh { None, Box, Cylinder, Sphere, Plane, Quad, Data };
 SY_NAMED_ENUM(PrimitiveMesh, "none", "box", "cylinder", "sphere", "plane", "quad", "data");
 
 class Mesh : public Asset {
-public:
+  public:
     /// @brief The shared geometry of a primitive, in the object's local space:
     /// box 1 x 1 x 1 centred; cylinder radius 0.5, height 2, along y; sphere radius 0.5;
     /// plane 10 x 10 in XZ facing +y; quad 1 x 1 in XY facing -z. nullptr for None and Data.

@@ -34,8 +34,14 @@ std::shared_ptr<const Mesh> MeshRenderer::currentMesh() const {
     return Mesh::primitive(mesh);
 }
 
-void MeshRenderer::OnEnable() { renderers().add(this); }
-void MeshRenderer::OnDisable() { renderers().remove(this); }
-std::vector<MeshRenderer*> MeshRenderer::all() { return renderers().items(); }
+void MeshRenderer::OnEnable() {
+    renderers().add(this);
+}
+void MeshRenderer::OnDisable() {
+    renderers().remove(this);
+}
+std::vector<MeshRenderer*> MeshRenderer::all() {
+    return renderers().items();
+}
 
 } // namespace engine

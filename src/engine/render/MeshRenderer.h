@@ -10,7 +10,7 @@
 namespace engine {
 
 class MeshRenderer : public Component {
-public:
+  public:
     /// @brief "mesh": box, cylinder, sphere, plane, quad, or data (draws "meshData").
     PrimitiveMesh mesh = PrimitiveMesh::Box;
     std::shared_ptr<Mesh> meshData;

@@ -44,7 +44,9 @@ void ParticleSystem::OnDisable() {
     Stop(true);
 }
 
-std::vector<ParticleSystem*> ParticleSystem::all() { return systems().items(); }
+std::vector<ParticleSystem*> ParticleSystem::all() {
+    return systems().items();
+}
 
 void ParticleSystem::Play() {
     if (paused_) {
@@ -69,7 +71,8 @@ void ParticleSystem::Pause() {
 }
 
 void ParticleSystem::Emit(int n) {
-    for (int i = 0; i < n && static_cast<int>(particles.size()) < maxParticles; ++i) spawn();
+    for (int i = 0; i < n && static_cast<int>(particles.size()) < maxParticles; ++i)
+        spawn();
 }
 
 float ParticleSystem::random01() {

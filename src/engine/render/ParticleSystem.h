@@ -28,7 +28,7 @@ struct Particle {
 };
 
 class ParticleSystem : public Component {
-public:
+  public:
     bool playOnAwake = true;
     bool loop = true;
     /// @brief Seconds of emission of a non-looping system.
@@ -76,7 +76,7 @@ public:
     void OnDisable() override;
     static void declare(TypeBuilder<ParticleSystem>& t);
 
-private:
+  private:
     void spawn();
     float random01();
     bool playing_ = false;

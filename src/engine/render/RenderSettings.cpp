@@ -29,11 +29,13 @@ std::shared_ptr<Material> defaultSky() {
 }
 
 class NoRefs : public LoadContext {
-public:
+  public:
     void deferObject(const std::string&, std::function<void(GameObject*)>) override {
         throw DataError("the environment cannot refer to objects");
     }
-    GameObject* loadTemplate(const std::string&) override { throw DataError("the environment cannot refer to templates"); }
+    GameObject* loadTemplate(const std::string&) override {
+        throw DataError("the environment cannot refer to templates");
+    }
     std::shared_ptr<Asset> loadAsset(const std::string& path, const std::type_info& type) override {
         return Resources::loadAsset(path, type);
     }
@@ -41,7 +43,7 @@ public:
 
 // Reads the sky and ambient light of a scene and advances particles: the rendering model's part of the frame.
 class RenderSystem : public EngineSystem {
-public:
+  public:
     void onLateUpdate(float dt) override {
         auto list = ParticleSystem::all();
         for (ParticleSystem* p : list)
@@ -89,9 +91,15 @@ std::shared_ptr<Material> RenderSettings::skybox() {
     if (!state().skybox) state().skybox = defaultSky();
     return state().skybox;
 }
-void RenderSettings::setSkybox(std::shared_ptr<Material> m) { state().skybox = std::move(m); }
-Color RenderSettings::ambientLight() { return state().ambient; }
-void RenderSettings::setAmbientLight(Color c) { state().ambient = c; }
+void RenderSettings::setSkybox(std::shared_ptr<Material> m) {
+    state().skybox = std::move(m);
+}
+Color RenderSettings::ambientLight() {
+    return state().ambient;
+}
+void RenderSettings::setAmbientLight(Color c) {
+    state().ambient = c;
+}
 
 void RenderSettings::reset() {
     state().skybox = defaultSky();

@@ -18,7 +18,7 @@
 namespace engine {
 
 class RenderSettings {
-public:
+  public:
     /// @brief The sky cameras with clear flags Skybox draw: a material with the Skybox shader.
     static std::shared_ptr<Material> skybox();
     static void setSkybox(std::shared_ptr<Material> m);

@@ -41,7 +41,8 @@ template <typename E> struct NamedEnumTraits {
         const auto& names = EnumNames<E>::names;
         if (j.is_number_integer()) {
             long long i = j.get<long long>();
-            if (i < 0 || i >= static_cast<long long>(names.size())) throw DataError("enum value out of range: " + j.dump());
+            if (i < 0 || i >= static_cast<long long>(names.size()))
+                throw DataError("enum value out of range: " + j.dump());
             v = static_cast<E>(i);
             return;
         }
@@ -54,14 +55,16 @@ template <typename E> struct NamedEnumTraits {
                 }
         }
         std::string all;
-        for (const char* n : names) all += std::string(all.empty() ? "" : ", ") + n;
+        for (const char* n : names)
+            all += std::string(all.empty() ? "" : ", ") + n;
         throw DataError("expected one of " + all + ", got " + j.dump());
     }
     static void clone(E& d, const E& s, const CloneContext&) { d = s; }
     static bool equalsNoCase(const std::string& a, const char* b) {
         size_t i = 0;
         for (; i < a.size() && b[i]; ++i)
-            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            if (std::tolower(static_cast<unsigned char>(a[i])) !=
+                std::tolower(static_cast<unsigned char>(b[i])))
                 return false;
         return i == a.size() && !b[i];
     }
@@ -87,10 +90,10 @@ template <> struct FieldTraits<std::optional<Color>> {
 /// Declares the value names of an enum (in value order) and lets its fields read them:
 ///   SY_NAMED_ENUM(CameraClearFlags, "Skybox", "SolidColor", "Depth", "Nothing");
 /// Use at namespace engine scope, right after the enum.
-#define SY_NAMED_ENUM(E, ...)                                                                              \
-    template <> struct EnumNames<E> {                                                                      \
-        static constexpr auto names = std::to_array<const char*>({__VA_ARGS__});                           \
-    };                                                                                                     \
+#define SY_NAMED_ENUM(E, ...)                                                                                \
+    template <> struct EnumNames<E> {                                                                        \
+        static constexpr auto names = std::to_array<const char*>({__VA_ARGS__});                             \
+    };                                                                                                       \
     template <> struct FieldTraits<E> : NamedEnumTraits<E> {}
 
 } // namespace engine

@@ -11,8 +11,12 @@ int g_antiAliasing = 0;
 int g_vSync = 1;
 } // namespace
 
-int Screen::width() { return g_width; }
-int Screen::height() { return g_height; }
+int Screen::width() {
+    return g_width;
+}
+int Screen::height() {
+    return g_height;
+}
 
 void Screen::setSize(int width, int height) {
     if (width < 1 || height < 1) return;
@@ -20,16 +24,30 @@ void Screen::setSize(int width, int height) {
     g_height = height;
 }
 
-int QualitySettings::level() { return g_quality; }
-void QualitySettings::setQualityLevel(int level, bool) { g_quality = std::max(0, level); }
-int QualitySettings::antiAliasing() { return g_antiAliasing; }
+int QualitySettings::level() {
+    return g_quality;
+}
+void QualitySettings::setQualityLevel(int level, bool) {
+    g_quality = std::max(0, level);
+}
+int QualitySettings::antiAliasing() {
+    return g_antiAliasing;
+}
 void QualitySettings::setAntiAliasing(int samples) {
     // Multisampling takes 0, 2, 4 or 8 samples; anything else falls to the nearest lower one.
     g_antiAliasing = samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 0;
 }
-int QualitySettings::vSyncCount() { return g_vSync; }
-void QualitySettings::setVSyncCount(int n) { g_vSync = std::clamp(n, 0, 4); }
-int QualitySettings::pointLightLimit() { return g_quality <= 1 ? 1 : 4; }
-float QualitySettings::drawDistanceScale() { return g_quality <= 1 ? 0.5f : 1.0f; }
+int QualitySettings::vSyncCount() {
+    return g_vSync;
+}
+void QualitySettings::setVSyncCount(int n) {
+    g_vSync = std::clamp(n, 0, 4);
+}
+int QualitySettings::pointLightLimit() {
+    return g_quality <= 1 ? 1 : 4;
+}
+float QualitySettings::drawDistanceScale() {
+    return g_quality <= 1 ? 0.5f : 1.0f;
+}
 
 } // namespace engine

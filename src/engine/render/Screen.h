@@ -3,10 +3,11 @@
 namespace engine {
 
 class Screen {
-public:
+  public:
     static int width();
     static int height();
-    /// @brief Set by the platform when the window opens or changes size (and by tests). Sizes below 1 are ignored.
+    /// @brief Set by the platform when the window opens or changes size (and by tests). Sizes below 1 are
+    /// ignored.
     static void setSize(int width, int height);
     static constexpr int kHeadlessWidth = 1920;
     static constexpr int kHeadlessHeight = 1080;
@@ -14,7 +15,7 @@ public:
 
 /// @brief Graphics quality chosen by the player; the platform's renderer reads it.
 class QualitySettings {
-public:
+  public:
     /// @brief 0 (lowest) and up; what each level means is the renderer's business.
     static int level();
     static void setQualityLevel(int level, bool applyExpensiveChanges = true);

@@ -11,10 +11,16 @@ namespace {
 ScreenCaptureBackend* g_backend = nullptr;
 }
 
-void ScreenCapture::setBackend(ScreenCaptureBackend* backend) { g_backend = backend; }
-ScreenCaptureBackend* ScreenCapture::backend() { return g_backend; }
+void ScreenCapture::setBackend(ScreenCaptureBackend* backend) {
+    g_backend = backend;
+}
+ScreenCaptureBackend* ScreenCapture::backend() {
+    return g_backend;
+}
 
-std::shared_ptr<Texture2D> ScreenCapture::captureToTexture() { return g_backend ? g_backend->captureFrame() : nullptr; }
+std::shared_ptr<Texture2D> ScreenCapture::captureToTexture() {
+    return g_backend ? g_backend->captureFrame() : nullptr;
+}
 
 bool ScreenCapture::captureToPNG(const std::string& path) {
     std::filesystem::path file = path;

@@ -10,14 +10,14 @@ namespace engine {
 
 /// @brief What the platform implements: the pixels of the frame last shown.
 class ScreenCaptureBackend {
-public:
+  public:
     virtual ~ScreenCaptureBackend() = default;
     /// @brief The last drawn frame (top row first), or nullptr if it cannot be read.
     virtual std::shared_ptr<Texture2D> captureFrame() = 0;
 };
 
 class ScreenCapture {
-public:
+  public:
     /// @brief Installs the backend (nullptr removes it). Not owned.
     static void setBackend(ScreenCaptureBackend* backend);
     static ScreenCaptureBackend* backend();

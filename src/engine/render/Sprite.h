@@ -7,7 +7,7 @@
 namespace engine {
 
 class Sprite : public Asset {
-public:
+  public:
     /// @brief A sprite over `rect` (pixels of the texture, origin top-left); a zero-size rect means the
     /// whole texture. The name defaults to the texture's.
     static std::shared_ptr<Sprite> create(std::shared_ptr<Texture2D> texture, Rect rect = {},

@@ -25,8 +25,14 @@ void SpriteRenderer::declare(TypeBuilder<SpriteRenderer>& t) {
     });
 }
 
-void SpriteRenderer::OnEnable() { renderers().add(this); }
-void SpriteRenderer::OnDisable() { renderers().remove(this); }
-std::vector<SpriteRenderer*> SpriteRenderer::all() { return renderers().items(); }
+void SpriteRenderer::OnEnable() {
+    renderers().add(this);
+}
+void SpriteRenderer::OnDisable() {
+    renderers().remove(this);
+}
+std::vector<SpriteRenderer*> SpriteRenderer::all() {
+    return renderers().items();
+}
 
 } // namespace engine

@@ -9,7 +9,7 @@
 namespace engine {
 
 class SpriteRenderer : public Component {
-public:
+  public:
     std::shared_ptr<Sprite> sprite;
     /// @brief Tint multiplied with the picture; alpha fades it.
     Color color{1, 1, 1, 1};

@@ -17,8 +17,12 @@ namespace {
 // (a damaged thumbnail must not make us allocate gigabytes).
 constexpr long long kMaxPixels = 8192LL * 8192LL;
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-float toFloat(uint8_t b) { return static_cast<float>(b) / 255.0f; }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+float toFloat(uint8_t b) {
+    return static_cast<float>(b) / 255.0f;
+}
 
 std::vector<uint8_t> readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -40,13 +44,15 @@ std::shared_ptr<Texture2D> Texture2D::create(int width, int height, Color fill) 
 
 Color Texture2D::getPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
-    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+    const uint8_t* p =
+        &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
     return {toFloat(p[0]), toFloat(p[1]), toFloat(p[2]), toFloat(p[3])};
 }
 
 void Texture2D::setPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+    uint8_t* p =
+        &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
     p[0] = toByte(c.r);
     p[1] = toByte(c.g);
     p[2] = toByte(c.b);
@@ -63,7 +69,8 @@ bool Texture2D::setPixels(const std::vector<uint8_t>& rgba) {
 
 void Texture2D::fill(Color c) {
     const uint8_t px[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
-    for (size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, pixels_.begin() + static_cast<long>(i));
+    for (size_t i = 0; i < pixels_.size(); i += 4)
+        std::copy(px, px + 4, pixels_.begin() + static_cast<long>(i));
     ++revision_;
 }
 
@@ -95,7 +102,8 @@ bool Texture2D::resize(int width, int height) {
                     float bottom = at(x0, y0 + 1, ch) * (1 - tx) + at(x0 + 1, y0 + 1, ch) * tx;
                     float v = top * (1 - ty) + bottom * ty;
                     out[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 +
-                        static_cast<size_t>(ch)] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
+                        static_cast<size_t>(ch)] =
+                        static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
                 }
             }
         }
@@ -176,7 +184,8 @@ std::vector<uint8_t> Texture2D::encodePNG() const {
     return out;
 }
 
-std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<Texture2D> texture, Rect rect, Vec2 pivot, float pixelsPerUnit) {
+std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<Texture2D> texture, Rect rect, Vec2 pivot,
+                                       float pixelsPerUnit) {
     auto s = std::make_shared<Sprite>();
     if (texture) {
         float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
@@ -195,19 +204,21 @@ namespace {
 // One ".png" file loads as a texture or as a sprite over the whole of it; the sprite shares the
 // texture that Resources caches, so changing one shows in the other.
 [[maybe_unused]] const bool kLoaders = [] {
-    Resources::registerLoader(typeid(Texture2D), {".png"}, [](const std::filesystem::path& file, const std::string&) {
-        auto t = Texture2D::decodePNG(readFile(file));
-        if (!t) throw std::runtime_error("not a readable PNG file");
-        t->name = file.stem().string();
-        return std::static_pointer_cast<Asset>(t);
-    });
-    Resources::registerLoader(typeid(Sprite), {".png"}, [](const std::filesystem::path& file, const std::string& path) {
-        auto t = Resources::load<Texture2D>(path);
-        if (!t) throw std::runtime_error("not a readable PNG file");
-        auto s = Sprite::create(t);
-        s->name = file.stem().string();
-        return std::static_pointer_cast<Asset>(s);
-    });
+    Resources::registerLoader(typeid(Texture2D), {".png"},
+                              [](const std::filesystem::path& file, const std::string&) {
+                                  auto t = Texture2D::decodePNG(readFile(file));
+                                  if (!t) throw std::runtime_error("not a readable PNG file");
+                                  t->name = file.stem().string();
+                                  return std::static_pointer_cast<Asset>(t);
+                              });
+    Resources::registerLoader(typeid(Sprite), {".png"},
+                              [](const std::filesystem::path& file, const std::string& path) {
+                                  auto t = Resources::load<Texture2D>(path);
+                                  if (!t) throw std::runtime_error("not a readable PNG file");
+                                  auto s = Sprite::create(t);
+                                  s->name = file.stem().string();
+                                  return std::static_pointer_cast<Asset>(s);
+                              });
     return true;
 }();
 } // namespace

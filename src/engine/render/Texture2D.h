@@ -13,7 +13,7 @@ namespace engine {
 
 /// @brief An RGBA8 picture. The renderer uploads it again whenever revision() changes.
 class Texture2D : public Asset {
-public:
+  public:
     /// @brief A new picture of w x h pixels, all of one colour (transparent black by default).
     static std::shared_ptr<Texture2D> create(int width, int height, Color fill = {0, 0, 0, 0});
     /// @brief Decodes PNG bytes (any PNG colour type becomes RGBA8); nullptr if they are not a readable PNG.
@@ -39,12 +39,13 @@ public:
     /// @brief Changes the size, scaling the picture to the new size (bilinear), so whatever shows the
     /// texture keeps showing the same picture. Sizes below 1 are refused (returns false).
     bool resize(int width, int height);
-    /// @brief Replaces size and pixels with a decoded PNG; false (nothing changed) if the bytes are not a PNG.
+    /// @brief Replaces size and pixels with a decoded PNG; false (nothing changed) if the bytes are not a
+    /// PNG.
     bool loadImage(const std::vector<uint8_t>& pngBytes);
     /// @brief The picture as PNG file bytes (RGBA, 8 bits per channel).
     std::vector<uint8_t> encodePNG() const;
 
-private:
+  private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     uint64_t revision_ = 1;

@@ -83,10 +83,14 @@ void registerBuiltins() {
             std::string text = trim(l.rest.substr(at + msg.size()));
             int i;
             double d;
-            if (parseInt(text, i)) arg = Value(i);
-            else if (parseDouble(text, d)) arg = Value(static_cast<float>(d));
-            else if (text.size() > 1 && text[0] == '@') arg = Value(ScriptRunner::resolve(text.substr(1)));
-            else arg = Value(text);
+            if (parseInt(text, i))
+                arg = Value(i);
+            else if (parseDouble(text, d))
+                arg = Value(static_cast<float>(d));
+            else if (text.size() > 1 && text[0] == '@')
+                arg = Value(ScriptRunner::resolve(text.substr(1)));
+            else
+                arg = Value(text);
         }
         bool handled = false;
         for (auto& c : target->components())
@@ -99,8 +103,10 @@ void registerBuiltins() {
         Engine& e = Engine::get();
         e.clearLoadFailed();
         int idx;
-        if (parseInt(l.args[0], idx)) e.loadScene(idx);
-        else e.loadScene(l.rest);
+        if (parseInt(l.args[0], idx))
+            e.loadScene(idx);
+        else
+            e.loadScene(l.rest);
         if (e.loadFailed()) throw ScriptError("scene " + l.rest + " cannot be loaded");
         r.waitUntil([] { return !Engine::get().sceneLoadPending(); });
     });
@@ -119,7 +125,8 @@ void registerBuiltins() {
         out << SceneIO::dump().dump(1) << "\n";
         if (!out) throw ScriptError("cannot write " + l.rest);
     });
-    ScriptRunner::registerCommand("quit", [](ScriptRunner&, const ScriptRunner::Line&) { Engine::get().requestQuit(); });
+    ScriptRunner::registerCommand(
+        "quit", [](ScriptRunner&, const ScriptRunner::Line&) { Engine::get().requestQuit(); });
     ScriptRunner::registerCommand("resize", [](ScriptRunner&, const ScriptRunner::Line& l) {
         needArgs(l, 2, "resize W H");
         int w, h;
@@ -170,7 +177,9 @@ ScriptRunner::Line innerLine(const ScriptRunner::Line& at) {
 
 } // namespace
 
-void ScriptRunner::registerCommand(const std::string& name, Command c) { commands()[name] = std::move(c); }
+void ScriptRunner::registerCommand(const std::string& name, Command c) {
+    commands()[name] = std::move(c);
+}
 
 bool ScriptRunner::loadFile(const std::string& file) {
     if (file == "-") {
@@ -242,9 +251,15 @@ bool ScriptRunner::readLiveLine() {
     return false;
 }
 
-void ScriptRunner::waitSeconds(double s) { waitUntilTime_ = Engine::get().time() + s; }
-void ScriptRunner::waitFrames(long long n) { waitUntilFrame_ = Engine::get().frameCount() + n; }
-void ScriptRunner::waitUntil(std::function<bool()> pred) { waitPred_ = std::move(pred); }
+void ScriptRunner::waitSeconds(double s) {
+    waitUntilTime_ = Engine::get().time() + s;
+}
+void ScriptRunner::waitFrames(long long n) {
+    waitUntilFrame_ = Engine::get().frameCount() + n;
+}
+void ScriptRunner::waitUntil(std::function<bool()> pred) {
+    waitPred_ = std::move(pred);
+}
 
 bool ScriptRunner::waiting() const {
     Engine& e = Engine::get();

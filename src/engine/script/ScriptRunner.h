@@ -33,7 +33,7 @@ struct ScriptError : std::runtime_error {
 };
 
 class ScriptRunner {
-public:
+  public:
     struct Line {
         int number = 0;
         std::string command;
@@ -92,9 +92,9 @@ public:
 /// @brief What the command line asked for.
 struct RunOptions {
     bool headless = false;
-    std::string scene;        // empty: build index 0
-    std::string dataDir;      // empty: the default data folder
-    double seconds = -1;      // stop after this much game time; < 0: no limit
+    std::string scene;   // empty: build index 0
+    std::string dataDir; // empty: the default data folder
+    double seconds = -1; // stop after this much game time; < 0: no limit
     std::string script;
     bool quitAfterScript = false;
     std::string record; // write the player's input to this file as a script

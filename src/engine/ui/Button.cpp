@@ -20,7 +20,8 @@ void Button::press() {
     if (!isInteractable()) return;
     invokeBindings(onClick, gameObject());
     auto listeners = clickListeners;
-    for (auto& f : listeners) Engine::get().guard(this, "onClick listener", [&] { f(); });
+    for (auto& f : listeners)
+        Engine::get().guard(this, "onClick listener", [&] { f(); });
 }
 
 } // namespace engine

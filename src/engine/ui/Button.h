@@ -9,7 +9,7 @@
 namespace engine {
 
 class Button : public Selectable {
-public:
+  public:
     std::vector<UIBinding> onClick;
     std::vector<std::function<void()>> clickListeners;
 

@@ -24,14 +24,18 @@ detail::EnabledList<Canvas>& canvases() {
     return *list;
 }
 
-Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 } // namespace
 
 SY_COMPONENT(Canvas);
 SY_COMPONENT(Mask);
 SY_COMPONENT(RectMask2D);
 
-void Mask::declare(TypeBuilder<Mask>& t) { t.field("showMaskGraphic", &Mask::showMaskGraphic); }
+void Mask::declare(TypeBuilder<Mask>& t) {
+    t.field("showMaskGraphic", &Mask::showMaskGraphic);
+}
 
 void Canvas::declare(TypeBuilder<Canvas>& t) {
     t.field("renderMode", &Canvas::renderMode)
@@ -55,14 +59,18 @@ void Canvas::setInterfaceScale(float s) {
     s = std::clamp(s, kMinInterfaceScale, kMaxInterfaceScale);
     g_interfaceScale = s;
 }
-float Canvas::interfaceScale() { return g_interfaceScale; }
+float Canvas::interfaceScale() {
+    return g_interfaceScale;
+}
 
 void Canvas::setSafeAreaMargin(float f) {
     if (!std::isfinite(f)) f = 0.0f;
     f = std::clamp(f, 0.0f, kMaxSafeAreaMargin);
     g_safeAreaMargin = f;
 }
-float Canvas::safeAreaMargin() { return g_safeAreaMargin; }
+float Canvas::safeAreaMargin() {
+    return g_safeAreaMargin;
+}
 
 void Canvas::OnEnable() {
     canvases().add(this);
@@ -81,7 +89,8 @@ float Canvas::scale() const {
     float base;
     if (screenMatchMode == ScreenMatchMode::Expand) {
         // The safe area, not the whole screen, is what must hold the reference layout.
-        base = std::min(w * (1.0f - 2.0f * g_safeAreaMargin) / referenceResolution.x, h / referenceResolution.y);
+        base =
+            std::min(w * (1.0f - 2.0f * g_safeAreaMargin) / referenceResolution.x, h / referenceResolution.y);
     } else {
         // Blend the two ratios in log space: at 0.5 a screen twice as wide but as high scales by sqrt(2).
         float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
@@ -117,7 +126,8 @@ bool Canvas::isRootCanvas() const {
 void Canvas::layout() const {
     Transform& t = gameObject()->transform();
     const float s = scale();
-    const Vec3 centre{static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f, 0.0f};
+    const Vec3 centre{static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f,
+                      0.0f};
     if (!t.parent()) {
         t.setLocalPosition(centre);
         t.setLocalRotation(Quat(1, 0, 0, 0));
@@ -174,7 +184,8 @@ struct Walk {
         Rect local = detail::placeUIElement(go, parentRect);
         changes.note(go);
         if (!out) {
-            for (GameObject* child : go->transform().children()) visit(child, local, st);
+            for (GameObject* child : go->transform().children())
+                visit(child, local, st);
             return;
         }
         bool screenDone = false;
@@ -216,7 +227,8 @@ struct Walk {
             out->push_back(item);
         }
         if (mask || rectMask) st.clip = Rect::intersect(st.clip, screenRect());
-        for (GameObject* child : go->transform().children()) visit(child, local, st);
+        for (GameObject* child : go->transform().children())
+            visit(child, local, st);
     }
 };
 

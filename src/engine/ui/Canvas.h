@@ -58,7 +58,7 @@ struct UIDrawItem {
 };
 
 class Canvas : public Component {
-public:
+  public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     /// @brief Camera of a ScreenSpaceCamera canvas (none: drawn as an overlay).
     Ref<Camera> worldCamera;

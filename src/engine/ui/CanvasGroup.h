@@ -7,7 +7,7 @@
 namespace engine {
 
 class CanvasGroup : public Component {
-public:
+  public:
     float alpha = 1.0f;
     bool interactable = true;
     /// @brief False: the elements of the subtree catch no pointer rays (a dragged item lets the drop

@@ -19,17 +19,39 @@ namespace {
 thread_local bool g_unhandled = false;
 } // namespace
 
-void PointerHandler::OnPointerDown(const PointerEventData&) { g_unhandled = true; }
-void PointerHandler::OnPointerUp(const PointerEventData&) { g_unhandled = true; }
-void PointerHandler::OnPointerClick(const PointerEventData&) { g_unhandled = true; }
-void PointerHandler::OnPointerEnter(const PointerEventData&) { g_unhandled = true; }
-void PointerHandler::OnPointerExit(const PointerEventData&) { g_unhandled = true; }
-void PointerHandler::OnBeginDrag(const PointerEventData&) { g_unhandled = true; }
-void PointerHandler::OnDrag(const PointerEventData&) { g_unhandled = true; }
-void PointerHandler::OnEndDrag(const PointerEventData&) { g_unhandled = true; }
-void PointerHandler::OnDrop(const PointerEventData&) { g_unhandled = true; }
-void PointerHandler::OnScroll(const PointerEventData&) { g_unhandled = true; }
-void PointerHandler::passEvent() { g_unhandled = true; }
+void PointerHandler::OnPointerDown(const PointerEventData&) {
+    g_unhandled = true;
+}
+void PointerHandler::OnPointerUp(const PointerEventData&) {
+    g_unhandled = true;
+}
+void PointerHandler::OnPointerClick(const PointerEventData&) {
+    g_unhandled = true;
+}
+void PointerHandler::OnPointerEnter(const PointerEventData&) {
+    g_unhandled = true;
+}
+void PointerHandler::OnPointerExit(const PointerEventData&) {
+    g_unhandled = true;
+}
+void PointerHandler::OnBeginDrag(const PointerEventData&) {
+    g_unhandled = true;
+}
+void PointerHandler::OnDrag(const PointerEventData&) {
+    g_unhandled = true;
+}
+void PointerHandler::OnEndDrag(const PointerEventData&) {
+    g_unhandled = true;
+}
+void PointerHandler::OnDrop(const PointerEventData&) {
+    g_unhandled = true;
+}
+void PointerHandler::OnScroll(const PointerEventData&) {
+    g_unhandled = true;
+}
+void PointerHandler::passEvent() {
+    g_unhandled = true;
+}
 
 float EventSystem::dragThreshold = 10.0f;
 
@@ -39,32 +61,62 @@ enum class Ev { Down, Up, Click, Enter, Exit, BeginDrag, Drag, EndDrag, Drop, Sc
 
 const char* evName(Ev e) {
     switch (e) {
-    case Ev::Down: return "OnPointerDown";
-    case Ev::Up: return "OnPointerUp";
-    case Ev::Click: return "OnPointerClick";
-    case Ev::Enter: return "OnPointerEnter";
-    case Ev::Exit: return "OnPointerExit";
-    case Ev::BeginDrag: return "OnBeginDrag";
-    case Ev::Drag: return "OnDrag";
-    case Ev::EndDrag: return "OnEndDrag";
-    case Ev::Drop: return "OnDrop";
-    case Ev::Scroll: return "OnScroll";
+    case Ev::Down:
+        return "OnPointerDown";
+    case Ev::Up:
+        return "OnPointerUp";
+    case Ev::Click:
+        return "OnPointerClick";
+    case Ev::Enter:
+        return "OnPointerEnter";
+    case Ev::Exit:
+        return "OnPointerExit";
+    case Ev::BeginDrag:
+        return "OnBeginDrag";
+    case Ev::Drag:
+        return "OnDrag";
+    case Ev::EndDrag:
+        return "OnEndDrag";
+    case Ev::Drop:
+        return "OnDrop";
+    case Ev::Scroll:
+        return "OnScroll";
     }
     return "?";
 }
 
 void call(PointerHandler* h, Ev e, const PointerEventData& d) {
     switch (e) {
-    case Ev::Down: h->OnPointerDown(d); break;
-    case Ev::Up: h->OnPointerUp(d); break;
-    case Ev::Click: h->OnPointerClick(d); break;
-    case Ev::Enter: h->OnPointerEnter(d); break;
-    case Ev::Exit: h->OnPointerExit(d); break;
-    case Ev::BeginDrag: h->OnBeginDrag(d); break;
-    case Ev::Drag: h->OnDrag(d); break;
-    case Ev::EndDrag: h->OnEndDrag(d); break;
-    case Ev::Drop: h->OnDrop(d); break;
-    case Ev::Scroll: h->OnScroll(d); break;
+    case Ev::Down:
+        h->OnPointerDown(d);
+        break;
+    case Ev::Up:
+        h->OnPointerUp(d);
+        break;
+    case Ev::Click:
+        h->OnPointerClick(d);
+        break;
+    case Ev::Enter:
+        h->OnPointerEnter(d);
+        break;
+    case Ev::Exit:
+        h->OnPointerExit(d);
+        break;
+    case Ev::BeginDrag:
+        h->OnBeginDrag(d);
+        break;
+    case Ev::Drag:
+        h->OnDrag(d);
+        break;
+    case Ev::EndDrag:
+        h->OnEndDrag(d);
+        break;
+    case Ev::Drop:
+        h->OnDrop(d);
+        break;
+    case Ev::Scroll:
+        h->OnScroll(d);
+        break;
     }
 }
 
@@ -91,7 +143,8 @@ bool execute(GameObject* go, Ev e, const PointerEventData& d) {
 // The event bubbles from the element up to the first object that handles it; that object is returned.
 GameObject* executeHierarchy(GameObject* start, Ev e, const PointerEventData& d) {
     std::vector<Ref<GameObject>> chain;
-    for (GameObject* g = start; g; g = g->parent()) chain.emplace_back(g);
+    for (GameObject* g = start; g; g = g->parent())
+        chain.emplace_back(g);
     for (auto& r : chain)
         if (GameObject* g = r.get(); g && execute(g, e, d)) return g;
     return nullptr;
@@ -144,10 +197,12 @@ void updateHover(GameObject* hit, Vec2 delta) {
     PointerState& s = ps();
     if (hit == s.enter.get() && (hit || s.hovered.empty())) return;
     std::vector<GameObject*> chain;
-    for (GameObject* g = hit; g; g = g->parent()) chain.push_back(g);
+    for (GameObject* g = hit; g; g = g->parent())
+        chain.push_back(g);
     GameObject* common = nullptr;
     for (GameObject* g : chain) {
-        bool wasHovered = std::any_of(s.hovered.begin(), s.hovered.end(), [&](auto& r) { return r.get() == g; });
+        bool wasHovered =
+            std::any_of(s.hovered.begin(), s.hovered.end(), [&](auto& r) { return r.get() == g; });
         if (wasHovered) {
             common = g;
             break;
@@ -166,7 +221,8 @@ void updateHover(GameObject* hit, Vec2 delta) {
         if (g == common) break;
         execute(g, Ev::Enter, d);
     }
-    for (GameObject* g : chain) s.hovered.emplace_back(g);
+    for (GameObject* g : chain)
+        s.hovered.emplace_back(g);
 }
 
 GameObject* pressWorld(Vec2 pos) {
@@ -174,18 +230,22 @@ GameObject* pressWorld(Vec2 pos) {
     GameObject* hit = EventSystem::raycastWorld(pos, &cam);
     if (!hit) return nullptr;
     std::vector<Ref<Component>> comps;
-    for (auto& c : hit->components()) comps.emplace_back(c.get());
+    for (auto& c : hit->components())
+        comps.emplace_back(c.get());
     for (auto& r : comps)
-        if (Component* c = r.get(); c && c->isActiveAndEnabled()) Engine::get().guard(c, "OnMouseDown", [c] { c->OnMouseDown(); });
+        if (Component* c = r.get(); c && c->isActiveAndEnabled())
+            Engine::get().guard(c, "OnMouseDown", [c] { c->OnMouseDown(); });
     return hit;
 }
 
 void releaseWorld(GameObject* go) {
     if (!go) return;
     std::vector<Ref<Component>> comps;
-    for (auto& c : go->components()) comps.emplace_back(c.get());
+    for (auto& c : go->components())
+        comps.emplace_back(c.get());
     for (auto& r : comps)
-        if (Component* c = r.get(); c && c->isActiveAndEnabled()) Engine::get().guard(c, "OnMouseUp", [c] { c->OnMouseUp(); });
+        if (Component* c = r.get(); c && c->isActiveAndEnabled())
+            Engine::get().guard(c, "OnMouseUp", [c] { c->OnMouseUp(); });
 }
 
 bool skipsDragThreshold(GameObject* go) {
@@ -213,7 +273,8 @@ void pointerDown(GameObject* hit, Vec2 delta) {
     s.worldPress.reset();
     s.rawPress = hit;
     // A press anywhere but on the focused field ends its edit.
-    if (GameObject* sel = s.selected.get(); sel && !(hit && isAncestorOrSelf(sel, hit))) EventSystem::setSelected(nullptr);
+    if (GameObject* sel = s.selected.get(); sel && !(hit && isAncestorOrSelf(sel, hit)))
+        EventSystem::setSelected(nullptr);
     if (hit) {
         PointerEventData d = makeData(hit, delta);
         s.press = executeHierarchy(hit, Ev::Down, d);
@@ -236,7 +297,8 @@ void pointerMove(GameObject* hit, Vec2 delta) {
             // Each object tried is told it is the one dragged, as it will be if it takes the drag.
             GameObject* drag = nullptr;
             std::vector<Ref<GameObject>> chain;
-            for (GameObject* g = raw; g; g = g->parent()) chain.emplace_back(g);
+            for (GameObject* g = raw; g; g = g->parent())
+                chain.emplace_back(g);
             for (auto& r : chain) {
                 GameObject* g = r.get();
                 if (!g) continue;
@@ -267,8 +329,10 @@ void pointerUp(GameObject* hit, Vec2 delta) {
     PointerEventData d = makeData(hit, delta);
     GameObject* press = s.press.get();
     GameObject* raw = s.rawPress.get();
-    if (press) execute(press, Ev::Up, d);
-    else if (raw) executeHierarchy(raw, Ev::Up, d);
+    if (press)
+        execute(press, Ev::Up, d);
+    else if (raw)
+        executeHierarchy(raw, Ev::Up, d);
     if (!s.dragging && raw && hit) {
         if (GameObject* lca = lowestCommonAncestor(raw, hit)) {
             PointerEventData cd = makeData(hit, delta);
@@ -306,9 +370,15 @@ void routePointer(PointerAction action, Vec2 pos) {
     GameObject* hit = EventSystem::raycastUI(pos);
     updateHover(hit, delta);
     switch (action) {
-    case PointerAction::Down: pointerDown(hit, delta); break;
-    case PointerAction::Move: pointerMove(hit, delta); break;
-    case PointerAction::Up: pointerUp(hit, delta); break;
+    case PointerAction::Down:
+        pointerDown(hit, delta);
+        break;
+    case PointerAction::Move:
+        pointerMove(hit, delta);
+        break;
+    case PointerAction::Up:
+        pointerUp(hit, delta);
+        break;
     }
 }
 
@@ -328,7 +398,7 @@ InputField* focusedField() {
 
 // Takes the input queue each frame and routes it; keeps the UI laid out and tinted.
 class UISystem : public EngineSystem {
-public:
+  public:
     void onInput() override {
         std::vector<InputEvent> events = Input::beginFrame();
         for (const InputEvent& e : events) {
@@ -336,11 +406,13 @@ public:
             case InputEvent::Type::Key:
                 Input::applyKey(e.key, e.down);
                 if (e.down)
-                    if (InputField* f = focusedField()) Engine::get().guard(f, "key", [&] { f->pressKey(e.key); });
+                    if (InputField* f = focusedField())
+                        Engine::get().guard(f, "key", [&] { f->pressKey(e.key); });
                 break;
             case InputEvent::Type::Text:
                 Input::applyText(e.text);
-                if (InputField* f = focusedField()) Engine::get().guard(f, "text", [&] { f->typeText(e.text); });
+                if (InputField* f = focusedField())
+                    Engine::get().guard(f, "text", [&] { f->typeText(e.text); });
                 break;
             case InputEvent::Type::Scroll:
                 Input::applyScroll(e.scroll);
@@ -358,7 +430,8 @@ public:
         // the renderer or a pointer that needs it.
         Canvas::layoutAll();
         auto all = Selectable::all();
-        for (Selectable* s : all) s->refreshTint();
+        for (Selectable* s : all)
+            s->refreshTint();
     }
     void onSceneUnloaded() override {
         EventSystem::clearState();
@@ -402,7 +475,8 @@ GameObject* EventSystem::raycastWorld(Vec2 pixel, Camera** camera) {
         Ray ray = cam->screenPointToRay(pixel);
         RaycastHit hit;
         float reach = cam->farClipPlane - cam->nearClipPlane;
-        if (Physics::raycast(ray.origin, ray.direction, hit, reach > 0 ? reach : Physics::kInfinity, cam->cullingMask)) {
+        if (Physics::raycast(ray.origin, ray.direction, hit, reach > 0 ? reach : Physics::kInfinity,
+                             cam->cullingMask)) {
             if (camera) *camera = cam;
             return hit.gameObject();
         }
@@ -418,7 +492,9 @@ bool EventSystem::reactsToPointer(const GameObject* go) {
     return false;
 }
 
-GameObject* EventSystem::currentSelected() { return ps().selected.get(); }
+GameObject* EventSystem::currentSelected() {
+    return ps().selected.get();
+}
 
 void EventSystem::setSelected(GameObject* go) {
     PointerState& s = ps();
@@ -426,15 +502,28 @@ void EventSystem::setSelected(GameObject* go) {
     if (old == go) return;
     s.selected = go;
     if (old)
-        if (InputField* f = old->getComponent<InputField>()) Engine::get().guard(f, "end edit", [f] { f->focusLost(); });
+        if (InputField* f = old->getComponent<InputField>())
+            Engine::get().guard(f, "end edit", [f] { f->focusLost(); });
 }
 
-bool EventSystem::isPointerOverUI() { return raycastUI(ps().position) != nullptr; }
-GameObject* EventSystem::pressedObject() { return ps().press.get(); }
-GameObject* EventSystem::draggedObject() { return ps().dragging ? ps().drag.get() : nullptr; }
-GameObject* EventSystem::hoveredObject() { return ps().enter.get(); }
-GameObject* EventSystem::worldPressedObject() { return ps().worldPress.get(); }
-long long EventSystem::dispatchedEvents() { return ps().dispatched; }
+bool EventSystem::isPointerOverUI() {
+    return raycastUI(ps().position) != nullptr;
+}
+GameObject* EventSystem::pressedObject() {
+    return ps().press.get();
+}
+GameObject* EventSystem::draggedObject() {
+    return ps().dragging ? ps().drag.get() : nullptr;
+}
+GameObject* EventSystem::hoveredObject() {
+    return ps().enter.get();
+}
+GameObject* EventSystem::worldPressedObject() {
+    return ps().worldPress.get();
+}
+long long EventSystem::dispatchedEvents() {
+    return ps().dispatched;
+}
 
 void EventSystem::clearState() {
     PointerState fresh;

@@ -70,7 +70,7 @@ struct PointerEventData {
 /// @brief Mixin for components that take pointer events: derive from Component and PointerHandler and
 /// override what you need. Only overridden events count as handled (others bubble on up).
 class PointerHandler {
-public:
+  public:
     virtual ~PointerHandler() = default;
     virtual void OnPointerDown(const PointerEventData& e);
     virtual void OnPointerUp(const PointerEventData& e);
@@ -85,13 +85,13 @@ public:
     /// @brief False: dragging starts with the first move (sliders, scroll bars).
     virtual bool useDragThreshold() const { return true; }
 
-protected:
+  protected:
     /// @brief Call from an override that decides not to handle this event after all: it bubbles on.
     static void passEvent();
 };
 
 class EventSystem {
-public:
+  public:
     /// @brief Pixels the pointer must move from the press before a drag begins.
     static float dragThreshold;
 

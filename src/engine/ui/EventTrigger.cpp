@@ -25,15 +25,35 @@ void EventTrigger::fire(const std::vector<UIBinding>& list) {
     invokeBindings(list, gameObject());
 }
 
-void EventTrigger::OnPointerDown(const PointerEventData&) { fire(pointerDown); }
-void EventTrigger::OnPointerUp(const PointerEventData&) { fire(pointerUp); }
-void EventTrigger::OnPointerClick(const PointerEventData&) { fire(pointerClick); }
-void EventTrigger::OnPointerEnter(const PointerEventData&) { fire(pointerEnter); }
-void EventTrigger::OnPointerExit(const PointerEventData&) { fire(pointerExit); }
-void EventTrigger::OnBeginDrag(const PointerEventData&) { fire(beginDrag); }
-void EventTrigger::OnDrag(const PointerEventData&) { fire(drag); }
-void EventTrigger::OnEndDrag(const PointerEventData&) { fire(endDrag); }
-void EventTrigger::OnDrop(const PointerEventData&) { fire(drop); }
-void EventTrigger::OnScroll(const PointerEventData&) { fire(scroll); }
+void EventTrigger::OnPointerDown(const PointerEventData&) {
+    fire(pointerDown);
+}
+void EventTrigger::OnPointerUp(const PointerEventData&) {
+    fire(pointerUp);
+}
+void EventTrigger::OnPointerClick(const PointerEventData&) {
+    fire(pointerClick);
+}
+void EventTrigger::OnPointerEnter(const PointerEventData&) {
+    fire(pointerEnter);
+}
+void EventTrigger::OnPointerExit(const PointerEventData&) {
+    fire(pointerExit);
+}
+void EventTrigger::OnBeginDrag(const PointerEventData&) {
+    fire(beginDrag);
+}
+void EventTrigger::OnDrag(const PointerEventData&) {
+    fire(drag);
+}
+void EventTrigger::OnEndDrag(const PointerEventData&) {
+    fire(endDrag);
+}
+void EventTrigger::OnDrop(const PointerEventData&) {
+    fire(drop);
+}
+void EventTrigger::OnScroll(const PointerEventData&) {
+    fire(scroll);
+}
 
 } // namespace engine

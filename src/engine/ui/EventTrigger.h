@@ -10,7 +10,7 @@
 namespace engine {
 
 class EventTrigger : public Component, public PointerHandler {
-public:
+  public:
     std::vector<UIBinding> pointerDown, pointerUp, pointerClick, pointerEnter, pointerExit;
     std::vector<UIBinding> beginDrag, drag, endDrag, drop, scroll;
 
@@ -26,7 +26,7 @@ public:
     void OnScroll(const PointerEventData& e) override;
     static void declare(TypeBuilder<EventTrigger>& t);
 
-private:
+  private:
     void fire(const std::vector<UIBinding>& list);
 };
 

@@ -13,8 +13,12 @@ SY_COMPONENT(Image);
 SY_COMPONENT(RawImage);
 SY_COMPONENT(Text);
 
-RectTransform* Graphic::rectTransform() const { return gameObject()->getComponent<RectTransform>(); }
-Rect Graphic::screenRect() const { return uiScreenRect(gameObject()); }
+RectTransform* Graphic::rectTransform() const {
+    return gameObject()->getComponent<RectTransform>();
+}
+Rect Graphic::screenRect() const {
+    return uiScreenRect(gameObject());
+}
 
 Canvas* Graphic::canvas() const {
     if (RectTransform* rt = rectTransform()) return rt->canvas();
@@ -34,7 +38,9 @@ void Image::declare(TypeBuilder<Image>& t) {
         .field("preserveAspect", &Image::preserveAspect);
 }
 
-float Image::visibleFill() const { return type == ImageType::Filled ? std::clamp(fillAmount, 0.0f, 1.0f) : 1.0f; }
+float Image::visibleFill() const {
+    return type == ImageType::Filled ? std::clamp(fillAmount, 0.0f, 1.0f) : 1.0f;
+}
 
 void Image::setNativeSize() {
     if (!sprite) return;

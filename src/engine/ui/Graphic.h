@@ -9,7 +9,7 @@ class Canvas;
 class RectTransform;
 
 class Graphic : public Component {
-public:
+  public:
     Color color{1, 1, 1, 1};
     /// @brief Catches pointer rays over its rectangle (see EventSystem.h).
     bool raycastTarget = true;
@@ -22,9 +22,10 @@ public:
     Rect screenRect() const;
     Canvas* canvas() const;
 
-protected:
+  protected:
     template <typename T> static void declareGraphic(TypeBuilder<T>& t) {
-        t.template field<Color>("color", &Graphic::color).template field<bool>("raycastTarget", &Graphic::raycastTarget);
+        t.template field<Color>("color", &Graphic::color)
+            .template field<bool>("raycastTarget", &Graphic::raycastTarget);
     }
 };
 

@@ -12,13 +12,14 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 SY_NAMED_ENUM(FillMethod, "Horizontal", "Vertical", "Radial360");
 
 class Image : public Graphic {
-public:
+  public:
     std::shared_ptr<Sprite> sprite;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     /// @brief 0..1 of a Filled image shown (drawn clamped to 0..1; the stored value is left as set).
     float fillAmount = 1.0f;
-    /// @brief Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
+    /// @brief Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3
+    /// left.
     int fillOrigin = 0;
     bool fillClockwise = true;
     /// @brief Keeps the sprite's proportions inside the rectangle when drawn.

@@ -17,7 +17,9 @@ std::vector<size_t> codePointStarts(const std::string& s) {
     return at;
 }
 
-int countCodePoints(const std::string& s) { return static_cast<int>(codePointStarts(s).size()) - 1; }
+int countCodePoints(const std::string& s) {
+    return static_cast<int>(codePointStarts(s).size()) - 1;
+}
 
 // Keeps the first n code points.
 std::string firstCodePoints(const std::string& s, int n) {
@@ -33,7 +35,8 @@ std::string printable(const std::string& in) {
         auto c = static_cast<unsigned char>(in[i]);
         size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
         bool ok = len > 0 && i + len <= in.size();
-        for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80;
+        for (size_t k = 1; ok && k < len; ++k)
+            ok = (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80;
         if (!ok) {
             ++i;
             continue;
@@ -58,9 +61,13 @@ void InputField::declare(TypeBuilder<InputField>& t) {
     t.handler("setText", &InputField::setText);
 }
 
-int InputField::characterCount() const { return countCodePoints(text_); }
+int InputField::characterCount() const {
+    return countCodePoints(text_);
+}
 
-void InputField::setCaretPosition(int characters) { caret_ = std::clamp(characters, 0, characterCount()); }
+void InputField::setCaretPosition(int characters) {
+    caret_ = std::clamp(characters, 0, characterCount());
+}
 
 void InputField::setTextWithoutNotify(std::string s) {
     if (characterLimit > 0) s = firstCodePoints(s, characterLimit);
@@ -83,10 +90,13 @@ void InputField::changed(bool notify) {
     if (!notify) return;
     invokeBindings(onValueChanged, gameObject(), Value(text_));
     auto listeners = valueChangedListeners;
-    for (auto& f : listeners) Engine::get().guard(this, "onValueChanged listener", [&] { f(text_); });
+    for (auto& f : listeners)
+        Engine::get().guard(this, "onValueChanged listener", [&] { f(text_); });
 }
 
-bool InputField::isFocused() const { return focused_ && EventSystem::currentSelected() == gameObject(); }
+bool InputField::isFocused() const {
+    return focused_ && EventSystem::currentSelected() == gameObject();
+}
 
 void InputField::activateInputField() {
     if (!isInteractable()) return;
@@ -100,12 +110,15 @@ void InputField::focusLost() {
     focused_ = false;
     invokeBindings(onEndEdit, gameObject(), Value(text_));
     auto listeners = endEditListeners;
-    for (auto& f : listeners) Engine::get().guard(this, "onEndEdit listener", [&] { f(text_); });
+    for (auto& f : listeners)
+        Engine::get().guard(this, "onEndEdit listener", [&] { f(text_); });
 }
 
 void InputField::deactivateInputField() {
-    if (EventSystem::currentSelected() == gameObject()) EventSystem::setSelected(nullptr); // calls focusLost
-    else focusLost();
+    if (EventSystem::currentSelected() == gameObject())
+        EventSystem::setSelected(nullptr); // calls focusLost
+    else
+        focusLost();
 }
 
 void InputField::typeText(const std::string& utf8) {
@@ -129,23 +142,36 @@ void InputField::pressKey(Key k) {
     switch (k) {
     case Key::Backspace:
         if (editable && caret_ > 0) {
-            text_.erase(at[static_cast<size_t>(caret_ - 1)], at[static_cast<size_t>(caret_)] - at[static_cast<size_t>(caret_ - 1)]);
+            text_.erase(at[static_cast<size_t>(caret_ - 1)],
+                        at[static_cast<size_t>(caret_)] - at[static_cast<size_t>(caret_ - 1)]);
             --caret_;
             changed(true);
         }
         break;
     case Key::Delete:
         if (editable && caret_ < n) {
-            text_.erase(at[static_cast<size_t>(caret_)], at[static_cast<size_t>(caret_ + 1)] - at[static_cast<size_t>(caret_)]);
+            text_.erase(at[static_cast<size_t>(caret_)],
+                        at[static_cast<size_t>(caret_ + 1)] - at[static_cast<size_t>(caret_)]);
             changed(true);
         }
         break;
-    case Key::Left: caret_ = std::max(0, caret_ - 1); break;
-    case Key::Right: caret_ = std::min(n, caret_ + 1); break;
-    case Key::Home: caret_ = 0; break;
-    case Key::End: caret_ = n; break;
-    case Key::Enter: deactivateInputField(); break;
-    default: break;
+    case Key::Left:
+        caret_ = std::max(0, caret_ - 1);
+        break;
+    case Key::Right:
+        caret_ = std::min(n, caret_ + 1);
+        break;
+    case Key::Home:
+        caret_ = 0;
+        break;
+    case Key::End:
+        caret_ = n;
+        break;
+    case Key::Enter:
+        deactivateInputField();
+        break;
+    default:
+        break;
     }
 }
 
@@ -159,6 +185,8 @@ void InputField::OnDisable() {
     if (focused_) deactivateInputField();
 }
 
-void InputField::Start() { changed(false); }
+void InputField::Start() {
+    changed(false);
+}
 
 } // namespace engine

@@ -16,7 +16,7 @@
 namespace engine {
 
 class InputField : public Selectable {
-public:
+  public:
     int characterLimit = 0;
     bool readOnly = false;
     Ref<Text> textComponent;
@@ -49,7 +49,7 @@ public:
     void Start() override;
     static void declare(TypeBuilder<InputField>& t);
 
-private:
+  private:
     friend class EventSystem;
     void changed(bool notify);
     void focusLost();

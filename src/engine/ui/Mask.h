@@ -6,7 +6,7 @@
 namespace engine {
 
 class Mask : public Component {
-public:
+  public:
     /// @brief Draw the mask object's own graphic (false: it only clips).
     bool showMaskGraphic = true;
     static void declare(TypeBuilder<Mask>& t);

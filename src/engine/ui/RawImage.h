@@ -6,7 +6,7 @@
 namespace engine {
 
 class RawImage : public Graphic {
-public:
+  public:
     std::shared_ptr<Texture2D> texture;
     /// @brief Part of the texture shown: x, y, width, height as fractions, origin top-left.
     Vec4 uvRect{0, 0, 1, 1};

@@ -94,7 +94,9 @@ Rect placeUIElement(GameObject* go, const Rect& parentRect) {
 }
 } // namespace detail
 
-void RectTransform::layout() const { uiLocalRect(gameObject()); }
+void RectTransform::layout() const {
+    uiLocalRect(gameObject());
+}
 
 Vec2 RectTransform::anchoredPosition() const {
     layout();
@@ -106,7 +108,9 @@ void RectTransform::setAnchoredPosition(Vec2 p) {
     layout();
 }
 
-Rect RectTransform::rect() const { return uiLocalRect(gameObject()); }
+Rect RectTransform::rect() const {
+    return uiLocalRect(gameObject());
+}
 
 void RectTransform::setSize(Vec2 s) {
     GameObject* parent = gameObject()->parent();
@@ -115,7 +119,9 @@ void RectTransform::setSize(Vec2 s) {
     layout();
 }
 
-Rect RectTransform::screenRect() const { return uiScreenRect(gameObject()); }
+Rect RectTransform::screenRect() const {
+    return uiScreenRect(gameObject());
+}
 
 Canvas* RectTransform::canvas() const {
     for (GameObject* g = gameObject(); g; g = g->parent())

@@ -42,13 +42,15 @@ template <> struct FieldTraits<detail::AnchoredPosition> {
         FieldTraits<Vec2>::fromJson(a.value, j, ctx);
         a.synced = false;
     }
-    static void clone(detail::AnchoredPosition& d, const detail::AnchoredPosition& s, const CloneContext&) { d = s; }
+    static void clone(detail::AnchoredPosition& d, const detail::AnchoredPosition& s, const CloneContext&) {
+        d = s;
+    }
 };
 
 class Canvas;
 
 class RectTransform : public Component {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -64,7 +66,8 @@ public:
     Vec2 size() const { return rect().size(); }
     /// @brief Sets sizeDelta so that the rectangle gets this size with the current anchors.
     void setSize(Vec2 size);
-    /// @brief The element's rectangle on the screen in pixels (origin top-left); with rotation, the box around it.
+    /// @brief The element's rectangle on the screen in pixels (origin top-left); with rotation, the box
+    /// around it.
     Rect screenRect() const;
     /// @brief Places the Transform from the anchored position (or takes the anchored position from a
     /// Transform that game code moved), parents first. The engine does it before routing pointer
@@ -75,7 +78,7 @@ public:
 
     static void declare(TypeBuilder<RectTransform>& t);
 
-private:
+  private:
     friend struct RectLayout;
     mutable detail::AnchoredPosition anchored_;
 };

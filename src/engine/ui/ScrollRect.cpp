@@ -52,13 +52,16 @@ void ScrollRect::moveContent(Vec2 delta) {
     invokeBindings(onValueChanged, gameObject());
 }
 
-void ScrollRect::scrollBy(Vec2 pixelDelta) { moveContent(pixelDelta); }
+void ScrollRect::scrollBy(Vec2 pixelDelta) {
+    moveContent(pixelDelta);
+}
 
 Vec2 ScrollRect::normalizedPosition() const {
     Rect view = viewRect(), cont = contentRect();
     Vec2 n{0.0f, 1.0f};
     if (cont.width > view.width) n.x = std::clamp((view.x - cont.x) / (cont.width - view.width), 0.0f, 1.0f);
-    if (cont.height > view.height) n.y = 1.0f - std::clamp((view.y - cont.y) / (cont.height - view.height), 0.0f, 1.0f);
+    if (cont.height > view.height)
+        n.y = 1.0f - std::clamp((view.y - cont.y) / (cont.height - view.height), 0.0f, 1.0f);
     return n;
 }
 
@@ -86,7 +89,9 @@ void ScrollRect::syncScrollbars() {
 }
 
 void ScrollRect::OnBeginDrag(const PointerEventData&) {}
-void ScrollRect::OnDrag(const PointerEventData& e) { moveContent(e.delta); }
+void ScrollRect::OnDrag(const PointerEventData& e) {
+    moveContent(e.delta);
+}
 void ScrollRect::OnEndDrag(const PointerEventData&) {}
 
 void ScrollRect::OnScroll(const PointerEventData& e) {
@@ -99,11 +104,15 @@ void ScrollRect::LateUpdate() {
     // Scroll bars drive the view: a bar moved since the last frame (by the pointer or a script) wins.
     Vec2 n = normalizedPosition();
     Vec2 want = n;
-    auto fraction = [](const Scrollbar* b) { return b->maxValue == b->minValue ? 0.0f : (b->value() - b->minValue) / (b->maxValue - b->minValue); };
+    auto fraction = [](const Scrollbar* b) {
+        return b->maxValue == b->minValue ? 0.0f : (b->value() - b->minValue) / (b->maxValue - b->minValue);
+    };
     if (Scrollbar* h = horizontalScrollbar.get()) want.x = fraction(h);
     if (Scrollbar* v = verticalScrollbar.get()) want.y = fraction(v);
-    if (glm::length(want - n) > 1e-4f) setNormalizedPosition(want);
-    else syncScrollbars();
+    if (glm::length(want - n) > 1e-4f)
+        setNormalizedPosition(want);
+    else
+        syncScrollbars();
 }
 
 } // namespace engine

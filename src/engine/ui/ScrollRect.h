@@ -10,7 +10,7 @@
 namespace engine {
 
 class ScrollRect : public Component, public PointerHandler {
-public:
+  public:
     Ref<RectTransform> content;
     Ref<RectTransform> viewport;
     bool horizontal = true;
@@ -36,8 +36,8 @@ public:
     void LateUpdate() override;
     static void declare(TypeBuilder<ScrollRect>& t);
 
-private:
-    Rect viewRect() const;   // screen
+  private:
+    Rect viewRect() const;    // screen
     Rect contentRect() const; // screen
     void moveContent(Vec2 screenDelta);
     void syncScrollbars();

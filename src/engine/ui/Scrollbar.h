@@ -6,7 +6,7 @@
 namespace engine {
 
 class Scrollbar : public RangeControl {
-public:
+  public:
     /// @brief Handle length as a fraction of the track.
     float size = 0.2f;
     /// @brief 0: any value; 2 or more: the value snaps to that many evenly spaced steps.

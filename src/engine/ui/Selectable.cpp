@@ -33,10 +33,18 @@ void Selectable::refreshTint() {
     Graphic* g = tintedGraphic();
     if (!g) return;
     switch (currentState()) {
-    case SelectionState::Normal: g->tintColor = normalColor; break;
-    case SelectionState::Highlighted: g->tintColor = highlightedColor; break;
-    case SelectionState::Pressed: g->tintColor = pressedColor; break;
-    case SelectionState::Disabled: g->tintColor = disabledColor; break;
+    case SelectionState::Normal:
+        g->tintColor = normalColor;
+        break;
+    case SelectionState::Highlighted:
+        g->tintColor = highlightedColor;
+        break;
+    case SelectionState::Pressed:
+        g->tintColor = pressedColor;
+        break;
+    case SelectionState::Disabled:
+        g->tintColor = disabledColor;
+        break;
     }
 }
 
@@ -68,6 +76,8 @@ void Selectable::OnDisable() {
     refreshTint();
 }
 
-std::vector<Selectable*> Selectable::all() { return selectables().items(); }
+std::vector<Selectable*> Selectable::all() {
+    return selectables().items();
+}
 
 } // namespace engine

@@ -11,13 +11,12 @@
 
 namespace engine {
 
-
 enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
 enum class SelectableTransition { None, ColorTint };
 SY_NAMED_ENUM(SelectableTransition, "None", "ColorTint");
 
 class Selectable : public Component, public PointerHandler {
-public:
+  public:
     bool interactable = true;
     SelectableTransition transition = SelectableTransition::ColorTint;
     Ref<Graphic> targetGraphic;
@@ -44,7 +43,7 @@ public:
     /// @brief Enabled selectables on active objects.
     static std::vector<Selectable*> all();
 
-protected:
+  protected:
     template <typename T> static void declareSelectable(TypeBuilder<T>& t) {
         t.template field<bool>("interactable", &Selectable::interactable)
             .template field<SelectableTransition>("transition", &Selectable::transition)

@@ -24,7 +24,9 @@ float RangeControl::normalizedValue() const {
     return std::clamp((value_ - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
-void RangeControl::setNormalizedValue(float f) { setValue(minValue + std::clamp(f, 0.0f, 1.0f) * (maxValue - minValue)); }
+void RangeControl::setNormalizedValue(float f) {
+    setValue(minValue + std::clamp(f, 0.0f, 1.0f) * (maxValue - minValue));
+}
 
 void RangeControl::setValueWithoutNotify(float v) {
     value_ = clampValue(v);
@@ -46,7 +48,8 @@ void RangeControl::setValue(float v) {
     updateVisuals();
     invokeBindings(onValueChanged, gameObject(), Value(value_));
     auto listeners = valueChangedListeners;
-    for (auto& f : listeners) Engine::get().guard(this, "onValueChanged listener", [&] { f(value_); });
+    for (auto& f : listeners)
+        Engine::get().guard(this, "onValueChanged listener", [&] { f(value_); });
 }
 
 Rect RangeControl::trackRect() const {
@@ -95,7 +98,9 @@ void RangeControl::OnDrag(const PointerEventData& e) {
     if (isInteractable()) setValue(valueAtPoint(e.position));
 }
 
-void RangeControl::Start() { setValueWithoutNotify(value_); }
+void RangeControl::Start() {
+    setValueWithoutNotify(value_);
+}
 
 void Slider::declare(TypeBuilder<Slider>& t) {
     declareRange(t);

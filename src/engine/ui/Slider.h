@@ -20,7 +20,7 @@ SY_NAMED_ENUM(SliderDirection, "LeftToRight", "RightToLeft", "BottomToTop", "Top
 
 /// @brief What Slider and Scrollbar share.
 class RangeControl : public Selectable {
-public:
+  public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     bool wholeNumbers = false;
@@ -36,7 +36,9 @@ public:
     /// @brief The value as a fraction 0..1 between minValue and maxValue.
     float normalizedValue() const;
     void setNormalizedValue(float f);
-    void addValueChangedListener(std::function<void(float)> f) { valueChangedListeners.push_back(std::move(f)); }
+    void addValueChangedListener(std::function<void(float)> f) {
+        valueChangedListeners.push_back(std::move(f));
+    }
     /// @brief Places handle (and fill) for the current value; done on every change.
     virtual void updateVisuals();
     /// @brief The value a pointer at this screen point picks on the track.
@@ -48,7 +50,7 @@ public:
     bool useDragThreshold() const override { return false; }
     void Start() override;
 
-protected:
+  protected:
     template <typename T> static void declareRange(TypeBuilder<T>& t) {
         declareSelectable(t);
         t.template field<float>("minValue", &RangeControl::minValue)
@@ -63,13 +65,17 @@ protected:
     float clampValue(float v) const;
     /// @brief The track's screen rectangle.
     Rect trackRect() const;
-    bool horizontal() const { return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft; }
-    bool reversed() const { return direction == SliderDirection::RightToLeft || direction == SliderDirection::BottomToTop; }
+    bool horizontal() const {
+        return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
+    }
+    bool reversed() const {
+        return direction == SliderDirection::RightToLeft || direction == SliderDirection::BottomToTop;
+    }
     float value_ = 0.0f;
 };
 
 class Slider : public RangeControl {
-public:
+  public:
     Ref<RectTransform> fillRect;
 
     void updateVisuals() override;

@@ -9,7 +9,9 @@ SY_COMPONENT(Toggle);
 
 void Toggle::declare(TypeBuilder<Toggle>& t) {
     declareSelectable(t);
-    t.field("isOn", &Toggle::isOn_).field("graphic", &Toggle::graphic).field("onValueChanged", &Toggle::onValueChanged);
+    t.field("isOn", &Toggle::isOn_)
+        .field("graphic", &Toggle::graphic)
+        .field("onValueChanged", &Toggle::onValueChanged);
     t.handler("setIsOn", &Toggle::setIsOn);
 }
 
@@ -28,13 +30,16 @@ void Toggle::setIsOn(bool on) {
     showGraphic();
     invokeBindings(onValueChanged, gameObject(), Value(isOn_));
     auto listeners = valueChangedListeners;
-    for (auto& f : listeners) Engine::get().guard(this, "onValueChanged listener", [&] { f(isOn_); });
+    for (auto& f : listeners)
+        Engine::get().guard(this, "onValueChanged listener", [&] { f(isOn_); });
 }
 
 void Toggle::OnPointerClick(const PointerEventData&) {
     if (isInteractable()) setIsOn(!isOn_);
 }
 
-void Toggle::Start() { showGraphic(); }
+void Toggle::Start() {
+    showGraphic();
+}
 
 } // namespace engine

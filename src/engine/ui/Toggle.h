@@ -9,7 +9,7 @@
 namespace engine {
 
 class Toggle : public Selectable {
-public:
+  public:
     Ref<Graphic> graphic;
     std::vector<UIBinding> onValueChanged;
     std::vector<std::function<void(bool)>> valueChangedListeners;
@@ -17,13 +17,15 @@ public:
     bool isOn() const { return isOn_; }
     void setIsOn(bool on);
     void setIsOnWithoutNotify(bool on);
-    void addValueChangedListener(std::function<void(bool)> f) { valueChangedListeners.push_back(std::move(f)); }
+    void addValueChangedListener(std::function<void(bool)> f) {
+        valueChangedListeners.push_back(std::move(f));
+    }
 
     void OnPointerClick(const PointerEventData& e) override;
     void Start() override;
     static void declare(TypeBuilder<Toggle>& t);
 
-private:
+  private:
     void showGraphic();
     bool isOn_ = true;
 };

@@ -40,27 +40,38 @@ UIArgument UIArgument::of(GameObject* v) {
 
 Value UIArgument::toValue() const {
     switch (kind) {
-    case Kind::Int: return Value(intValue);
-    case Kind::Float: return Value(floatValue);
-    case Kind::String: return Value(stringValue);
-    case Kind::Bool: return Value(boolValue);
-    case Kind::Object: return Value(objectValue.get());
-    case Kind::None: break;
+    case Kind::Int:
+        return Value(intValue);
+    case Kind::Float:
+        return Value(floatValue);
+    case Kind::String:
+        return Value(stringValue);
+    case Kind::Bool:
+        return Value(boolValue);
+    case Kind::Object:
+        return Value(objectValue.get());
+    case Kind::None:
+        break;
     }
     return {};
 }
 
 Json FieldTraits<UIArgument>::toJson(const UIArgument& a, DumpContext& ctx) {
     switch (a.kind) {
-    case UIArgument::Kind::Int: return a.intValue;
-    case UIArgument::Kind::Float: return a.floatValue;
-    case UIArgument::Kind::String: return a.stringValue;
-    case UIArgument::Kind::Bool: return a.boolValue;
+    case UIArgument::Kind::Int:
+        return a.intValue;
+    case UIArgument::Kind::Float:
+        return a.floatValue;
+    case UIArgument::Kind::String:
+        return a.stringValue;
+    case UIArgument::Kind::Bool:
+        return a.boolValue;
     case UIArgument::Kind::Object: {
         GameObject* g = a.objectValue.get();
         return g ? Json{{"ref", ctx.objectRef(g)}} : Json(nullptr);
     }
-    case UIArgument::Kind::None: break;
+    case UIArgument::Kind::None:
+        break;
     }
     return nullptr;
 }
@@ -82,7 +93,8 @@ void FieldTraits<UIArgument>::fromJson(UIArgument& a, const Json& j, LoadContext
         a.kind = UIArgument::Kind::Object;
         FieldTraits<Ref<GameObject>>::fromJson(a.objectValue, j, ctx);
     } else {
-        throw DataError("a binding argument is null, a number, a string, true/false or {\"ref\": path}, got " + j.dump());
+        throw DataError(
+            "a binding argument is null, a number, a string, true/false or {\"ref\": path}, got " + j.dump());
     }
 }
 
@@ -97,7 +109,8 @@ void UIBinding::invoke(GameObject* self, const Value& value) const {
     GameObject* t = target.get();
     if (!t) {
         logf("UI binding ", operation.empty() ? "(no operation)" : operation, " of '",
-             self ? SceneIO::refPath(self) : std::string("?"), "': the target object is missing or destroyed");
+             self ? SceneIO::refPath(self) : std::string("?"),
+             "': the target object is missing or destroyed");
         return;
     }
     if (operation.empty()) {
@@ -105,14 +118,17 @@ void UIBinding::invoke(GameObject* self, const Value& value) const {
         return;
     }
     Value arg = argument.toValue();
-    if (passValue && !value.isNone()) arg = value;
-    else if (passSelf) arg = Value(self);
+    if (passValue && !value.isNone())
+        arg = value;
+    else if (passSelf)
+        arg = Value(self);
     t->sendMessage(operation, arg, true);
 }
 
 void invokeBindings(const std::vector<UIBinding>& bindings, GameObject* self, const Value& value) {
     std::vector<UIBinding> copy = bindings;
-    for (const UIBinding& b : copy) b.invoke(self, value);
+    for (const UIBinding& b : copy)
+        b.invoke(self, value);
 }
 
 } // namespace engine

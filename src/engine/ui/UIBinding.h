@@ -6,7 +6,8 @@
 // that name gets it, and a missing handler writes a log line.
 //
 //   "onClick": [
-//     {"target": {"ref": "GameController"}, "operation": "gotButtonClick", "argument": {"ref": "Canvas/ButtonPlay"}},
+//     {"target": {"ref": "GameController"}, "operation": "gotButtonClick", "argument": {"ref":
+//     "Canvas/ButtonPlay"}},
 //     {"target": {"ref": "Menus"}, "operation": "changeQuality_Settings", "argument": 2},
 //     {"target": {"ref": "Menus"}, "operation": "playButton"}
 //   ],

@@ -45,7 +45,9 @@ std::string describePoint(Vec2 p) {
     return out.str();
 }
 
-std::string pathOf(const GameObject* go) { return go ? SceneIO::refPath(go) : std::string("nothing"); }
+std::string pathOf(const GameObject* go) {
+    return go ? SceneIO::refPath(go) : std::string("nothing");
+}
 
 bool related(const GameObject* a, const GameObject* b) {
     for (const GameObject* g = a; g; g = g->parent())
@@ -78,14 +80,16 @@ Vec2 aimAt(GameObject* go) {
             Camera* cam = *it;
             if (!(cam->cullingMask & (1 << (go->layer & 31)))) continue;
             Vec3 s = cam->worldToScreenPoint(world);
-            if (s.z < cam->nearClipPlane || s.z > cam->farClipPlane || !cam->pixelRect().contains(Vec2(s))) continue;
+            if (s.z < cam->nearClipPlane || s.z > cam->farClipPlane || !cam->pixelRect().contains(Vec2(s)))
+                continue;
             p = Vec2(s);
             seen = true;
         }
         if (!seen) throw ScriptError("'" + pathOf(go) + "' is not in view of any camera");
     }
     Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-    if (!screen.contains(p)) throw ScriptError("'" + pathOf(go) + "' is off the screen at " + describePoint(p));
+    if (!screen.contains(p))
+        throw ScriptError("'" + pathOf(go) + "' is off the screen at " + describePoint(p));
     return p;
 }
 
@@ -94,7 +98,8 @@ void checkReaches(GameObject* target, Vec2 p) {
     GameObject* ui = EventSystem::raycastUI(p);
     if (ui) {
         if (!related(ui, target))
-            throw ScriptError("'" + pathOf(target) + "' is covered at " + describePoint(p) + " by '" + pathOf(ui) + "'");
+            throw ScriptError("'" + pathOf(target) + "' is covered at " + describePoint(p) + " by '" +
+                              pathOf(ui) + "'");
         if (!EventSystem::reactsToPointer(ui))
             throw ScriptError("nothing reacts to the pointer at " + describePoint(p) + ": '" + pathOf(ui) +
                               "' is on top and takes no pointer events");
@@ -104,9 +109,12 @@ void checkReaches(GameObject* target, Vec2 p) {
         throw ScriptError("nothing at " + describePoint(p) + " catches the pointer ('" + pathOf(target) +
                           "' has no graphic that catches rays there)");
     GameObject* world = EventSystem::raycastWorld(p);
-    if (!world) throw ScriptError("nothing at " + describePoint(p) + " is hit by a camera ray ('" + pathOf(target) + "' has no collider there)");
+    if (!world)
+        throw ScriptError("nothing at " + describePoint(p) + " is hit by a camera ray ('" + pathOf(target) +
+                          "' has no collider there)");
     if (!related(world, target))
-        throw ScriptError("'" + pathOf(target) + "' is covered at " + describePoint(p) + " by '" + pathOf(world) + "'");
+        throw ScriptError("'" + pathOf(target) + "' is covered at " + describePoint(p) + " by '" +
+                          pathOf(world) + "'");
 }
 
 } // namespace
@@ -158,12 +166,15 @@ void run(ScriptRunner& r, std::vector<std::function<void()>> steps, std::functio
     r.waitUntil([s] { return s->advance(); });
 }
 
-void pointerAt(PointerAction a, Vec2 p) { Input::pushPointer(a, p); }
+void pointerAt(PointerAction a, Vec2 p) {
+    Input::pushPointer(a, p);
+}
 
 double number(const std::string& s, const char* what) {
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
-    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v)) throw ScriptError(std::string("not a number for ") + what + ": " + s);
+    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v))
+        throw ScriptError(std::string("not a number for ") + what + ": " + s);
     return v;
 }
 
@@ -195,8 +206,10 @@ void need(const ScriptRunner::Line& l, size_t n, const char* usage) {
             return;
         }
         PointerReach r = pointerReach(go);
-        if (r.reachable) logf("reach ", l.rest, ": reachable at ", describePoint(r.point));
-        else logf("reach ", l.rest, ": not reachable: ", r.why);
+        if (r.reachable)
+            logf("reach ", l.rest, ": reachable at ", describePoint(r.point));
+        else
+            logf("reach ", l.rest, ": not reachable: ", r.why);
     });
     ScriptRunner::registerCommand("release", [](ScriptRunner& r, const ScriptRunner::Line& l) {
         need(l, 1, "release PATH");
@@ -237,10 +250,14 @@ void need(const ScriptRunner::Line& l, size_t n, const char* usage) {
         Vec2 p{static_cast<float>(number(l.args[0], "X")), static_cast<float>(number(l.args[1], "Y"))};
         const std::string& what = l.args[2];
         PointerAction a;
-        if (what == "down") a = PointerAction::Down;
-        else if (what == "up") a = PointerAction::Up;
-        else if (what == "move") a = PointerAction::Move;
-        else throw ScriptError("pointer takes down, up or move, not " + what);
+        if (what == "down")
+            a = PointerAction::Down;
+        else if (what == "up")
+            a = PointerAction::Up;
+        else if (what == "move")
+            a = PointerAction::Move;
+        else
+            throw ScriptError("pointer takes down, up or move, not " + what);
         run(r, {[a, p] { pointerAt(a, p); }});
     });
     ScriptRunner::registerCommand("type", [](ScriptRunner& r, const ScriptRunner::Line& l) {
@@ -248,7 +265,8 @@ void need(const ScriptRunner::Line& l, size_t n, const char* usage) {
         GameObject* go = ScriptRunner::resolve(l.args[0]);
         auto* field = go->getComponent<InputField>();
         if (!field) throw ScriptError("'" + pathOf(go) + "' has no InputField");
-        if (!field->isInteractable()) throw ScriptError("the input field '" + pathOf(go) + "' is not interactable");
+        if (!field->isInteractable())
+            throw ScriptError("the input field '" + pathOf(go) + "' is not interactable");
         std::string text = l.rest.substr(l.rest.find(l.args[0]) + l.args[0].size());
         text = text.substr(text.find_first_not_of(" \t"));
         Vec2 p = aimAt(go);
@@ -272,9 +290,12 @@ void need(const ScriptRunner::Line& l, size_t n, const char* usage) {
     ScriptRunner::registerCommand("key", [](ScriptRunner& r, const ScriptRunner::Line& l) {
         need(l, 2, "key down|up NAME");
         bool down;
-        if (l.args[0] == "down") down = true;
-        else if (l.args[0] == "up") down = false;
-        else throw ScriptError("key takes down or up, not " + l.args[0]);
+        if (l.args[0] == "down")
+            down = true;
+        else if (l.args[0] == "up")
+            down = false;
+        else
+            throw ScriptError("key takes down or up, not " + l.args[0]);
         Key k = Input::keyFromName(l.args[1]);
         if (k == Key::None) throw ScriptError("unknown key " + l.args[1]);
         run(r, {[k, down] { Input::pushKey(k, down); }});

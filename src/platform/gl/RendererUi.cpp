@@ -65,8 +65,9 @@ const Renderer::FittedLabel& Renderer::fitLabel(const engine::Text& text, const 
     }
     std::string key = text.text;
     key += '\x1f';
-    key += std::to_string(px) + "," + std::to_string(least) + "," + std::to_string(static_cast<int>(text.fontStyle)) +
-           "," + std::to_string(static_cast<int>(std::lround(r.width))) + "," +
+    key += std::to_string(px) + "," + std::to_string(least) + "," +
+           std::to_string(static_cast<int>(text.fontStyle)) + "," +
+           std::to_string(static_cast<int>(std::lround(r.width))) + "," +
            std::to_string(static_cast<int>(std::lround(r.height)));
     auto it = fits_.find(key);
     if (it != fits_.end()) {
@@ -79,7 +80,8 @@ const Renderer::FittedLabel& Renderer::fitLabel(const engine::Text& text, const 
         return static_cast<float>(text_.lineWidth(line, size, style));
     };
     m.lineHeight = [this, style](int size) { return static_cast<float>(text_.lineHeight(size, style)); };
-    engine::FittedText f = engine::fitText(text.text, px, least, std::floor(r.width), std::floor(r.height), m);
+    engine::FittedText f =
+        engine::fitText(text.text, px, least, std::floor(r.width), std::floor(r.height), m);
     FittedLabel out;
     out.pixelSize = f.pixelSize;
     for (size_t i = 0; i < f.lines.size(); ++i) {

@@ -123,7 +123,8 @@ void SdlWindow::updateSize() {
     // Every canvas and camera viewport follows the screen size on the next layout.
     engine::Screen::setSize(pixelWidth_, pixelHeight_);
     if (oldW != pixelWidth_ || oldH != pixelHeight_)
-        engine::logf("Window: ", pixelWidth_, " x ", pixelHeight_, " pixels", isFullscreen() ? ", full screen" : "");
+        engine::logf("Window: ", pixelWidth_, " x ", pixelHeight_, " pixels",
+                     isFullscreen() ? ", full screen" : "");
 }
 
 bool SdlWindow::requestSize(int width, int height, std::string& error) {
@@ -145,7 +146,8 @@ bool SdlWindow::isFullscreen() const {
 
 void SdlWindow::setFullscreen(bool on) {
     if (!window_) return;
-    if (on != isFullscreen() && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    if (on != isFullscreen() &&
+        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         engine::logf("Window: cannot ", on ? "go full screen" : "leave full screen", ": ", SDL_GetError());
         return;
     }
@@ -156,7 +158,8 @@ void SdlWindow::setFullscreen(bool on) {
 void SdlWindow::restoreFullscreen(const engine::RunOptions& o) {
     if (o.windowModeGiven) return;
     int v = engine::KeyValueStore::instance().getInt(kFullscreenKey, 0);
-    if (v != 0 && v != 1) engine::logf("Window: \"", kFullscreenKey, "\" holds ", v, "; starting in a window");
+    if (v != 0 && v != 1)
+        engine::logf("Window: \"", kFullscreenKey, "\" holds ", v, "; starting in a window");
     if (v == 1 && !isFullscreen() && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         engine::logf("Window: cannot go full screen: ", SDL_GetError());
     updateSize();

@@ -7,10 +7,11 @@ using namespace engine;
 
 namespace {
 class AnimTweenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Engine::get().reset(); }
     static void frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::get().frame(1.0 / 60.0);
+        for (int i = 0; i < n; ++i)
+            Engine::get().frame(1.0 / 60.0);
     }
 };
 } // namespace
@@ -112,7 +113,7 @@ TEST_F(AnimTweenTest, EasesRunFromZeroToOneThroughTheirMidpoint) {
         Ease ease;
         float mid;
     };
-    const Case cases[] = {{Ease::Linear, 0.5f},    {Ease::InQuad, 0.25f},    {Ease::OutQuad, 0.75f},
+    const Case cases[] = {{Ease::Linear, 0.5f},    {Ease::InQuad, 0.25f},   {Ease::OutQuad, 0.75f},
                           {Ease::InOutQuad, 0.5f}, {Ease::InOutSine, 0.5f}, {Ease::OutCubic, 0.875f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.ease));

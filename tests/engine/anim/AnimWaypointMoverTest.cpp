@@ -8,18 +8,20 @@ using namespace engine;
 namespace {
 
 class AnimWaypointMoverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Engine::get().reset(); }
     // Frames of 0.02 s: one physics step each.
     static void steps(int n) {
-        for (int i = 0; i < n; ++i) Engine::get().frame(0.02);
+        for (int i = 0; i < n; ++i)
+            Engine::get().frame(0.02);
     }
     // A square path of side 10 in the XZ plane under "path": (0,0,0) (10,0,0) (10,0,10) (0,0,10).
     GameObject* squarePath() {
         GameObject* root = GameObject::create("path");
         const Vec3 corners[] = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
         int i = 0;
-        for (Vec3 c : corners) GameObject::create("wp" + std::to_string(i++), root)->transform().setPosition(c);
+        for (Vec3 c : corners)
+            GameObject::create("wp" + std::to_string(i++), root)->transform().setPosition(c);
         return root;
     }
     WaypointMover* walker(GameObject* path, float speed, bool byRoot = false) {
@@ -28,7 +30,8 @@ protected:
         if (byRoot)
             m->pathRoot = path;
         else
-            for (GameObject* c : path->transform().children()) m->waypoints.emplace_back(c);
+            for (GameObject* c : path->transform().children())
+                m->waypoints.emplace_back(c);
         m->speed = speed;
         return m;
     }

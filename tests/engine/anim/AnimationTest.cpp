@@ -1,5 +1,5 @@
-#include "engine/Engine.h"
 #include "engine/anim/Animation.h"
+#include "engine/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 // Takes colours through a declared "color" field and records the events of the clip player.
 class ClipPlayerProbe : public Component {
-public:
+  public:
     Color color;
     int doorEnabled = 0;
     std::vector<float> pulses;
@@ -24,7 +24,7 @@ SY_COMPONENT(ClipPlayerProbe);
 
 // A component whose colour goes through a registered setter rather than a field.
 class TintedPanel : public Component {
-public:
+  public:
     Color color;
     std::vector<Color> viaSetter;
     static void declare(TypeBuilder<TintedPanel>& t) { t.field("color", &TintedPanel::color); }
@@ -32,14 +32,15 @@ public:
 SY_COMPONENT(TintedPanel);
 
 class AnimationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::get().reset();
         Resources::clearCache();
         Resources::addRoot(SWITCHYARD_TEST_DIR "/engine/fixtures");
     }
     static void frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::get().frame(1.0 / 60.0);
+        for (int i = 0; i < n; ++i)
+            Engine::get().frame(1.0 / 60.0);
     }
     // The scenery's clip player, disabled in the scene until the loading screen closes.
     std::pair<GameObject*, Animation*> scenery(const char* clip = "anim/cutscene") {

@@ -11,13 +11,15 @@ namespace {
 
 // Records the animation events it receives, as "function:argument".
 class AnimatorEventProbe : public Component {
-public:
+  public:
     std::vector<std::string> calls;
     Color color;
     void loweringStarted() { calls.push_back("loweringStarted"); }
     void barrierLowered(int n) { calls.push_back("barrierLowered:" + std::to_string(n)); }
     void blink(std::string c) { calls.push_back("blink:" + c); }
-    int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+    int count(const std::string& call) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+    }
     static void declare(TypeBuilder<AnimatorEventProbe>& t) {
         t.field("color", &AnimatorEventProbe::color);
         t.handler("loweringStarted", &AnimatorEventProbe::loweringStarted)
@@ -28,12 +30,13 @@ public:
 SY_COMPONENT(AnimatorEventProbe);
 
 class AnimatorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::get().reset();
         Resources::clearCache();
         Resources::addRoot(SWITCHYARD_TEST_DIR "/engine/fixtures");
-        ASSERT_TRUE(Engine::get().loadSceneNow(SWITCHYARD_TEST_DIR "/engine/fixtures/anim/crossing_scene.json"));
+        ASSERT_TRUE(
+            Engine::get().loadSceneNow(SWITCHYARD_TEST_DIR "/engine/fixtures/anim/crossing_scene.json"));
         barrier = GameObject::find("crossing/barrier");
         ASSERT_TRUE(barrier);
         anim = barrier->getComponent<Animator>();
@@ -43,7 +46,8 @@ protected:
         ASSERT_TRUE(anim && anim->controller && probe);
     }
     static void frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::get().frame(1.0 / 60.0);
+        for (int i = 0; i < n; ++i)
+            Engine::get().frame(1.0 / 60.0);
     }
     GameObject* barrier = nullptr;
     Animator* anim = nullptr;
@@ -164,9 +168,9 @@ TEST_F(AnimatorTest, BoolTransitionsFollowTheValue) {
         const char* state;
     };
     const Step steps[] = {
-        {"isWalking", true, 1, "Walk"},   {"isWalking", true, 120, "Walk"}, // a looping state stays
-        {"isWalking", false, 1, "Idle"},  {"isWalking", true, 1, "Walk"},   {"isWalking", false, 1, "Idle"},
-        {"open_trainDoors", false, 1, "DoorsOpen"},
+        {"isWalking", true, 1, "Walk"},  {"isWalking", true, 120, "Walk"}, // a looping state stays
+        {"isWalking", false, 1, "Idle"}, {"isWalking", true, 1, "Walk"},
+        {"isWalking", false, 1, "Idle"}, {"open_trainDoors", false, 1, "DoorsOpen"},
     };
     for (const Step& s : steps) {
         a->SetBool(s.param, s.value);
@@ -254,9 +258,11 @@ TEST_F(AnimatorTest, DamagedControllerDataIsRejectedWithTheReason) {
         {R"({"states": [{"name": "A"}], "bogus": 1})", "unknown key \"bogus\""},
         {R"({"states": []})", "at least one state"},
         {R"({"states": [{"name": "A"}, {"name": "A"}]})", "declared twice"},
-        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})", "unknown state \"B\""},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})",
+         "unknown state \"B\""},
         {R"({"parameters": [{"name": "b", "type": "bool"}], "states": [{"name": "A"}],
-             "transitions": [{"from": "A", "to": "A", "trigger": "b"}]})", "\"b\" is not a trigger"},
+             "transitions": [{"from": "A", "to": "A", "trigger": "b"}]})",
+         "\"b\" is not a trigger"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})", "has no condition"},
         {R"({"states": [{"name": "A", "tracks": [{"property": "localPosition", "keys": [[1, [0,0,0]], [0, [1,1,1]]]}]}]})",
          "rising time"},
@@ -266,7 +272,8 @@ TEST_F(AnimatorTest, DamagedControllerDataIsRejectedWithTheReason) {
          "array of 3 numbers"},
         {R"({"states": [{"name": "A", "events": [{"time": 0, "function": "f", "int": 1, "string": "x"}]}]})",
          "one argument at most"},
-        {R"({"parameters": [{"name": "t", "type": "float"}], "states": [{"name": "A"}]})", "\"trigger\" or \"bool\""},
+        {R"({"parameters": [{"name": "t", "type": "float"}], "states": [{"name": "A"}]})",
+         "\"trigger\" or \"bool\""},
         {R"({"defaultState": "Z", "states": [{"name": "A"}]})", "default state \"Z\""},
     };
     for (const Case& c : cases) {

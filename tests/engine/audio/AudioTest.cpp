@@ -1,5 +1,5 @@
-#include "engine/Engine.h"
 #include "engine/audio/Audio.h"
+#include "engine/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@ using namespace engine;
 namespace {
 
 // A 16-bit PCM WAV written by hand, so the loader is checked against bytes we know.
-void writeWav(const std::filesystem::path& file, int rate, int channels, const std::vector<float>& interleaved) {
+void writeWav(const std::filesystem::path& file, int rate, int channels,
+              const std::vector<float>& interleaved) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -33,18 +34,20 @@ void writeWav(const std::filesystem::path& file, int rate, int channels, const s
     u16(16);
     out.write("data", 4);
     u32(dataBytes);
-    for (float s : interleaved) u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767.0f))));
+    for (float s : interleaved)
+        u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767.0f))));
 }
 
 std::vector<float> tone(int frames, int channels) {
     std::vector<float> v;
     for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c) v.push_back(0.5f * std::sin(0.05f * static_cast<float>(i)) * (c ? -1.0f : 1.0f));
+        for (int c = 0; c < channels; ++c)
+            v.push_back(0.5f * std::sin(0.05f * static_cast<float>(i)) * (c ? -1.0f : 1.0f));
     return v;
 }
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::get().reset();
         Resources::clearCache();
@@ -61,7 +64,8 @@ protected:
         std::filesystem::remove_all(dir_, ec);
     }
     static void frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::get().frame(1.0 / 60.0);
+        for (int i = 0; i < n; ++i)
+            Engine::get().frame(1.0 / 60.0);
     }
     std::shared_ptr<AudioClip> beep() { return Resources::load<AudioClip>("Sounds/beep"); }
     AudioSource* source(const std::shared_ptr<AudioClip>& clip, bool loop = false) {
@@ -80,7 +84,7 @@ protected:
 namespace {
 // Records what the sources push, on top of the headless behaviour.
 class RecordingBackend : public AudioBackend {
-public:
+  public:
     std::unique_ptr<AudioBackend> inner = makeHeadlessAudioBackend();
     std::map<VoiceId, float> gains;
     float master = -1;
@@ -125,7 +129,8 @@ TEST_F(AudioTest, WavLoaderReadsLengthChannelsRateAndSamples) {
         const char* name;
         int rate, channels, frames;
     };
-    const Case cases[] = {{"mono8k", 8000, 1, 4000}, {"stereo22k", 22050, 2, 11025}, {"short", 44100, 1, 441}};
+    const Case cases[] = {
+        {"mono8k", 8000, 1, 4000}, {"stereo22k", 22050, 2, 11025}, {"short", 44100, 1, 441}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<float> written = tone(c.frames, c.channels);
@@ -138,7 +143,8 @@ TEST_F(AudioTest, WavLoaderReadsLengthChannelsRateAndSamples) {
         EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(c.frames) / static_cast<float>(c.rate));
         const std::vector<float>& read = clip->samples();
         ASSERT_EQ(read.size(), written.size());
-        for (size_t i = 0; i < read.size(); i += 97) EXPECT_NEAR(read[i], written[i], 1.0f / 16000.0f) << i;
+        for (size_t i = 0; i < read.size(); i += 97)
+            EXPECT_NEAR(read[i], written[i], 1.0f / 16000.0f) << i;
     }
 }
 
@@ -235,10 +241,18 @@ TEST_F(AudioTest, DeactivatingDisablingOrDestroyingStopsEverySound) {
         s->PlayOneShot(beep());
         ASSERT_TRUE(rec->anyPlaying());
         switch (how) {
-        case How::Deactivate: go->setActive(false); break;
-        case How::DeactivateParent: parent->setActive(false); break;
-        case How::Disable: s->setEnabled(false); break;
-        case How::Destroy: destroy(go); break;
+        case How::Deactivate:
+            go->setActive(false);
+            break;
+        case How::DeactivateParent:
+            parent->setActive(false);
+            break;
+        case How::Disable:
+            s->setEnabled(false);
+            break;
+        case How::Destroy:
+            destroy(go);
+            break;
         }
         frames(1);
         EXPECT_FALSE(rec->anyPlaying());
@@ -329,7 +343,6 @@ TEST_F(AudioTest, ListenerPauseHoldsEverySound) {
     frames(24);
     EXPECT_FALSE(s->isPlaying());
 }
-
 
 TEST_F(AudioTest, MasterVolumeIsClampedAndReachesTheBackend) {
     auto owned = std::make_unique<RecordingBackend>();

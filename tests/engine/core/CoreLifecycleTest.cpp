@@ -13,7 +13,7 @@ std::vector<std::string>& calls() {
 
 // Records every callback with its object's name.
 class Recorder : public Component {
-public:
+  public:
     void Awake() override { calls().push_back(name() + ".Awake"); }
     void OnEnable() override { calls().push_back(name() + ".OnEnable"); }
     void Start() override { calls().push_back(name() + ".Start"); }
@@ -29,7 +29,7 @@ class NoTicks : public Component {};
 SY_COMPONENT(NoTicks);
 
 class Thrower : public Component {
-public:
+  public:
     int updates = 0;
     void Update() override {
         ++updates;
@@ -39,7 +39,7 @@ public:
 SY_COMPONENT(Thrower);
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::get().reset();
         calls().clear();
@@ -83,14 +83,16 @@ TEST_F(CoreTest, AwakeRunsForDisabledComponentsButStartWaitsForEnable) {
     EXPECT_EQ(calls(), (std::vector<std::string>{"b.Awake"}));
     frame();
     frame();
-    EXPECT_EQ(calls(), (std::vector<std::string>{"b.Awake"})) << "a disabled component gets no Start or Update";
+    EXPECT_EQ(calls(), (std::vector<std::string>{"b.Awake"}))
+        << "a disabled component gets no Start or Update";
     r->setEnabled(true);
     frame();
     EXPECT_EQ(filtered({"Start", "OnEnable"}), (std::vector<std::string>{"b.OnEnable", "b.Start"}));
     calls().clear();
     holder->setActive(false);
     holder->setActive(true);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"b.OnDisable", "b.OnEnable"})) << "Awake and Start run once only";
+    EXPECT_EQ(calls(), (std::vector<std::string>{"b.OnDisable", "b.OnEnable"}))
+        << "Awake and Start run once only";
 }
 
 TEST_F(CoreTest, ObjectsCreatedDuringAFrameStartOnTheNextFrame) {

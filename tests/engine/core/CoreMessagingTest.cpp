@@ -19,7 +19,7 @@ struct SwitchRecord {
 };
 
 class Receiver : public Component {
-public:
+  public:
     std::vector<std::string> got;
     int ticks = 0;
     int* tickSink = nullptr; // counts ticks where a test can still read them after the receiver is gone
@@ -28,7 +28,9 @@ public:
     void takeFloat(float v) { got.push_back("float " + std::to_string(v)); }
     void takeString(std::string s) { got.push_back("string " + s); }
     void takeObject(GameObject* g) { got.push_back(std::string("object ") + (g ? g->name() : "none")); }
-    void takeRecord(SwitchRecord r) { got.push_back("record " + std::to_string(r.state) + " " + r.sender->name()); }
+    void takeRecord(SwitchRecord r) {
+        got.push_back("record " + std::to_string(r.state) + " " + r.sender->name());
+    }
     void tick() {
         ++ticks;
         if (tickSink) ++*tickSink;
@@ -50,7 +52,7 @@ public:
 SY_COMPONENT(Receiver);
 
 class Waiter : public Component {
-public:
+  public:
     std::vector<std::string> log;
     Routine inner() {
         log.push_back("inner start");
@@ -80,7 +82,7 @@ public:
 SY_COMPONENT(Waiter);
 
 class MessagingTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Engine::get().reset(); }
     void frame() { Engine::get().frame(1.0 / 60.0); }
 };
@@ -98,8 +100,8 @@ TEST_F(MessagingTest, SendMessageConvertsTypedArguments) {
     go->sendMessage("takeString", "abc");
     go->sendMessage("takeObject", other);
     go->sendMessage("takeRecord", Value::record(rec));
-    EXPECT_EQ(r->got, (std::vector<std::string>{"ping", "int 7", "float 3.000000", "string abc", "object other",
-                                                "record 1 other"}));
+    EXPECT_EQ(r->got, (std::vector<std::string>{"ping", "int 7", "float 3.000000", "string abc",
+                                                "object other", "record 1 other"}));
 }
 
 TEST_F(MessagingTest, MissingReceiverIsLoggedOnlyWhenRequired) {
@@ -242,7 +244,8 @@ TEST_F(MessagingTest, TagLookupsAreInHierarchyOrderAndSkipInactive) {
     GameObject* b = GameObject::create("b", r2);
     GameObject* c = GameObject::create("c", r1);
     GameObject* off = GameObject::create("off", r1);
-    for (GameObject* g : {a, b, c, off}) g->setTag("railBlock");
+    for (GameObject* g : {a, b, c, off})
+        g->setTag("railBlock");
     off->setActive(false);
     auto all = GameObject::findGameObjectsWithTag("railBlock");
     EXPECT_EQ(all, (std::vector<GameObject*>{a, c, b}));

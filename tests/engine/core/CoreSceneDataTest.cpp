@@ -15,7 +15,7 @@ namespace {
 enum class Mode { Ahead = 0, Turn = 1 };
 
 class Holder : public Component {
-public:
+  public:
     int count = 3;
     float speed = 4.0f;
     bool flag = false;
@@ -42,7 +42,7 @@ public:
 SY_COMPONENT(Holder);
 
 class SceneDataTest : public ::testing::Test {
-protected:
+  protected:
     fs::path dir;
     void SetUp() override {
         Engine::get().reset();
@@ -132,12 +132,15 @@ TEST_F(SceneDataTest, DamagedFilesAreRejectedWithFileObjectAndReason) {
         const char* expect;
     } cases[] = {
         {"{ not json", "not valid JSON"},
-        {R"({"objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})", "unknown component type \"NoSuchType\""},
-        {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "fields": {"nope": 1}}]}]})", "unknown field \"nope\""},
+        {R"({"objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})",
+         "unknown component type \"NoSuchType\""},
+        {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "fields": {"nope": 1}}]}]})",
+         "unknown field \"nope\""},
         {R"({"objects": [{"name": "X", "colour": 1}]})", "unknown key \"colour\""},
         {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "fields": {"target": {"ref": "Missing"}}}]}]})",
          "missing object 'Missing'"},
-        {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "fields": {"count": "five"}}]}]})", "Holder.count"},
+        {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "fields": {"count": "five"}}]}]})",
+         "Holder.count"},
         {R"({"objects": [{"name": "P", "children": [{"template": "Things/absent"}]}]})", "Things/absent"},
     };
     int i = 0;
@@ -147,7 +150,8 @@ TEST_F(SceneDataTest, DamagedFilesAreRejectedWithFileObjectAndReason) {
         LogCapture cap;
         EXPECT_FALSE(Engine::get().loadSceneNow(f.string())) << c.text;
         EXPECT_TRUE(cap.contains(f.string())) << "names the file: " << c.text;
-        EXPECT_TRUE(cap.contains(c.expect)) << c.text << " logged: " << (cap.lines().empty() ? "" : cap.lines()[0]);
+        EXPECT_TRUE(cap.contains(c.expect))
+            << c.text << " logged: " << (cap.lines().empty() ? "" : cap.lines()[0]);
         EXPECT_EQ(GameObject::find("survivor"), survivor) << "the old scene stays";
         EXPECT_EQ(GameObject::find("X"), nullptr) << "nothing half-loaded";
         Engine::get().clearLoadFailed();

@@ -3,8 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/physics/Physics.h"
 
-#include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
@@ -15,7 +15,7 @@ using namespace engine;
 namespace {
 
 class CoreTransform : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Engine::get().reset(); }
     void TearDown() override { Engine::get().reset(); }
 };
@@ -65,11 +65,18 @@ TEST_F(CoreTransform, KeptWorldPlacementsFollowEveryChangeAbove) {
         std::function<void(GameObject* top, GameObject* mid, GameObject* leaf)> change;
     };
     const Case cases[] = {
-        {"top moved", [](GameObject* t, GameObject*, GameObject*) { t->transform().setLocalPosition({5, 0, 0}); }},
+        {"top moved",
+         [](GameObject* t, GameObject*, GameObject*) {
+             t->transform().setLocalPosition({5, 0, 0});
+         }},
         {"top turned",
-         [](GameObject* t, GameObject*, GameObject*) { t->transform().setLocalRotation(math::fromEuler({0, 90, 0})); }},
+         [](GameObject* t, GameObject*, GameObject*) {
+             t->transform().setLocalRotation(math::fromEuler({0, 90, 0}));
+         }},
         {"middle scaled",
-         [](GameObject*, GameObject* m, GameObject*) { m->transform().setLocalScale({2, 3, 4}); }},
+         [](GameObject*, GameObject* m, GameObject*) {
+             m->transform().setLocalScale({2, 3, 4});
+         }},
         {"middle onto a new parent",
          [](GameObject*, GameObject* m, GameObject*) {
              GameObject* other = GameObject::create("other");
@@ -83,7 +90,10 @@ TEST_F(CoreTransform, KeptWorldPlacementsFollowEveryChangeAbove) {
              (void)l->transform().position(); // kept again under the new parent
              other->transform().setLocalRotation(math::fromEuler({30, 0, 0}));
          }},
-        {"leaf freed", [](GameObject*, GameObject*, GameObject* l) { l->transform().setParent(static_cast<GameObject*>(nullptr), false); }},
+        {"leaf freed",
+         [](GameObject*, GameObject*, GameObject* l) {
+             l->transform().setParent(static_cast<GameObject*>(nullptr), false);
+         }},
     };
     for (const Case& c : cases) {
         Engine::get().reset();
@@ -110,8 +120,9 @@ TEST_F(CoreTransform, KeptWorldPlacementsFollowEveryChangeAbove) {
         Vec3 scale = t.localScale();
         glm::mat4 matrix(1.0f);
         for (const Transform* p = &t; p; p = p->parent()) {
-            matrix = glm::translate(glm::mat4(1.0f), p->localPosition()) * glm::mat4_cast(p->localRotation()) *
-                     glm::scale(glm::mat4(1.0f), p->localScale()) * matrix;
+            matrix = glm::translate(glm::mat4(1.0f), p->localPosition()) *
+                     glm::mat4_cast(p->localRotation()) * glm::scale(glm::mat4(1.0f), p->localScale()) *
+                     matrix;
             if (p != &t) {
                 turn = p->localRotation() * turn;
                 scale = p->localScale() * scale;
@@ -151,12 +162,28 @@ TEST_F(CoreTransform, PlacementKeySeesEveryChangeOnTheWayUpAndNothingElse) {
     };
     const Case cases[] = {
         {"nothing", [] {}, false},
-        {"same position handed in", [&] { rail->transform().setLocalPosition(rail->transform().localPosition()); },
-         false},
-        {"node moved", [&] { node->transform().setLocalPosition({1, 0, 0}); }, true},
-        {"rail turned", [&] { rail->transform().setLocalEulerAngles({0, 45, 0}); }, true},
-        {"block scaled", [&] { block->transform().setLocalScale({2, 2, 2}); }, true},
-        {"block moved through the world setter", [&] { block->transform().setPosition({0, 5, 0}); }, true},
+        {"same position handed in",
+         [&] { rail->transform().setLocalPosition(rail->transform().localPosition()); }, false},
+        {"node moved",
+         [&] {
+             node->transform().setLocalPosition({1, 0, 0});
+         },
+         true},
+        {"rail turned",
+         [&] {
+             rail->transform().setLocalEulerAngles({0, 45, 0});
+         },
+         true},
+        {"block scaled",
+         [&] {
+             block->transform().setLocalScale({2, 2, 2});
+         },
+         true},
+        {"block moved through the world setter",
+         [&] {
+             block->transform().setPosition({0, 5, 0});
+         },
+         true},
         {"rail under another parent", [&] { rail->transform().setParent(other, true); }, true},
         {"rail back, world kept", [&] { rail->transform().setParent(block, true); }, true},
     };
@@ -177,11 +204,13 @@ TEST_F(CoreTransform, LookupsBelowAnObjectGoDepthFirstItselfFirstAndSkipInactive
     GameObject* a1 = GameObject::create("a1", a);
     GameObject* b = GameObject::create("b", root);
     GameObject* off = GameObject::create("off", root);
-    for (GameObject* g : {b, a1, root, off, a}) g->addComponent<BoxCollider>()->setCenter({0, 0, 0});
+    for (GameObject* g : {b, a1, root, off, a})
+        g->addComponent<BoxCollider>()->setCenter({0, 0, 0});
     off->setActive(false);
     auto names = [](const std::vector<BoxCollider*>& v) {
         std::string s;
-        for (BoxCollider* c : v) s += c->gameObject()->name() + " ";
+        for (BoxCollider* c : v)
+            s += c->gameObject()->name() + " ";
         return s;
     };
     EXPECT_EQ(names(root->getComponentsInChildren<BoxCollider>()), "root a a1 b ");

@@ -9,20 +9,21 @@ namespace {
 
 // Reads the keys in Update and FixedUpdate, as game code does.
 class KeyWatcher : public Component {
-public:
+  public:
     std::vector<std::string> seen;
     void Update() override {
         if (Input::getKeyDown(Key::Escape)) seen.push_back("down " + std::to_string(Time::frameCount()));
         if (Input::getKeyUp(Key::Escape)) seen.push_back("up " + std::to_string(Time::frameCount()));
     }
     void FixedUpdate() override {
-        if (Input::getKeyDown(Key::Escape)) seen.push_back("fixed down " + std::to_string(Time::frameCount()));
+        if (Input::getKeyDown(Key::Escape))
+            seen.push_back("fixed down " + std::to_string(Time::frameCount()));
     }
 };
 SY_COMPONENT(KeyWatcher);
 
 class InputKeys : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::get().reset();
         Input::reset();
@@ -65,12 +66,26 @@ TEST_F(InputKeys, KeyNamesReadAsScriptsWriteThem) {
         const char* name;
         Key key;
     } cases[] = {
-        {"Escape", Key::Escape}, {"back", Key::Escape}, {"ESC", Key::Escape}, {"enter", Key::Enter},
-        {"Return", Key::Enter},  {"a", Key::A},         {"Z", Key::Z},        {"7", Key::Alpha7},
-        {"Alpha0", Key::Alpha0}, {"ctrl", Key::LeftCtrl}, {"RightCtrl", Key::RightCtrl}, {"F12", Key::F12},
-        {"left", Key::Left},     {"Backspace", Key::Backspace}, {"F13", Key::None}, {"", Key::None}, {"Escapee", Key::None},
+        {"Escape", Key::Escape},
+        {"back", Key::Escape},
+        {"ESC", Key::Escape},
+        {"enter", Key::Enter},
+        {"Return", Key::Enter},
+        {"a", Key::A},
+        {"Z", Key::Z},
+        {"7", Key::Alpha7},
+        {"Alpha0", Key::Alpha0},
+        {"ctrl", Key::LeftCtrl},
+        {"RightCtrl", Key::RightCtrl},
+        {"F12", Key::F12},
+        {"left", Key::Left},
+        {"Backspace", Key::Backspace},
+        {"F13", Key::None},
+        {"", Key::None},
+        {"Escapee", Key::None},
     };
-    for (const Case& c : cases) EXPECT_EQ(Input::keyFromName(c.name), c.key) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(Input::keyFromName(c.name), c.key) << c.name;
     for (int k = 1; k < static_cast<int>(Key::Count); ++k)
         EXPECT_EQ(Input::keyFromName(Input::keyName(static_cast<Key>(k))), static_cast<Key>(k)) << k;
 }

@@ -13,7 +13,7 @@ namespace {
 const std::string kFixtures = std::string(SWITCHYARD_TEST_DIR) + "/engine/fixtures/physics/";
 
 class PhysicsContactLog : public Component {
-public:
+  public:
     std::vector<Collision> contacts;
     int enters = 0, stays = 0, exits = 0;
     void OnCollisionEnter(const Collision& c) override { contacts.push_back(c); }
@@ -24,7 +24,7 @@ public:
 SY_COMPONENT(PhysicsContactLog);
 
 class PhysicsBody : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::get().reset();
         Resources::clearCache();
@@ -35,7 +35,8 @@ protected:
         Physics::setGravity(Vec3(0, -9.81f, 0));
     }
     static void step(int n = 1) {
-        for (int i = 0; i < n; ++i) Engine::get().frame(0.02);
+        for (int i = 0; i < n; ++i)
+            Engine::get().frame(0.02);
     }
 };
 
@@ -224,13 +225,15 @@ TEST_F(PhysicsBody, DeclaredFieldsLoadFromSceneDataAndShowInDumps) {
     Json dump = SceneIO::dumpObject(crate);
     auto names = [](const Json& fields) {
         std::vector<std::string> out;
-        for (auto& [k, v] : fields.items()) out.push_back(k);
+        for (auto& [k, v] : fields.items())
+            out.push_back(k);
         return out;
     };
     using Names = std::vector<std::string>;
     EXPECT_EQ(names(dump["components"][0]["fields"]), (Names{"isTrigger", "center", "size"}));
     EXPECT_EQ(names(dump["components"][1]["fields"]), (Names{"isTrigger", "center", "radius"}));
-    EXPECT_EQ(names(dump["components"][2]["fields"]), (Names{"isTrigger", "center", "radius", "height", "direction"}));
+    EXPECT_EQ(names(dump["components"][2]["fields"]),
+              (Names{"isTrigger", "center", "radius", "height", "direction"}));
     EXPECT_EQ(names(dump["components"][3]["fields"]), (Names{"isKinematic", "useGravity", "mass", "drag"}));
     EXPECT_EQ(dump["components"][0]["fields"]["size"], Json::parse("[2.0, 3.0, 4.0]"));
     Json cellDump = SceneIO::dumpObject(cell->gameObject());

@@ -14,7 +14,7 @@ namespace {
 const std::string kFixtures = std::string(SWITCHYARD_TEST_DIR) + "/engine/fixtures/physics/";
 
 class PhysicsRaycast : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::get().reset();
         Resources::clearCache();
@@ -22,7 +22,8 @@ protected:
     void TearDown() override { Engine::get().reset(); }
 };
 
-GameObject* box(const std::string& name, Vec3 position, Vec3 size = Vec3(1.0f), GameObject* parent = nullptr) {
+GameObject* box(const std::string& name, Vec3 position, Vec3 size = Vec3(1.0f),
+                GameObject* parent = nullptr) {
     GameObject* go = GameObject::create(name, parent);
     go->transform().setPosition(position);
     go->addComponent<BoxCollider>()->setSize(size);
@@ -37,12 +38,13 @@ std::string hitName(Vec3 origin, Vec3 direction, float maxDistance = Physics::kI
 
 // Casts down from its own position in Awake, the way a locomotive finds the block it stands on.
 class PhysicsAwakeProbe : public Component {
-public:
+  public:
     std::string found = "(not cast)";
     float distance = -1.0f;
     void Awake() override {
         RaycastHit hit;
-        found = Physics::raycast(transform().position(), -transform().up(), hit) ? hit.gameObject()->name() : "(nothing)";
+        found = Physics::raycast(transform().position(), -transform().up(), hit) ? hit.gameObject()->name()
+                                                                                 : "(nothing)";
         distance = hit.distance;
     }
 };
@@ -138,69 +140,120 @@ TEST_F(PhysicsRaycast, RayHitsEachShapeOnItsSurfaceWithItsNormal) {
     };
     const Vec3 fwd(0, 0, 1);
     std::vector<Case> cases = {
-        {"box", [](GameObject* g) { g->addComponent<BoxCollider>()->setSize(Vec3(2)); }, {}, fwd, 9.0f, {0, 0, -1}},
+        {"box",
+         [](GameObject* g) { g->addComponent<BoxCollider>()->setSize(Vec3(2)); },
+         {},
+         fwd,
+         9.0f,
+         {0, 0, -1}},
         {"box scaled along the ray",
          [](GameObject* g) {
              g->addComponent<BoxCollider>();
              g->transform().setLocalScale(Vec3(1, 1, 4));
          },
-         {}, fwd, 8.0f, {0, 0, -1}},
+         {},
+         fwd,
+         8.0f,
+         {0, 0, -1}},
         {"box with its centre moved",
          [](GameObject* g) {
              auto* b = g->addComponent<BoxCollider>();
              b->setSize(Vec3(2));
              b->setCenter(Vec3(0, 0, -1));
          },
-         {}, fwd, 8.0f, {0, 0, -1}},
+         {},
+         fwd,
+         8.0f,
+         {0, 0, -1}},
         {"long box turned across the ray",
          [](GameObject* g) {
              g->addComponent<BoxCollider>()->setSize(Vec3(1, 1, 6));
              g->transform().setEulerAngles(Vec3(0, 90, 0));
          },
-         {}, fwd, 9.5f, {0, 0, -1}},
+         {},
+         fwd,
+         9.5f,
+         {0, 0, -1}},
         {"box under a scaled parent",
          [](GameObject* g) {
              GameObject* child = GameObject::create("child", g);
              child->addComponent<BoxCollider>();
              g->transform().setLocalScale(Vec3(2));
          },
-         {}, fwd, 9.0f, {0, 0, -1}},
-        {"ray from the side of a box", [](GameObject* g) { g->addComponent<BoxCollider>()->setSize(Vec3(2)); },
-         {5, 0, 10}, {-1, 0, 0}, 4.0f, {1, 0, 0}},
+         {},
+         fwd,
+         9.0f,
+         {0, 0, -1}},
+        {"ray from the side of a box",
+         [](GameObject* g) { g->addComponent<BoxCollider>()->setSize(Vec3(2)); },
+         {5, 0, 10},
+         {-1, 0, 0},
+         4.0f,
+         {1, 0, 0}},
         {"sphere scaled by its largest axis",
          [](GameObject* g) {
              g->addComponent<SphereCollider>();
              g->transform().setLocalScale(Vec3(1, 3, 1));
          },
-         {}, fwd, 8.5f, {0, 0, -1}},
+         {},
+         fwd,
+         8.5f,
+         {0, 0, -1}},
         {"sphere off-centre",
          [](GameObject* g) { g->addComponent<SphereCollider>()->setRadius(1.0f); },
-         {0.6f, 0, 0}, fwd, 10.0f - 0.8f, {0.6f, 0, -0.8f}},
+         {0.6f, 0, 0},
+         fwd,
+         10.0f - 0.8f,
+         {0.6f, 0, -0.8f}},
         {"capsule along the ray",
          [](GameObject* g) {
              auto* c = g->addComponent<CapsuleCollider>();
              c->setHeight(4);
              c->setDirection(2);
          },
-         {}, fwd, 8.0f, {0, 0, -1}},
+         {},
+         fwd,
+         8.0f,
+         {0, 0, -1}},
         {"upright capsule from the side",
-         [](GameObject* g) { g->addComponent<CapsuleCollider>()->setHeight(4); }, {0, 1.2f, 0}, fwd, 9.5f,
+         [](GameObject* g) { g->addComponent<CapsuleCollider>()->setHeight(4); },
+         {0, 1.2f, 0},
+         fwd,
+         9.5f,
          {0, 0, -1}},
         {"upright capsule from above",
-         [](GameObject* g) { g->addComponent<CapsuleCollider>()->setHeight(4); }, {0, 10, 10}, {0, -1, 0}, 8.0f,
+         [](GameObject* g) { g->addComponent<CapsuleCollider>()->setHeight(4); },
+         {0, 10, 10},
+         {0, -1, 0},
+         8.0f,
          {0, 1, 0}},
-        {"flat cell from the front", [](GameObject* g) { g->addComponent<BoxCollider2D>()->setSize(Vec2(2)); }, {},
-         fwd, 10.0f, {0, 0, -1}},
-        {"flat cell from behind", [](GameObject* g) { g->addComponent<BoxCollider2D>()->setSize(Vec2(2)); },
-         {0, 0, 20}, {0, 0, -1}, 10.0f, {0, 0, 1}},
+        {"flat cell from the front",
+         [](GameObject* g) { g->addComponent<BoxCollider2D>()->setSize(Vec2(2)); },
+         {},
+         fwd,
+         10.0f,
+         {0, 0, -1}},
+        {"flat cell from behind",
+         [](GameObject* g) { g->addComponent<BoxCollider2D>()->setSize(Vec2(2)); },
+         {0, 0, 20},
+         {0, 0, -1},
+         10.0f,
+         {0, 0, 1}},
         {"flat cell with an offset",
          [](GameObject* g) {
              auto* r = g->addComponent<BoxCollider2D>();
              r->setOffset(Vec2(3, 0));
          },
-         {3, 0, 0}, fwd, 10.0f, {0, 0, -1}},
-        {"ray on a box face pointing in", [](GameObject* g) { g->addComponent<BoxCollider>()->setSize(Vec3(2)); },
-         {0, 0, 9}, fwd, 0.0f, {0, 0, -1}},
+         {3, 0, 0},
+         fwd,
+         10.0f,
+         {0, 0, -1}},
+        {"ray on a box face pointing in",
+         [](GameObject* g) { g->addComponent<BoxCollider>()->setSize(Vec3(2)); },
+         {0, 0, 9},
+         fwd,
+         0.0f,
+         {0, 0, -1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,7 +265,8 @@ TEST_F(PhysicsRaycast, RayHitsEachShapeOnItsSurfaceWithItsNormal) {
         ASSERT_TRUE(Physics::raycast(c.origin, c.direction, hit, 100.0f));
         EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
         EXPECT_NEAR(glm::length(hit.normal - c.normal), 0.0f, 1e-4f);
-        EXPECT_NEAR(glm::length(hit.point - (c.origin + glm::normalize(c.direction) * c.distance)), 0.0f, 1e-3f);
+        EXPECT_NEAR(glm::length(hit.point - (c.origin + glm::normalize(c.direction) * c.distance)), 0.0f,
+                    1e-3f);
     }
 }
 
@@ -302,19 +356,29 @@ TEST_F(PhysicsRaycast, ChangesAreSeenAtTheNextFrameAtAnyDepth) {
         float distance; // along the ray from the origin; negative: missed
     };
     const Case cases[] = {
-        {"holder moved", [](GameObject* h, GameObject*) { h->transform().setLocalPosition(Vec3(0, 50, 5)); }, -1},
-        {"holder stretched", [](GameObject* h, GameObject*) { h->transform().setLocalScale(Vec3(1, 1, 4)); }, 3.0f},
+        {"holder moved", [](GameObject* h, GameObject*) { h->transform().setLocalPosition(Vec3(0, 50, 5)); },
+         -1},
+        {"holder stretched", [](GameObject* h, GameObject*) { h->transform().setLocalScale(Vec3(1, 1, 4)); },
+         3.0f},
         {"holder turned",
          [](GameObject* h, GameObject* b) {
              b->transform().setLocalPosition(Vec3(0, 2, 0));
              h->transform().setLocalRotation(math::fromEuler({-90, 0, 0})); // +y onto -z
          },
          2.5f},
-        {"block moved", [](GameObject*, GameObject* b) { b->transform().setLocalPosition(Vec3(3, 0, 0)); }, -1},
-        {"block stretched", [](GameObject*, GameObject* b) { b->transform().setLocalScale(Vec3(1, 1, 3)); }, 3.5f},
-        {"box resized", [](GameObject*, GameObject* b) { b->getComponent<BoxCollider>()->setSize({1, 1, 5}); }, 2.5f},
+        {"block moved", [](GameObject*, GameObject* b) { b->transform().setLocalPosition(Vec3(3, 0, 0)); },
+         -1},
+        {"block stretched", [](GameObject*, GameObject* b) { b->transform().setLocalScale(Vec3(1, 1, 3)); },
+         3.5f},
+        {"box resized",
+         [](GameObject*, GameObject* b) {
+             b->getComponent<BoxCollider>()->setSize({1, 1, 5});
+         },
+         2.5f},
         {"box centre moved",
-         [](GameObject*, GameObject* b) { b->getComponent<BoxCollider>()->setCenter({0, 0, -1}); },
+         [](GameObject*, GameObject* b) {
+             b->getComponent<BoxCollider>()->setCenter({0, 0, -1});
+         },
          3.5f},
         {"block under another holder",
          [](GameObject*, GameObject* b) {
@@ -379,9 +443,11 @@ TEST_F(PhysicsRaycast, MovedListSurvivesDestroyedObjectsAndOverflow) {
     // them must still be seen where it went.
     GameObject* filler = GameObject::create("filler");
     std::vector<GameObject*> many;
-    for (size_t i = 0; i <= Transform::MovedList::kMax; ++i) many.push_back(GameObject::create("m", filler));
+    for (size_t i = 0; i <= Transform::MovedList::kMax; ++i)
+        many.push_back(GameObject::create("m", filler));
     Engine::get().frame(0.02);
-    for (GameObject* g : many) g->transform().setLocalPosition(Vec3(1, 0, 0));
+    for (GameObject* g : many)
+        g->transform().setLocalPosition(Vec3(1, 0, 0));
     kept->transform().setPosition(Vec3(0, 0, 8)); // past the end of the full list
     EXPECT_TRUE(Transform::movedList().overflow);
     Engine::get().frame(0.02);

@@ -20,7 +20,7 @@ std::vector<std::string>& journal() {
 }
 
 class PhysicsEventLog : public Component {
-public:
+  public:
     struct Entry {
         std::string kind, other;
         long long frame;
@@ -31,7 +31,8 @@ public:
 
     int count(const std::string& kind) const {
         int n = 0;
-        for (auto& e : entries) n += e.kind == kind;
+        for (auto& e : entries)
+            n += e.kind == kind;
         return n;
     }
     const Entry* first(const std::string& kind) const {
@@ -44,7 +45,7 @@ public:
     void OnTriggerExit(Collider* o) override { note("exit", o); }
     void OnCollisionEnter(const Collision& c) override { note("collision", c.collider); }
 
-private:
+  private:
     void note(const std::string& kind, Collider* o) {
         entries.push_back({kind, o->gameObject()->name(), Time::frameCount(), transform().position()});
         journal().push_back(name() + ":" + kind + ":" + o->gameObject()->name());
@@ -55,7 +56,7 @@ SY_COMPONENT(PhysicsEventLog);
 
 // Moves its object every physics step, as the train walker does.
 class PhysicsMover : public Component {
-public:
+  public:
     Vec3 velocity{0.0f};
     void FixedUpdate() override { transform().translate(velocity * Time::deltaTime()); }
     static void declare(TypeBuilder<PhysicsMover>& t) { t.field("velocity", &PhysicsMover::velocity); }
@@ -63,13 +64,13 @@ public:
 SY_COMPONENT(PhysicsMover);
 
 class PhysicsThrower : public Component {
-public:
+  public:
     void OnTriggerEnter(Collider*) override { throw std::runtime_error("bad trigger"); }
 };
 SY_COMPONENT(PhysicsThrower);
 
 class PhysicsTrigger : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::get().reset();
         Resources::clearCache();
@@ -78,7 +79,8 @@ protected:
     void TearDown() override { Engine::get().reset(); }
     // 0.02 s frames: exactly one physics step each.
     static void step(int n = 1) {
-        for (int i = 0; i < n; ++i) Engine::get().frame(0.02);
+        for (int i = 0; i < n; ++i)
+            Engine::get().frame(0.02);
     }
 };
 
@@ -217,13 +219,14 @@ TEST_F(PhysicsTrigger, KinematicBodyMovedInFixedUpdateEntersAStaticTrigger) {
 TEST_F(PhysicsTrigger, LeavingTheWorldEndsAnOverlapSilentlyAndComingBackEntersAnew) {
     struct Case {
         const char* what;
-        std::function<void(GameObject* zone, GameObject* visitor)> leave, back;
+        std::function<void(GameObject*zone, GameObject*visitor)> leave, back;
         bool atOnce; // destroy takes effect at the end of the frame: that frame's step still sees the pair
     };
     std::vector<Case> cases = {
         {"visitor deactivated", [](GameObject*, GameObject* v) { v->setActive(false); },
          [](GameObject*, GameObject* v) { v->setActive(true); }, true},
-        {"visitor's collider disabled", [](GameObject*, GameObject* v) { v->getComponent<Collider>()->setEnabled(false); },
+        {"visitor's collider disabled",
+         [](GameObject*, GameObject* v) { v->getComponent<Collider>()->setEnabled(false); },
          [](GameObject*, GameObject* v) { v->getComponent<Collider>()->setEnabled(true); }, true},
         {"zone deactivated", [](GameObject* z, GameObject*) { z->setActive(false); },
          [](GameObject* z, GameObject*) { z->setActive(true); }, true},
@@ -237,14 +240,16 @@ TEST_F(PhysicsTrigger, LeavingTheWorldEndsAnOverlapSilentlyAndComingBackEntersAn
         GameObject* zone = GameObject::find("zone");
         GameObject* visitor = GameObject::find("visitor");
         step(2);
-        EXPECT_EQ(journal(), (std::vector<std::string>{"zone:enter:visitor", "visitor:enter:zone", "zone:stay:visitor",
-                                                       "visitor:stay:zone", "zone:stay:visitor", "visitor:stay:zone"}));
+        EXPECT_EQ(journal(),
+                  (std::vector<std::string>{"zone:enter:visitor", "visitor:enter:zone", "zone:stay:visitor",
+                                            "visitor:stay:zone", "zone:stay:visitor", "visitor:stay:zone"}));
         c.leave(zone, visitor);
         if (!c.atOnce) step();
         size_t before = journal().size();
         step(3);
         EXPECT_EQ(journal().size(), before) << "no stay and no exit once a collider has left";
-        for (auto& line : journal()) EXPECT_EQ(line.find(":exit:"), std::string::npos) << line;
+        for (auto& line : journal())
+            EXPECT_EQ(line.find(":exit:"), std::string::npos) << line;
         if (!c.back) continue;
         journal().clear();
         c.back(zone, visitor);
@@ -254,8 +259,8 @@ TEST_F(PhysicsTrigger, LeavingTheWorldEndsAnOverlapSilentlyAndComingBackEntersAn
         ASSERT_EQ(seen.size(), 4u);
         std::sort(seen.begin(), seen.begin() + 2);
         std::sort(seen.begin() + 2, seen.end());
-        EXPECT_EQ(seen, (std::vector<std::string>{"visitor:enter:zone", "zone:enter:visitor", "visitor:stay:zone",
-                                                  "zone:stay:visitor"}));
+        EXPECT_EQ(seen, (std::vector<std::string>{"visitor:enter:zone", "zone:enter:visitor",
+                                                  "visitor:stay:zone", "zone:stay:visitor"}));
     }
 }
 
@@ -299,7 +304,8 @@ TEST_F(PhysicsTrigger, PairsReportOnlyWithARigidbodyAndCollisionsOnlyWithADynami
         std::vector<PhysicsEventLog*> logs;
         for (int i = 0; i < 2; ++i) {
             Side s = i == 0 ? c.a : c.b;
-            GameObject* go = boxAt(i == 0 ? "a" : "b", Vec3(0.5f * static_cast<float>(i), 0, 0), Vec3(1), s.trigger);
+            GameObject* go =
+                boxAt(i == 0 ? "a" : "b", Vec3(0.5f * static_cast<float>(i), 0, 0), Vec3(1), s.trigger);
             if (s.kind != Static) {
                 auto* rb = go->addComponent<Rigidbody>();
                 rb->isKinematic = s.kind == Kinematic;
@@ -332,14 +338,16 @@ TEST_F(PhysicsTrigger, EveryComponentOfBothObjectsIsCalledEvenWhenOneThrowsOrIsD
     zone->addComponent<PhysicsThrower>();
     auto* enabledLog = zone->addComponent<PhysicsEventLog>();
     auto* disabledLog = zone->addComponent<PhysicsEventLog>();
-    disabledLog->setEnabled(false); // a handler may enable itself from its callback, as in the classic engines
+    disabledLog->setEnabled(
+        false); // a handler may enable itself from its callback, as in the classic engines
     GameObject* visitor = boxAt("visitor", Vec3(0.5f, 0, 0), Vec3(1), false);
     kinematic(visitor);
     auto* visitorLog = visitor->addComponent<PhysicsEventLog>();
     LogCapture cap;
     step();
     EXPECT_TRUE(cap.contains("Exception in PhysicsThrower.OnTriggerEnter on 'zone': bad trigger"));
-    for (auto* log : {enabledLog, disabledLog}) EXPECT_EQ(log->count("enter"), 1);
+    for (auto* log : {enabledLog, disabledLog})
+        EXPECT_EQ(log->count("enter"), 1);
     EXPECT_EQ(visitorLog->count("enter"), 1);
 }
 

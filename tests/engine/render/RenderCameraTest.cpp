@@ -10,7 +10,7 @@ using namespace engine;
 namespace {
 
 class RenderCamera : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::get().reset();
         Screen::setSize(1920, 1080);

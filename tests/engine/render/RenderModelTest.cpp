@@ -8,10 +8,12 @@ using namespace engine;
 namespace {
 
 class RenderModel : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Engine::get().reset(); }
     void TearDown() override { Engine::get().reset(); }
-    static bool load() { return Engine::get().loadSceneNow(SWITCHYARD_TEST_DIR "/engine/fixtures/ui/render_scene.json"); }
+    static bool load() {
+        return Engine::get().loadSceneNow(SWITCHYARD_TEST_DIR "/engine/fixtures/ui/render_scene.json");
+    }
 };
 
 TEST_F(RenderModel, SceneDataFillsRenderersLightsAndCameras) {
@@ -94,7 +96,8 @@ TEST_F(RenderModel, ParticlesAreEmittedAtTheirRateAndDieAfterTheirLifetime) {
     EXPECT_FALSE(smoke->isPlaying());
     Engine::get().runFor(1.1);
     EXPECT_EQ(smoke->particleCount(), 0); // stopped: the last ones died out
-    for (const Particle& p : smoke->particles) EXPECT_LE(p.age, p.lifetime);
+    for (const Particle& p : smoke->particles)
+        EXPECT_LE(p.age, p.lifetime);
 }
 
 TEST_F(RenderModel, ANonLoopingBurstEndsWhenItsLastParticleDies) {
@@ -114,7 +117,8 @@ TEST_F(RenderModel, ANonLoopingBurstEndsWhenItsLastParticleDies) {
     EXPECT_EQ(fx->particleCount(), 30);
     Engine::get().runFor(0.25);
     EXPECT_TRUE(fx->isPlaying());
-    for (const Particle& p : fx->particles) EXPECT_GT(p.position.y, 0.3f);
+    for (const Particle& p : fx->particles)
+        EXPECT_GT(p.position.y, 0.3f);
     Engine::get().runFor(0.5);
     EXPECT_EQ(fx->particleCount(), 0);
     EXPECT_FALSE(fx->isPlaying());
@@ -128,8 +132,9 @@ TEST_F(RenderModel, PrimitiveMeshesHaveTheirClassicSizes) {
         PrimitiveMesh kind;
         Vec3 size;
     } cases[] = {
-        {PrimitiveMesh::Box, {1, 1, 1}}, {PrimitiveMesh::Cylinder, {1, 2, 1}}, {PrimitiveMesh::Sphere, {1, 1, 1}},
-        {PrimitiveMesh::Plane, {10, 0, 10}}, {PrimitiveMesh::Quad, {1, 1, 0}},
+        {PrimitiveMesh::Box, {1, 1, 1}},    {PrimitiveMesh::Cylinder, {1, 2, 1}},
+        {PrimitiveMesh::Sphere, {1, 1, 1}}, {PrimitiveMesh::Plane, {10, 0, 10}},
+        {PrimitiveMesh::Quad, {1, 1, 0}},
     };
     for (const Case& c : cases) {
         auto m = Mesh::primitive(c.kind);
@@ -141,7 +146,8 @@ TEST_F(RenderModel, PrimitiveMeshesHaveTheirClassicSizes) {
         ASSERT_EQ(m->triangles.size() % 3, 0u);
         // Every face is wound clockwise seen from outside: its winding normal points away from the centre.
         for (size_t i = 0; i < m->triangles.size(); i += 3) {
-            Vec3 a = m->positions[m->triangles[i]], b = m->positions[m->triangles[i + 1]], d = m->positions[m->triangles[i + 2]];
+            Vec3 a = m->positions[m->triangles[i]], b = m->positions[m->triangles[i + 1]],
+                 d = m->positions[m->triangles[i + 2]];
             Vec3 n = glm::cross(b - a, d - a);
             ASSERT_GT(glm::length(n), 1e-6f) << "a triangle without area";
             Vec3 centre = (a + b + d) / 3.0f;

@@ -53,9 +53,11 @@ TEST(RenderTexture, DamagedPngBytesDecodeToNothing) {
         huge[static_cast<size_t>(field) + 3] = 20000 & 0xff;
     }
     uLong crc = crc32(0, huge.data() + 12, 17);
-    for (int i = 0; i < 4; ++i) huge[29 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        huge[29 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (24 - 8 * i));
     bad.push_back(huge);
-    for (auto& b : bad) EXPECT_FALSE(Texture2D::decodePNG(b)) << b.size() << " bytes";
+    for (auto& b : bad)
+        EXPECT_FALSE(Texture2D::decodePNG(b)) << b.size() << " bytes";
     auto t = checker();
     EXPECT_FALSE(t->loadImage({9, 9, 9}));
     EXPECT_EQ(t->width(), 3); // left as it was
@@ -76,7 +78,8 @@ TEST(RenderTexture, PixelsOutsideThePictureAreIgnored) {
 TEST(RenderTexture, ResizeScalesThePictureSoASpriteStillShowsAllOfIt) {
     auto t = Texture2D::create(256, 256, {0, 0, 1, 1});
     for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 256; ++x) t->setPixel(x, y, {1, 0, 0, 1}); // top half red
+        for (int x = 0; x < 256; ++x)
+            t->setPixel(x, y, {1, 0, 0, 1}); // top half red
     auto sprite = Sprite::create(t);
     ASSERT_TRUE(t->resize(512, 512));
     EXPECT_EQ(t->width(), 512);
@@ -88,7 +91,7 @@ TEST(RenderTexture, ResizeScalesThePictureSoASpriteStillShowsAllOfIt) {
 }
 
 class RenderResources : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / ("sy_render_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir / "Pictures");
@@ -96,11 +99,15 @@ protected:
         std::ofstream(dir / "Pictures/basePlaneBordered.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
         std::ofstream(dir / "Pictures/broken.png") << "not a picture";
-        std::ofstream(dir / "Pictures/red.mat.json") << R"({"color": "#ff0000", "texture": "Pictures/basePlaneBordered"})";
-        std::ofstream(dir / "Pictures/sky.mat.json") << R"({"shader": "Skybox", "skyTop": [0, 0, 1], "skyBottom": "#ffffff"})";
+        std::ofstream(dir / "Pictures/red.mat.json")
+            << R"({"color": "#ff0000", "texture": "Pictures/basePlaneBordered"})";
+        std::ofstream(dir / "Pictures/sky.mat.json")
+            << R"({"shader": "Skybox", "skyTop": [0, 0, 1], "skyBottom": "#ffffff"})";
         std::ofstream(dir / "Pictures/typo.mat.json") << R"({"colour": "#ff0000"})";
-        std::ofstream(dir / "Pictures/tri.mesh.json") << R"({"positions": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1,2]})";
-        std::ofstream(dir / "Pictures/badtri.mesh.json") << R"({"positions": [[0,0,0]], "triangles": [0,1,2]})";
+        std::ofstream(dir / "Pictures/tri.mesh.json")
+            << R"({"positions": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1,2]})";
+        std::ofstream(dir / "Pictures/badtri.mesh.json")
+            << R"({"positions": [[0,0,0]], "triangles": [0,1,2]})";
         Resources::addRoot(dir);
         Resources::clearCache();
     }

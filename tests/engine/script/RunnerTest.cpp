@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class Target : public Component {
-public:
+  public:
     std::vector<std::string> got;
     void hello(std::string s) { got.push_back(s); }
     void number(int n) { got.push_back(std::to_string(n)); }
@@ -48,7 +48,7 @@ RunResult runGame(const std::string& args) {
 }
 
 class RunnerTest : public ::testing::Test {
-protected:
+  protected:
     fs::path dir;
     void SetUp() override {
         Engine::get().reset();
@@ -68,8 +68,8 @@ protected:
 TEST_F(RunnerTest, ScriptRunsAFixtureSceneAndWritesADump) {
     fs::path dump = dir / "state.json";
     auto s = script("# a comment\nwait 0.5\nframes 3\ndump " + dump.string() + "\n");
-    auto r = runGame("--headless --data-dir " + (dir / "data").string() + " --scene " + kScene + " --script " +
-                     s.string() + " --quit-after-script");
+    auto r = runGame("--headless --data-dir " + (dir / "data").string() + " --scene " + kScene +
+                     " --script " + s.string() + " --quit-after-script");
     ASSERT_EQ(r.exitCode, 0) << r.log;
     std::ifstream in(dump);
     Json d = Json::parse(in);
@@ -78,9 +78,11 @@ TEST_F(RunnerTest, ScriptRunsAFixtureSceneAndWritesADump) {
     EXPECT_NEAR(d["time"].get<double>(), 0.55, 1e-6);
     EXPECT_EQ(d["timeScale"], 1.0);
     std::vector<std::string> paths;
-    for (auto& o : d["objects"]) paths.push_back(o["path"]);
-    EXPECT_EQ(paths, (std::vector<std::string>{"Canvas", "Canvas/Panel", "Canvas/Panel/ButtonSaveRailTrack",
-                                               "Canvas/Panel/ButtonCleanTrack", "trainLocomotor_5", "hidden"}));
+    for (auto& o : d["objects"])
+        paths.push_back(o["path"]);
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"Canvas", "Canvas/Panel", "Canvas/Panel/ButtonSaveRailTrack",
+                                        "Canvas/Panel/ButtonCleanTrack", "trainLocomotor_5", "hidden"}));
     EXPECT_EQ(d["objects"][4]["position"], Json::array({1.0, 2.0, 3.0}));
     EXPECT_TRUE(d["store"].is_object());
     EXPECT_TRUE(d["files"].is_array());
@@ -88,7 +90,8 @@ TEST_F(RunnerTest, ScriptRunsAFixtureSceneAndWritesADump) {
 
 TEST_F(RunnerTest, UnmatchedPathStopsTheRunWithTheLineAndANonZeroExit) {
     auto s = script("wait 0.1\n\nsend Canvas/Panel/NoSuchButton gotButtonClick\nquit\n");
-    auto r = runGame("--headless --data-dir " + (dir / "data").string() + " --scene " + kScene + " --script " + s.string());
+    auto r = runGame("--headless --data-dir " + (dir / "data").string() + " --scene " + kScene +
+                     " --script " + s.string());
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.log.find(s.string() + ":3:"), std::string::npos) << r.log;
     EXPECT_NE(r.log.find("no active object matches Canvas/Panel/NoSuchButton"), std::string::npos) << r.log;
@@ -97,13 +100,15 @@ TEST_F(RunnerTest, UnmatchedPathStopsTheRunWithTheLineAndANonZeroExit) {
 TEST_F(RunnerTest, DamagedSceneExitsNonZero) {
     fs::path bad = dir / "bad.json";
     std::ofstream(bad) << R"({"objects": [{"name": "X", "components": [{"type": "Bogus"}]}]})";
-    auto r = runGame("--headless --data-dir " + (dir / "data").string() + " --scene " + bad.string() + " --seconds 1");
+    auto r = runGame("--headless --data-dir " + (dir / "data").string() + " --scene " + bad.string() +
+                     " --seconds 1");
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.log.find("unknown component type \"Bogus\""), std::string::npos) << r.log;
 }
 
 TEST_F(RunnerTest, SecondsLimitEndsAHeadlessRun) {
-    auto r = runGame("--headless --data-dir " + (dir / "data").string() + " --scene " + kScene + " --seconds 2");
+    auto r =
+        runGame("--headless --data-dir " + (dir / "data").string() + " --scene " + kScene + " --seconds 2");
     EXPECT_EQ(r.exitCode, 0) << r.log;
 }
 

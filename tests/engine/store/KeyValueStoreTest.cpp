@@ -557,7 +557,8 @@ TEST(StoreDurability, KeepsEveryAcknowledgedWriteOfAProcessKilledAtRandom) {
         }
         close(fds[1]);
         // The kill falls at a random point after the first acknowledged write: on a busy machine opening
-        // the store alone can take longer than any fixed delay, and a round that writes nothing tests nothing.
+        // the store alone can take longer than any fixed delay, and a round that writes nothing tests
+        // nothing.
         int index = 0;
         bool first = read(fds[0], &index, sizeof index) == static_cast<ssize_t>(sizeof index);
         usleep(static_cast<useconds_t>(delayUs(rng)));

@@ -17,7 +17,7 @@ std::vector<std::string>& journal() {
 
 // Records every pointer event it gets, with what the event data names.
 class UIEventLog : public Component, public PointerHandler {
-public:
+  public:
     void OnPointerDown(const PointerEventData&) override { note("down"); }
     void OnPointerUp(const PointerEventData&) override { note("up"); }
     void OnPointerClick(const PointerEventData&) override { note("click"); }
@@ -29,20 +29,21 @@ SY_COMPONENT(UIEventLog);
 
 // Only clicks: everything else bubbles past it.
 class UIClickLog : public Component, public PointerHandler {
-public:
+  public:
     void OnPointerClick(const PointerEventData& e) override {
-        journal().push_back(gameObject()->name() + " click from " + (e.rawPointerPress ? e.rawPointerPress->name() : "?"));
+        journal().push_back(gameObject()->name() + " click from " +
+                            (e.rawPointerPress ? e.rawPointerPress->name() : "?"));
     }
 };
 SY_COMPONENT(UIClickLog);
 
 // A palette picture: lifts itself to the canvas and lets rays through while dragged, as the builder does.
 class UIDragItem : public Component, public PointerHandler {
-public:
+  public:
     Vec2 lastPosition{0.0f};
     void OnBeginDrag(const PointerEventData& e) override {
-        journal().push_back("begin drag " + std::string(e.pointerDrag ? e.pointerDrag->name() : "none") + " over " +
-                            (e.pointerEnter ? e.pointerEnter->name() : "none"));
+        journal().push_back("begin drag " + std::string(e.pointerDrag ? e.pointerDrag->name() : "none") +
+                            " over " + (e.pointerEnter ? e.pointerEnter->name() : "none"));
         if (letRaysThrough) getComponent<CanvasGroup>()->blocksRaycasts = false;
         transform().setParent(gameObject()->root(), true);
     }
@@ -59,16 +60,17 @@ public:
 SY_COMPONENT(UIDragItem);
 
 class UIDropLog : public Component, public PointerHandler {
-public:
+  public:
     void OnDrop(const PointerEventData& e) override {
-        journal().push_back(gameObject()->name() + " got drop of " + (e.pointerDrag ? e.pointerDrag->name() : "none"));
+        journal().push_back(gameObject()->name() + " got drop of " +
+                            (e.pointerDrag ? e.pointerDrag->name() : "none"));
     }
 };
 SY_COMPONENT(UIDropLog);
 
 // What bindings call: handlers with each kind of argument.
 class UIReceiver : public Component {
-public:
+  public:
     void takeInt(int v) { journal().push_back("int " + std::to_string(v)); }
     void takeFloat(float v) { journal().push_back("float " + std::to_string(v)); }
     void takeString(std::string s) { journal().push_back("string " + s); }
@@ -88,14 +90,14 @@ SY_COMPONENT(UIReceiver);
 
 // A world object that records presses on its collider.
 class UIMouseLog : public Component {
-public:
+  public:
     void OnMouseDown() override { journal().push_back(gameObject()->name() + " mouse down"); }
     void OnMouseUp() override { journal().push_back(gameObject()->name() + " mouse up"); }
 };
 SY_COMPONENT(UIMouseLog);
 
 class UIEvents : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::get().reset();
         Screen::setSize(1920, 1080);
@@ -112,7 +114,8 @@ protected:
         rt->anchorMin = rt->anchorMax = {0, 0};
         rt->pivot = {0, 0};
         rt->sizeDelta = r.size();
-        Rect p = parent->getComponent<RectTransform>() ? parent->getComponent<RectTransform>()->screenRect() : Rect{};
+        Rect p = parent->getComponent<RectTransform>() ? parent->getComponent<RectTransform>()->screenRect()
+                                                       : Rect{};
         rt->setAnchoredPosition({r.x - p.x, r.y - p.y});
         if (image) go->addComponent<Image>();
         return go;
@@ -142,7 +145,8 @@ TEST_F(UIEvents, OnlyTheTopmostRayCatcherOfAStackGetsTheClick) {
     GameObject* top = box(middle, "Top", {200, 200, 200, 200});
     GameObject* glass = box(canvas, "Glass", {0, 0, 800, 800}); // drawn last, but lets rays through
     glass->getComponent<Image>()->raycastTarget = false;
-    for (GameObject* g : {bottom, middle, top, glass}) g->addComponent<UIEventLog>();
+    for (GameObject* g : {bottom, middle, top, glass})
+        g->addComponent<UIEventLog>();
     frame();
 
     click({300, 300});
@@ -201,13 +205,15 @@ TEST_F(UIEvents, DragAndDropReportsTheObjectUnderThePointerAtTheDrop) {
 
     pointer(PointerAction::Down, {100, 100});
     pointer(PointerAction::Move, {110, 100}); // just past the threshold, still over the picture
-    for (float x = 150; x <= 860; x += 100) pointer(PointerAction::Move, {x, 460});
+    for (float x = 150; x <= 860; x += 100)
+        pointer(PointerAction::Move, {x, 460});
     pointer(PointerAction::Move, {860, 460});
     EXPECT_EQ(EventSystem::draggedObject(), pic);
     pointer(PointerAction::Up, {860, 460});
 
-    EXPECT_EQ(journal(), (std::vector<std::string>{"begin drag propImage over propImage", "base(4) got drop of propImage",
-                                                   "end drag over base(4)"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"begin drag propImage over propImage",
+                                        "base(4) got drop of propImage", "end drag over base(4)"}));
     EXPECT_EQ(pic->parent(), canvas);
     Rect r = uiScreenRect(pic); // its pivot (top-left) followed the pointer
     EXPECT_NEAR(r.x, 860, 0.01f);
@@ -253,23 +259,26 @@ TEST_F(UIEvents, ADragEndingOverNoUIDropsOnTheWorldObjectUnderTheCameraRay) {
         Vec2 from = uiScreenRect(pic).center();
         pointer(PointerAction::Down, from);
         pointer(PointerAction::Move, from + Vec2(12, 0)); // the drag begins over the picture
-        for (int i = 1; i <= 4; ++i) pointer(PointerAction::Move, from + (to - from) * (i / 4.0f));
+        for (int i = 1; i <= 4; ++i)
+            pointer(PointerAction::Move, from + (to - from) * (i / 4.0f));
         pointer(PointerAction::Up, to);
     };
 
     dragPicture(onCell);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"begin drag propImage over propImage", "grid got drop of propImage",
-                                                   "end drag over base(7)"}));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"begin drag propImage over propImage",
+                                                   "grid got drop of propImage", "end drag over base(7)"}));
     dragPicture(onNothing);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"begin drag propImage over propImage", "end drag over none"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"begin drag propImage over propImage", "end drag over none"}));
 
     // UI over the cell takes the drop, as it would take a press.
     GameObject* overlay = box(canvas, "Overlay", {onCell.x - 50, onCell.y - 50, 100, 100});
     overlay->addComponent<UIDropLog>();
     frame();
     dragPicture(onCell);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"begin drag propImage over propImage", "Overlay got drop of propImage",
-                                                   "end drag over Overlay"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"begin drag propImage over propImage",
+                                        "Overlay got drop of propImage", "end drag over Overlay"}));
 }
 
 TEST_F(UIEvents, ADragCancelsTheClick) {
@@ -508,12 +517,15 @@ TEST_F(UIEvents, EventTriggerBindsPointerDownAndUp) {
     controller->addComponent<UIReceiver>();
     GameObject* horn = box(canvas, "Horn", {0, 0, 100, 100});
     auto* trigger = horn->addComponent<EventTrigger>();
-    trigger->pointerDown.push_back({controller, "takeString", UIArgument::of(std::string("horn on")), false, false});
-    trigger->pointerUp.push_back({controller, "takeString", UIArgument::of(std::string("horn off")), false, false});
+    trigger->pointerDown.push_back(
+        {controller, "takeString", UIArgument::of(std::string("horn on")), false, false});
+    trigger->pointerUp.push_back(
+        {controller, "takeString", UIArgument::of(std::string("horn off")), false, false});
     horn->addComponent<UIClickLog>(); // a trigger without click bindings leaves clicks to others
     frame();
     click({50, 50});
-    EXPECT_EQ(journal(), (std::vector<std::string>{"string horn on", "string horn off", "Horn click from Horn"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"string horn on", "string horn off", "Horn click from Horn"}));
 }
 
 TEST_F(UIEvents, APressOnNoUIGoesToTheWorldObjectUnderTheCameraRay) {
@@ -539,7 +551,8 @@ TEST_F(UIEvents, APressOnNoUIGoesToTheWorldObjectUnderTheCameraRay) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"base(2) mouse down", "base(2) mouse up"}));
 
     // The overlay covers cell A on the screen: it takes the press.
-    overlay->getComponent<RectTransform>()->setAnchoredPosition(Vec2(cam->worldToScreenPoint({-2, 0, 0})) - Vec2(100));
+    overlay->getComponent<RectTransform>()->setAnchoredPosition(Vec2(cam->worldToScreenPoint({-2, 0, 0})) -
+                                                                Vec2(100));
     journal().clear();
     click(Vec2(cam->worldToScreenPoint({-2, 0, 0})));
     EXPECT_TRUE(journal().empty());

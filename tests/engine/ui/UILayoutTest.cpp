@@ -11,7 +11,7 @@ using namespace engine;
 namespace {
 
 class UILayout : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::get().reset();
         Screen::setSize(1920, 1080);
@@ -26,8 +26,8 @@ protected:
         go->addComponent<Canvas>();
         return go;
     }
-    static RectTransform* rect(GameObject* parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
-                               Vec2 anchored, Vec2 sizeDelta) {
+    static RectTransform* rect(GameObject* parent, const char* name, Vec2 anchorMin, Vec2 anchorMax,
+                               Vec2 pivot, Vec2 anchored, Vec2 sizeDelta) {
         GameObject* go = GameObject::create(name, parent);
         auto* rt = go->addComponent<RectTransform>();
         rt->anchorMin = anchorMin;
@@ -153,10 +153,12 @@ TEST_F(UILayout, MovingTheTransformMovesTheAnchoredPositionAndBack) {
 TEST_F(UILayout, ReparentingKeepsTheScreenPlaceAndACopyStartsWhereItsOriginalIs) {
     GameObject* c = canvas();
     RectTransform* slot = rect(c, "Slot", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 200});
-    RectTransform* pic = rect(slot->gameObject(), "Pic", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 50});
+    RectTransform* pic =
+        rect(slot->gameObject(), "Pic", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 50});
     expectRect(pic->screenRect(), 175, 175, 50, 50);
 
-    GameObject* copy = instantiate(pic->gameObject(), pic->gameObject()->transform().position(), Quat(1, 0, 0, 0), nullptr);
+    GameObject* copy =
+        instantiate(pic->gameObject(), pic->gameObject()->transform().position(), Quat(1, 0, 0, 0), nullptr);
     copy->transform().setParent(slot->gameObject(), true);
     expectRect(copy->getComponent<RectTransform>()->screenRect(), 175, 175, 50, 50);
 
@@ -177,10 +179,13 @@ TEST_F(UILayout, DrawListOrdersCanvasesBySortingOrderThenHierarchy) {
     for (GameObject* c : {back, front}) {
         RectTransform* a = rect(c, "A", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
         a->gameObject()->addComponent<Image>();
-        rect(a->gameObject(), "B", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})->gameObject()->addComponent<Text>();
+        rect(a->gameObject(), "B", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})
+            ->gameObject()
+            ->addComponent<Text>();
     }
     std::vector<std::string> order;
-    for (const UIDrawItem& d : Canvas::drawList()) order.push_back(d.object->path());
+    for (const UIDrawItem& d : Canvas::drawList())
+        order.push_back(d.object->path());
     EXPECT_EQ(order, (std::vector<std::string>{"Front/A", "Front/A/B", "Back/A", "Back/A/B"}));
 }
 

@@ -25,14 +25,14 @@ std::vector<std::string>& presses() {
 
 // A grid cell: pressed through the camera ray.
 class UIScriptCell : public Component {
-public:
+  public:
     void OnMouseDown() override { presses().push_back(gameObject()->name() + " down"); }
     void OnMouseUp() override { presses().push_back(gameObject()->name() + " up"); }
 };
 SY_COMPONENT(UIScriptCell);
 
 class UIScript : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::get().reset();
         Screen::setSize(1920, 1080);
@@ -156,16 +156,19 @@ TEST_F(UIScript, ReachReportsWhatClickWouldFindAndPressesNothing) {
         const char* says;
     } cases[] = {
         {"Canvas/Toggle", "reach Canvas/Toggle: reachable at ("},
-        {"Canvas/ButtonName", "reach Canvas/ButtonName: not reachable: 'Canvas/ButtonName' is covered at (250, 140) by 'Canvas/Cover'"},
+        {"Canvas/ButtonName", "reach Canvas/ButtonName: not reachable: 'Canvas/ButtonName' is covered at "
+                              "(250, 140) by 'Canvas/Cover'"},
         {"Canvas/Gone", "not reachable: 'Canvas/Gone' is off the screen at (2070, 80)"},
         {"Canvas/Nowhere", "reach Canvas/Nowhere: not reachable: no active object matches Canvas/Nowhere"},
     };
     std::string script;
-    for (const Case& c : cases) script += std::string("reach ") + c.path + "\n";
+    for (const Case& c : cases)
+        script += std::string("reach ") + c.path + "\n";
     LogCapture cap;
     long long events = EventSystem::dispatchedEvents();
     ASSERT_TRUE(run(script)) << "reach never fails the script";
-    for (const Case& c : cases) EXPECT_TRUE(cap.contains(c.says)) << c.path;
+    for (const Case& c : cases)
+        EXPECT_TRUE(cap.contains(c.says)) << c.path;
     EXPECT_EQ(EventSystem::dispatchedEvents(), events) << "reach pressed or moved the pointer";
     bool toggleOn = find<Toggle>("Canvas/Toggle")->isOn();
     ASSERT_TRUE(run("reach Canvas/Toggle\n"));
@@ -197,7 +200,8 @@ TEST_F(UIScript, AWorldPressThroughTheCameraRay) {
     hidden->addComponent<BoxCollider2D>();
     Engine::get().frame(1.0 / 60);
     ASSERT_TRUE(run("click base(2)\npress base(0)\nrelease base(1)\n"));
-    EXPECT_EQ(presses(), (std::vector<std::string>{"base(2) down", "base(2) up", "base(0) down", "base(0) up"}));
+    EXPECT_EQ(presses(),
+              (std::vector<std::string>{"base(2) down", "base(2) up", "base(0) down", "base(0) up"}));
     LogCapture cap;
     EXPECT_FALSE(run("click base(9)\n"));
     EXPECT_TRUE(cap.contains("covered at (960, 540) by 'base(1)'"));
