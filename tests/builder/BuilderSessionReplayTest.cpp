@@ -1,17 +1,14 @@
 // A builder session played with the pointer, keys and wheel and recorded with --record, replayed
 // headless from the recording alone: it ends in the same state (store, files, every object).
-#include "engine/core/Fields.h"
+#include "support/SessionReplay.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -50,17 +47,7 @@ std::string liveSession(const fs::path& dump) {
 }
 
 int run(const std::string& args, const fs::path& log) {
-    std::string cmd = std::string(SWITCHYARD_BINARY) + " --headless --scene createTrackScenePlayMode " +
-                      args + " --quit-after-script > " + log.string() + " 2>&1";
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return session_replay::runGame("createTrackScenePlayMode", args, log);
 }
 
 const Json* component(const Json& object, const std::string& type) {
@@ -69,16 +56,8 @@ const Json* component(const Json& object, const std::string& type) {
     return nullptr;
 }
 
-class BuilderSessionReplay : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("sy_session_replay_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-};
+using BuilderSessionReplay = session_replay::SessionReplayTest;
+using session_replay::readAll;
 
 } // namespace
 
@@ -122,11 +101,7 @@ TEST_F(BuilderSessionReplay, ARecordedSessionReplayedHeadlessEndsInTheSameState)
 
     // The live session did what a player meant: saved, loaded and played the layout, threw the switch.
     EXPECT_NE(std::find(live["files"].begin(), live["files"].end(), "RailAndRoad_yard"), live["files"].end());
-    std::map<std::string, const Json*> liveObjects, replayObjects;
-    for (const Json& o : live["objects"])
-        liveObjects[o["path"]] = &o;
-    for (const Json& o : replay["objects"])
-        replayObjects[o["path"]] = &o;
+    auto liveObjects = session_replay::objectsByPath(live);
     ASSERT_TRUE(liveObjects.count("GameController"));
     EXPECT_EQ((*component(*liveObjects["GameController"], "RkTrainGameController"))["fields"]["railGameMode"],
               1)
@@ -142,13 +117,5 @@ TEST_F(BuilderSessionReplay, ARecordedSessionReplayedHeadlessEndsInTheSameState)
     EXPECT_EQ(replay["scene"], live["scene"]);
     EXPECT_EQ(replay["store"], live["store"]);
     EXPECT_EQ(replay["files"], live["files"]);
-    ASSERT_EQ(replayObjects.size(), liveObjects.size());
-    for (auto& [path, o] : liveObjects) {
-        ASSERT_TRUE(replayObjects.count(path)) << path;
-        const Json& r = *replayObjects[path];
-        EXPECT_EQ(r["activeInHierarchy"], (*o)["activeInHierarchy"]) << path;
-        for (size_t i = 0; i < 3; ++i)
-            EXPECT_NEAR(r["position"][i].get<double>(), (*o)["position"][i].get<double>(), 1e-3) << path;
-        EXPECT_EQ(r["components"].size(), (*o)["components"].size()) << path;
-    }
+    session_replay::expectSameObjects(live, replay);
 }

@@ -1,16 +1,13 @@
 // A career level played with the keyboard (objective, doors, throttle, camera) and recorded with
 // --record, replayed headless from the recording alone: it ends in the same state.
-#include "engine/core/Fields.h"
+#include "support/SessionReplay.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,29 +32,11 @@ std::string liveSession(const fs::path& dump) {
 }
 
 int run(const std::string& args, const fs::path& log) {
-    std::string cmd = std::string(SWITCHYARD_BINARY) + " --headless --scene Level1 " + args +
-                      " --quit-after-script > " + log.string() + " 2>&1";
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return session_replay::runGame("Level1", args, log);
 }
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-class CareerSessionReplay : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("sy_career_replay_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-};
+using CareerSessionReplay = session_replay::SessionReplayTest;
+using session_replay::readAll;
 
 } // namespace
 
@@ -90,11 +69,7 @@ TEST_F(CareerSessionReplay, ARecordedLevelReplayedHeadlessEndsInTheSameState) {
     std::ifstream liveIn(dir / "live.json"), replayIn(dir / "replay.json");
     ASSERT_TRUE(liveIn && replayIn);
     Json live = Json::parse(liveIn), replay = Json::parse(replayIn);
-    std::map<std::string, const Json*> liveObjects, replayObjects;
-    for (const Json& o : live["objects"])
-        liveObjects[o["path"]] = &o;
-    for (const Json& o : replay["objects"])
-        replayObjects[o["path"]] = &o;
+    auto liveObjects = session_replay::objectsByPath(live);
 
     // The live run really drove: the locomotive left its spawn point under the throttle.
     float speed = 0.0f;
@@ -106,12 +81,5 @@ TEST_F(CareerSessionReplay, ARecordedLevelReplayedHeadlessEndsInTheSameState) {
 
     EXPECT_EQ(replay["frame"], live["frame"]);
     EXPECT_EQ(replay["store"], live["store"]);
-    ASSERT_EQ(replayObjects.size(), liveObjects.size());
-    for (auto& [path, o] : liveObjects) {
-        ASSERT_TRUE(replayObjects.count(path)) << path;
-        const Json& r = *replayObjects[path];
-        EXPECT_EQ(r["activeInHierarchy"], (*o)["activeInHierarchy"]) << path;
-        for (size_t i = 0; i < 3; ++i)
-            EXPECT_NEAR(r["position"][i].get<double>(), (*o)["position"][i].get<double>(), 1e-3) << path;
-    }
+    session_replay::expectSameObjects(live, replay);
 }
