@@ -36,6 +36,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_scenes as gs  # noqa: E402  (shared helpers for scene objects, UI and pictures)
+import gen_level_stations  # noqa: E402  (stop markers, end zones, crash triggers)
+import gen_level_combat  # noqa: E402  (gun targets, trucks, launchers)
 from gen_scenes import obj, comp, ref, asset, binding, rt_box, rt_stretch, image, text  # noqa: E402
 
 ROOT = gs.ROOT
@@ -363,8 +365,37 @@ def level_root(n, doc):
     if doc["vehicle"] == "bus":
         children.append(route_map(n, cells))
     children.append(obj("Scenery", children=scenery_objects(n, cells, colours)))
+    # Content kept in its own generator places itself by distance along the route the driver takes.
+    route = Route(road_route(cells, start_cell))
+    for module in (gen_level_stations, gen_level_combat):
+        children += module.level_objects(n, doc, route)
     comps = []
     return obj("Level_%d" % n, comps, children, active=False)
+
+
+class Route:
+    """The centre line a correct driver follows from the spawn point, in world coordinates."""
+
+    def __init__(self, points):
+        self.points = [list(p) for p in points]
+        self.lengths = [0.0]
+        for a, b in zip(self.points, self.points[1:]):
+            self.lengths.append(self.lengths[-1] + math.hypot(b[0] - a[0], b[2] - a[2]))
+
+    def length(self):
+        return self.lengths[-1]
+
+    def pose(self, metres):
+        """(position [x, y, z] on the rail top, heading in degrees about y) at a distance along the route."""
+        metres = max(0.0, min(metres, self.length()))
+        for i in range(1, len(self.points)):
+            if self.lengths[i] >= metres or i == len(self.points) - 1:
+                a, b = self.points[i - 1], self.points[i]
+                seg = max(self.lengths[i] - self.lengths[i - 1], 1e-9)
+                t = (metres - self.lengths[i - 1]) / seg
+                pos = [a[0] + (b[0] - a[0]) * t, RAIL_Y, a[2] + (b[2] - a[2]) * t]
+                return r3(pos), round(math.degrees(math.atan2(b[0] - a[0], b[2] - a[2])), 3)
+        return r3([self.points[0][0], RAIL_Y, self.points[0][2]]), 0.0
 
 
 def route_map(n, cells):
