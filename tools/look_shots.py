@@ -1,0 +1,74 @@
+#!/usr/bin/python3
+"""Takes the three screenshots that show how the game looks: the featured layout running in the builder's
+3D view, the locomotive shed and a career train level (level 6 with the Express, driving away), each at
+1280 x 720 in the window.
+
+Run:  DISPLAY=:N python3 tools/look_shots.py PREFIX [--game build/dev/switchyard] [--views builder,...]
+      (under Xvfb: Xvfb :N -screen 0 1920x1080x24 &)
+writes PREFIX-builder.png, PREFIX-showroom.png and PREFIX-career.png (e.g. docs/look/after).
+Standard library only; each view starts from a scratch data folder of its own.
+"""
+
+import argparse
+import os
+import sqlite3
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+
+PRESS_E = "key down E\nframes 2\nkey up E\n"
+VIEWS = {
+    # The featured layout's trains under way, seen from the follow camera.
+    "builder": ("CreateGameUsingCreatedTrack", {}, "frames 150\nwait 6\n"),
+    # Main menu, then the shed.
+    "showroom": ("MainMenu", {}, "wait 2\nclick ButtonPlay\nwait 3\n"),
+    # Doors open and shut at the first station, then full throttle for seven seconds.
+    "career": ("Level1", {"Selected_level": 6, "Selected_Train": 2, "unlockedTrain": 3},
+               "wait 6\n" + PRESS_E + "wait 3\n" + PRESS_E + "wait 6\n" + PRESS_E +
+               "wait 1\nkey down W\nwait 7\n"),
+}
+
+
+def store(data_dir, keys):
+    os.makedirs(os.path.join(data_dir, "state"), exist_ok=True)
+    db = sqlite3.connect(os.path.join(data_dir, "state", "store.sqlite"))
+    db.execute("CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+               "value) WITHOUT ROWID")
+    for k, v in keys.items():
+        db.execute("INSERT OR REPLACE INTO entries(key, type, value) VALUES(?, 0, ?)", (k, v))
+    db.commit()
+    db.close()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("prefix")
+    ap.add_argument("--game", default=os.path.join(ROOT, "build", "dev", "switchyard"))
+    ap.add_argument("--views", default="builder,showroom,career")
+    a = ap.parse_args()
+    failed = 0
+    for name in a.views.split(","):
+        scene, keys, script = VIEWS[name]
+        keys = dict(keys, ConsentAccepted=1)
+        out = os.path.abspath("%s-%s.png" % (a.prefix, name))
+        with tempfile.TemporaryDirectory() as tmp:
+            data = os.path.join(tmp, "data")
+            store(data, keys)
+            path = os.path.join(tmp, "script.txt")
+            with open(path, "w") as f:
+                f.write(script + "screenshot %s\n" % out)
+            r = subprocess.run([a.game, "--scene", scene, "--size", "1280x720", "--windowed", "--mute",
+                                "--data-dir", data, "--script", path, "--quit-after-script"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            if r.returncode != 0:
+                failed += 1
+                sys.stderr.write("%s: the game ended with %d\n%s" % (name, r.returncode, r.stderr[-2000:]))
+            else:
+                print(out)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
