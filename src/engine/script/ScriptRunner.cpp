@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneIO.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Screen.h"
 #include "engine/script/SessionRecorder.h"
@@ -15,6 +16,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <sstream>
@@ -54,6 +56,166 @@ bool parseDouble(const std::string& s, double& out) {
 
 void needArgs(const ScriptRunner::Line& l, size_t n, const char* usage) {
     if (l.args.size() < n) throw ScriptError(std::string("usage: ") + usage);
+}
+
+// ---- until: a component field (or the object's own active, position, tag) read as the dump shows it.
+
+class RefPaths : public DumpContext {
+  public:
+    Json objectRef(const GameObject* go) override { return SceneIO::refPath(go); }
+};
+
+// Paths with a slash also find inactive objects, so a script can wait for a dialog to come up.
+GameObject* resolveForUntil(const std::string& path) {
+    if (GameObject* g = ScriptRunner::tryResolve(path)) return g;
+    if (path.find('/') == std::string::npos || path.rfind("tag:", 0) == 0) return nullptr;
+    std::string_view p = path;
+    if (p.front() == '/') p.remove_prefix(1);
+    size_t slash = p.find('/');
+    std::string_view rootName = p.substr(0, slash), rest = p.substr(slash + 1);
+    GameObject* found = nullptr;
+    Engine::get().forEachRoot([&](GameObject* r) {
+        if (!found && r->name() == rootName) found = r->transform().find(rest);
+    });
+    return found;
+}
+
+// Steps into an object or array: a key, an index, or x/y/z/w for the first four entries.
+std::optional<Json> stepInto(const Json& j, const std::string& key) {
+    if (j.is_object()) {
+        if (j.contains(key)) return j[key];
+        return std::nullopt;
+    }
+    if (j.is_array()) {
+        int i = -1;
+        if (key.size() == 1 && std::string("xyzw").find(key[0]) != std::string::npos)
+            i = static_cast<int>(std::string("xyzw").find(key[0]));
+        else if (!parseInt(key, i))
+            return std::nullopt;
+        if (i >= 0 && static_cast<size_t>(i) < j.size()) return j[static_cast<size_t>(i)];
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> splitDots(const std::string& s) {
+    std::vector<std::string> out;
+    size_t a = 0;
+    while (true) {
+        size_t d = s.find('.', a);
+        out.push_back(s.substr(a, d == std::string::npos ? std::string::npos : d - a));
+        if (d == std::string::npos) return out;
+        a = d + 1;
+    }
+}
+
+// FIELD: [TYPE.]NAME[.KEY...]; NAME is a declared field, "enabled" or a key of the component's state;
+// without TYPE the first component that has NAME is read; active, activeInHierarchy, position, name and
+// tag are the object's own. Throws ScriptError when nothing on the object has it.
+Json readField(const GameObject* go, const std::string& field) {
+    std::vector<std::string> parts = splitDots(field);
+    for (const std::string& part : parts)
+        if (part.empty()) throw ScriptError("not a field: " + field);
+    std::optional<Json> value;
+    size_t used = 1;
+    const std::string& first = parts[0];
+    auto fromComponent = [](const Component* c, const std::string& name) -> std::optional<Json> {
+        if (const FieldInfo* f = c->type().field(name)) {
+            RefPaths ctx;
+            return f->toJson(c, ctx);
+        }
+        if (name == "enabled") return Json(c->enabled());
+        if (c->type().state) {
+            Json st = c->type().state(c);
+            if (st.is_object() && st.contains(name)) return st[name];
+        }
+        return std::nullopt;
+    };
+    if (first == "active")
+        value = Json(go->activeSelf());
+    else if (first == "activeInHierarchy")
+        value = Json(go->activeInHierarchy());
+    else if (first == "name")
+        value = Json(go->name());
+    else if (first == "tag")
+        value = Json(go->tag());
+    else if (first == "position") {
+        Vec3 p = go->transform().position();
+        value = Json::array({p.x, p.y, p.z});
+    } else {
+        const Component* typed = nullptr;
+        for (const auto& c : go->components())
+            if (c->type().name == first) {
+                typed = c.get();
+                break;
+            }
+        if (typed) {
+            if (parts.size() < 2) throw ScriptError(first + " needs a field: " + first + ".NAME");
+            value = fromComponent(typed, parts[1]);
+            used = 2;
+            if (!value) throw ScriptError(first + " of '" + go->path() + "' has no field " + parts[1]);
+        } else {
+            for (const auto& c : go->components())
+                if ((value = fromComponent(c.get(), first))) break;
+            if (!value) throw ScriptError("'" + go->path() + "' has no component with a field " + first);
+        }
+    }
+    for (size_t i = used; i < parts.size(); ++i) {
+        value = stepInto(*value, parts[i]);
+        if (!value) throw ScriptError(field + " of '" + go->path() + "' has no part " + parts[i]);
+    }
+    return *value;
+}
+
+enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge };
+
+std::optional<CompareOp> parseOp(const std::string& s) {
+    if (s == "==" || s == "=") return CompareOp::Eq;
+    if (s == "!=") return CompareOp::Ne;
+    if (s == "<") return CompareOp::Lt;
+    if (s == "<=") return CompareOp::Le;
+    if (s == ">") return CompareOp::Gt;
+    if (s == ">=") return CompareOp::Ge;
+    return std::nullopt;
+}
+
+template <typename T> bool compareWith(CompareOp op, const T& a, const T& b) {
+    switch (op) {
+    case CompareOp::Eq:
+        return a == b;
+    case CompareOp::Ne:
+        return a != b;
+    case CompareOp::Lt:
+        return a < b;
+    case CompareOp::Le:
+        return a <= b;
+    case CompareOp::Gt:
+        return a > b;
+    case CompareOp::Ge:
+        return a >= b;
+    }
+    return false;
+}
+
+// Numbers compare as numbers (booleans count as 0 and 1), anything else by its text: == and != only.
+bool holds(const Json& got, CompareOp op, const std::string& want) {
+    double w;
+    bool wantNumber = parseDouble(want, w);
+    bool wantBool = want == "true" || want == "false";
+    if (wantBool) w = want == "true" ? 1 : 0;
+    if (got.is_number() || got.is_boolean()) {
+        if (!wantNumber && !wantBool) throw ScriptError("the field is a number; " + want + " is not");
+        double g = got.is_boolean() ? (got.get<bool>() ? 1 : 0) : got.get<double>();
+        return compareWith(op, g, w);
+    }
+    if (op != CompareOp::Eq && op != CompareOp::Ne)
+        throw ScriptError("only == and != compare a field that is not a number");
+    std::string g = got.is_string() ? got.get<std::string>() : got.dump();
+    return compareWith(op, g, want);
+}
+
+std::string shown(const Json& j) {
+    std::string s = j.dump();
+    return s.size() > 80 ? s.substr(0, 77) + "..." : s;
 }
 
 void registerBuiltins() {
@@ -124,6 +286,30 @@ void registerBuiltins() {
         if (!out) throw ScriptError("cannot write " + l.rest);
         out << SceneIO::dump().dump(1) << "\n";
         if (!out) throw ScriptError("cannot write " + l.rest);
+    });
+    ScriptRunner::registerCommand("until", [](ScriptRunner& r, const ScriptRunner::Line& l) {
+        const char* usage = "until PATH FIELD OP VALUE [TIMEOUT]";
+        needArgs(l, 4, usage);
+        if (l.args.size() > 5) throw ScriptError(std::string("usage: ") + usage);
+        auto op = parseOp(l.args[2]);
+        if (!op) throw ScriptError("not a comparison: " + l.args[2] + " (==, !=, <, <=, >, >=)");
+        double timeout = 60;
+        if (l.args.size() == 5 && (!parseDouble(l.args[4], timeout) || timeout <= 0))
+            throw ScriptError("not a time-out in seconds: " + l.args[4]);
+        std::string path = l.args[0], field = l.args[1], want = l.args[3];
+        auto last = std::make_shared<std::string>("no object " + path);
+        r.waitUntil(
+            [path, field, op = *op, want, last] {
+                GameObject* go = resolveForUntil(path);
+                if (!go) {
+                    *last = "no object " + path;
+                    return false;
+                }
+                Json got = readField(go, field);
+                *last = field + " is " + shown(got);
+                return holds(got, op, want);
+            },
+            timeout, [last] { return *last; });
     });
     ScriptRunner::registerCommand(
         "quit", [](ScriptRunner&, const ScriptRunner::Line&) { Engine::get().requestQuit(); });
@@ -260,13 +446,47 @@ void ScriptRunner::waitFrames(long long n) {
 void ScriptRunner::waitUntil(std::function<bool()> pred) {
     waitPred_ = std::move(pred);
 }
+void ScriptRunner::waitUntil(std::function<bool()> pred, double timeoutSeconds,
+                             std::function<std::string()> whyNot) {
+    waitPred_ = std::move(pred);
+    // Unscaled: a paused game still runs out of time.
+    waitDeadline_ = Engine::get().unscaledTime() + timeoutSeconds;
+    waitTimeout_ = timeoutSeconds;
+    waitWhyNot_ = std::move(whyNot);
+}
 
 bool ScriptRunner::waiting() const {
     Engine& e = Engine::get();
     if (waitUntilTime_ >= 0 && e.time() < waitUntilTime_ - 1e-9) return true;
     if (waitUntilFrame_ >= 0 && e.frameCount() < waitUntilFrame_) return true;
-    if (waitPred_ && !waitPred_()) return true;
+    if (waitPred_) {
+        try {
+            if (!waitPred_()) return true;
+        } catch (const std::exception& err) {
+            // Held: poll fails the line with this.
+            waitError_ = err.what();
+            return true;
+        }
+    }
     return false;
+}
+
+bool ScriptRunner::failHeldLine() {
+    if (!waitPred_ || next_ == 0) return false;
+    std::string why;
+    if (waitError_.empty() && waitDeadline_ >= 0 && waiting() && waitError_.empty() &&
+        Engine::get().unscaledTime() >= waitDeadline_ - 1e-9) {
+        std::ostringstream secs;
+        secs << waitTimeout_;
+        why = "timed out after " + secs.str() + " s (" +
+              (waitWhyNot_ ? waitWhyNot_() : std::string("not reached")) + ")";
+    }
+    if (!waitError_.empty()) why = waitError_;
+    if (why.empty()) return false;
+    const Line& held = lines_[next_ - 1];
+    logf("Script ", label_, ":", held.number, ": ", held.command, " ", held.rest, ": ", why);
+    failed_ = true;
+    return true;
 }
 
 long long ScriptRunner::sessionFrame() const {
@@ -276,11 +496,15 @@ long long ScriptRunner::sessionFrame() const {
 void ScriptRunner::poll() {
     if (failed_) return;
     if (baseFrame_ < 0) baseFrame_ = Engine::get().frameCount();
+    if (failHeldLine()) return;
     while (!waiting()) {
         if (next_ >= lines_.size() && !(live_ && readLiveLine())) break;
         waitUntilTime_ = -1;
         waitUntilFrame_ = -1;
         waitPred_ = nullptr;
+        waitDeadline_ = -1;
+        waitWhyNot_ = nullptr;
+        waitError_.clear();
         const Line& at = lines_[next_++];
         try {
             Line inner;
@@ -315,6 +539,7 @@ void ScriptRunner::poll() {
         }
         if (Engine::get().quitRequested()) return;
     }
+    if (!waitError_.empty()) failHeldLine();
 }
 
 GameObject* ScriptRunner::tryResolve(const std::string& path) {

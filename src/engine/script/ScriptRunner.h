@@ -7,6 +7,13 @@
 //   send PATH MESSAGE [ARG] ARG: int, float, @PATH (an object), or the rest of the line as a string
 //   load SCENE              build-list name or index; the next line runs once it has loaded
 //   dump FILE               the whole state as JSON; "dump -" writes it as one line to standard output
+//   until PATH FIELD OP VALUE [TIMEOUT]
+//                           holds the script until a field of the object compares true (OP: == != < <= >
+//                           >=; numbers as numbers, other values by their text), checked each frame; the
+//                           line fails after TIMEOUT unscaled seconds (default 60). FIELD is
+//                           [TYPE.]NAME[.KEY...] as the dump shows it, or the object's active,
+//                           activeInHierarchy, position, name or tag; a PATH with a slash also finds an
+//                           inactive object.
 //   quit
 //   resize W H              the screen's size in pixels, as when the player resizes the window
 //   focus in|out            the window gains or loses the keyboard focus
@@ -64,6 +71,9 @@ class ScriptRunner {
     void waitFrames(long long n);
     /// @brief Holds the next line until the predicate is true (checked each frame).
     void waitUntil(std::function<bool()> pred);
+    /// @brief The same, but the line fails once `timeoutSeconds` of unscaled time pass without the
+    /// predicate holding; `whyNot` says what was seen instead, for the log line.
+    void waitUntil(std::function<bool()> pred, double timeoutSeconds, std::function<std::string()> whyNot);
     /// @brief Finds the object a PATH names, or throws ScriptError.
     static GameObject* resolve(const std::string& path);
     static GameObject* tryResolve(const std::string& path);
@@ -73,6 +83,8 @@ class ScriptRunner {
 
   private:
     bool waiting() const;
+    /// @brief Fails the held line when its check threw or its time ran out; true if it did.
+    bool failHeldLine();
     /// @brief Appends the next command line read from standard input; false when none has come (or it
     /// closed).
     bool readLiveLine();
@@ -83,6 +95,9 @@ class ScriptRunner {
     double waitUntilTime_ = -1;
     long long waitUntilFrame_ = -1;
     std::function<bool()> waitPred_;
+    double waitDeadline_ = -1, waitTimeout_ = 0;
+    std::function<std::string()> waitWhyNot_;
+    mutable std::string waitError_; // what the held line's check threw
     long long baseFrame_ = -1;
     bool live_ = false, liveBlocking_ = false, liveEnded_ = false;
     int liveNumber_ = 0;

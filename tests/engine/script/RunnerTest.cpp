@@ -29,6 +29,24 @@ class Target : public Component {
 };
 SY_COMPONENT(Target);
 
+class Gauge : public Component {
+  public:
+    float speed = 1.5f;
+    std::string mode = "slow";
+    bool on = true;
+    static void declare(TypeBuilder<Gauge>& t) {
+        t.field("speed", &Gauge::speed).field("mode", &Gauge::mode).field("on", &Gauge::on);
+    }
+};
+SY_COMPONENT(Gauge);
+
+void runFrames(ScriptRunner& r, int n) {
+    for (int i = 0; i < n && !r.failed(); ++i) {
+        r.poll();
+        Engine::get().frame(1.0 / 60.0);
+    }
+}
+
 const std::string kScene = std::string(SWITCHYARD_TEST_DIR) + "/engine/fixtures/core/runner_scene.json";
 
 struct RunResult {
@@ -141,4 +159,90 @@ TEST_F(RunnerTest, SendPassesIntFloatObjectOrTheRestOfTheLine) {
     bad.poll();
     EXPECT_TRUE(bad.failed());
     EXPECT_TRUE(cap.contains("script:1:"));
+}
+
+TEST_F(RunnerTest, UntilHoldsTheNextLineUntilTheFieldReachesTheValue) {
+    ASSERT_TRUE(Engine::get().loadSceneNow(kScene));
+    GameObject* loco = GameObject::find("trainLocomotor_5");
+    auto* t = loco->addComponent<Target>();
+    auto* g = loco->addComponent<Gauge>();
+    ScriptRunner r;
+    r.loadText("until trainLocomotor_5 Gauge.speed >= 4 5\nsend trainLocomotor_5 hello fast\n"
+               "until Canvas/Panel active == true 5\nsend trainLocomotor_5 hello shown\n");
+    GameObject* panel = GameObject::find("Canvas/Panel");
+    panel->setActive(false);
+    runFrames(r, 30);
+    EXPECT_TRUE(t->got.empty()) << "the speed is still 1.5";
+    g->speed = 4.0f;
+    runFrames(r, 2);
+    EXPECT_EQ(t->got, (std::vector<std::string>{"fast"}));
+    runFrames(r, 30);
+    EXPECT_EQ(t->got.size(), 1u) << "an inactive object is waited for, not matched";
+    panel->setActive(true);
+    runFrames(r, 2);
+    EXPECT_EQ(t->got, (std::vector<std::string>{"fast", "shown"}));
+    EXPECT_TRUE(r.finished());
+    EXPECT_FALSE(r.failed());
+}
+
+TEST_F(RunnerTest, UntilComparesNumbersTextsAndFlagsAsTheDumpShowsThem) {
+    ASSERT_TRUE(Engine::get().loadSceneNow(kScene));
+    GameObject* loco = GameObject::find("trainLocomotor_5");
+    loco->addComponent<Gauge>();
+    struct Case {
+        const char* condition;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"Gauge.speed == 1.5", true}, {"speed < 1.5", false},
+        {"speed <= 1.5", true},       {"speed > 1", true},
+        {"speed != 1.5", false},      {"mode == slow", true},
+        {"mode != slow", false},      {"on == true", true},
+        {"on == 0", false},           {"Gauge.enabled == true", true},
+        {"position.y == 2", true},    {"position.z > 3", false},
+        {"active == true", true},     {"tag == Player", true},
+    };
+    for (const Case& c : cases) {
+        ScriptRunner r;
+        r.loadText(std::string("until trainLocomotor_5 ") + c.condition + " 0.1\n");
+        runFrames(r, 12);
+        EXPECT_EQ(r.finished() && !r.failed(), c.holds) << c.condition;
+        EXPECT_EQ(r.failed(), !c.holds) << c.condition << ": a condition never met fails at its time-out";
+    }
+}
+
+TEST_F(RunnerTest, UntilFailsItsLineOnTimeOutOrOnAFieldItCannotRead) {
+    ASSERT_TRUE(Engine::get().loadSceneNow(kScene));
+    GameObject::find("trainLocomotor_5")->addComponent<Gauge>();
+    struct Case {
+        const char* line;
+        const char* logged;
+        int failsWithin; // frames
+    };
+    const Case cases[] = {
+        {"until trainLocomotor_5 speed > 2 0.5",
+         "script:2: until trainLocomotor_5 speed > 2 0.5: timed out after "
+         "0.5 s (speed is 1.5)",
+         30},
+        {"until NoSuchThing speed > 2 0.25", "timed out after 0.25 s (no object NoSuchThing)", 15},
+        {"until trainLocomotor_5 weight > 2", "has no component with a field weight", 1},
+        {"until trainLocomotor_5 Gauge.weight > 2", "Gauge of 'trainLocomotor_5' has no field weight", 1},
+        {"until trainLocomotor_5 mode < fast", "only == and != compare a field that is not a number", 1},
+        {"until trainLocomotor_5 speed > fast", "the field is a number; fast is not", 1},
+        {"until trainLocomotor_5 speed ~ 2", "not a comparison: ~", 1},
+        {"until trainLocomotor_5 speed > 2 never", "not a time-out in seconds: never", 1},
+        {"until trainLocomotor_5 speed", "usage: until PATH FIELD OP VALUE [TIMEOUT]", 1},
+    };
+    for (const Case& c : cases) {
+        LogCapture cap;
+        ScriptRunner r;
+        r.loadText(std::string("# held\n") + c.line + "\nsend trainLocomotor_5 hello never\n");
+        runFrames(r, c.failsWithin - 1);
+        if (c.failsWithin > 1) {
+            EXPECT_FALSE(r.failed()) << c.line << ": failed before its time-out";
+        }
+        runFrames(r, 2);
+        EXPECT_TRUE(r.failed()) << c.line;
+        EXPECT_TRUE(cap.contains(c.logged)) << c.line;
+    }
 }
