@@ -118,8 +118,10 @@ class Network : public engine::EngineSystem {
     GameObject* layerObject(const char* name) {
         if (!root_) {
             GameObject* r = OverlayWidgets::makeCanvas("AdsOverlay", 30000);
-            // In drawing order: later layers cover earlier ones.
-            for (const char* l : {"Banners", "Dialogs", "Ads", "Toasts"}) {
+            // In drawing order: later layers cover earlier ones. The exit question covers the interstitial
+            // that comes with it, so the player who wants to leave answers first and sees the ad only on
+            // staying.
+            for (const char* l : {"Banners", "Ads", "Dialogs", "Toasts"}) {
                 GameObject* go = GameObject::create(l, r);
                 auto* rt = go->addComponent<engine::RectTransform>();
                 rt->anchorMin = {0, 0};
@@ -192,7 +194,9 @@ class Network : public engine::EngineSystem {
     }
 
     GameObject* makeExitDialog(GameObject* layer) {
-        GameObject* p = OverlayWidgets::makePanel(layer, "ExitDialog", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+        // A shade over the whole screen: while the question waits nothing under it takes the pointer.
+        GameObject* shade = OverlayWidgets::makeFullPanel(layer, "ExitShade", Color{0, 0, 0, 0.5f});
+        GameObject* p = OverlayWidgets::makePanel(shade, "ExitDialog", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
                                                   {800, 400}, kDialogColor);
         GameObject* text = OverlayWidgets::makePanel(p, "Question", {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 40},
                                                      {760, 180}, Color{0, 0, 0, 0});
@@ -201,7 +205,7 @@ class Network : public engine::EngineSystem {
                                    [] { AdsUtility::answerExitDialog(true); });
         OverlayWidgets::makeButton(p, AdsUtility::kExitCancelButton, "Cancel", {0.7f, 0.75f}, {0, 0},
                                    {220, 90}, [] { AdsUtility::answerExitDialog(false); });
-        return p;
+        return shade;
     }
 
     Ref<GameObject> root_, banner_, bigBanner_, interstitial_, rewarded_, toast_, exitDialog_;

@@ -59,8 +59,10 @@ GameObject* makeLabel(GameObject* parent, const std::string& name, const std::st
 GameObject* makeButton(GameObject* parent, const std::string& name, const std::string& label, Vec2 anchor,
                        Vec2 position, Vec2 size, std::function<void()> onClick) {
     GameObject* go = makePanel(parent, name, anchor, anchor, position, size, Color{0.2f, 0.3f, 0.42f, 1});
-    // Centred on its anchor: two buttons anchored side by side must not overlap.
-    go->getComponent<engine::RectTransform>()->pivot = Vec2(0.5f, 0.5f);
+    // Centred on an inner anchor, so two buttons anchored side by side do not overlap; on an edge it keeps
+    // its own edge there, so a corner button stays whole on the screen.
+    auto pivotFor = [](float a) { return a <= 0.0f || a >= 1.0f ? a : 0.5f; };
+    go->getComponent<engine::RectTransform>()->pivot = Vec2(pivotFor(anchor.x), pivotFor(anchor.y));
     go->getComponent<engine::RectTransform>()->setAnchoredPosition(position);
     auto* b = go->addComponent<engine::Button>();
     b->addClickListener(std::move(onClick));

@@ -21,7 +21,9 @@ engine::GameObject* makeFullPanel(engine::GameObject* parent, const std::string&
 /// Centred text filling the parent's rectangle; it lets pointer presses through.
 engine::GameObject* makeLabel(engine::GameObject* parent, const std::string& name, const std::string& text,
                               int fontSize);
-/// A labelled button at the given place under the parent (anchors pinned at `anchor`).
+/// A labelled button at the given place under the parent (anchors pinned at `anchor`). On an inner anchor
+/// the button is centred there; on an edge or corner its own edge or corner sits there and `position`
+/// moves it inwards.
 engine::GameObject* makeButton(engine::GameObject* parent, const std::string& name, const std::string& label,
                                engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
                                std::function<void()> onClick);

@@ -2,6 +2,7 @@
 #include "MainMenuFixture.h"
 #include "engine/core/SceneIO.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/PointerReach.h"
 #include "menus/CoinCounterText.h"
 #include "menus/MenuKeyboardNavigation.h"
 #include "menus/StoreButton_Handler.h"
@@ -228,16 +229,24 @@ TEST_F(MainMenuTest, TheQuitDialogAsksAndQuitEndsTheGameWhileCancelStays) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->transform().find("Question/Label")->getComponent<engine::Text>()->text,
               "Quit the game?");
-    // The exit interstitial comes over the question; the player closes it first.
-    play("click AdsOverlay/Ads/AdInterstitial/ButtonCloseAd\nframes 2\n");
-    play(std::string("click AdsOverlay/Dialogs/ExitDialog/") + AdsUtility::kExitCancelButton +
-         "\nframes 2\n");
+    // The question comes over the exit interstitial and its shade covers the menu: the player answers
+    // first (a click fails the script when what it aims at is covered).
+    const std::string dialogPath = "AdsOverlay/Dialogs/ExitShade/ExitDialog/";
+    EXPECT_EQ(AdsUtility::state().interstitialShowing, 0);
+    EXPECT_FALSE(engine::pointerReach(ui("PanelMainScreen/ButtonPlay")).reachable);
+    EXPECT_FALSE(
+        engine::pointerReach(GameObject::find("AdsOverlay/Ads/AdInterstitial/ButtonCloseAd")).reachable);
+    play("click " + dialogPath + AdsUtility::kExitCancelButton + "\nframes 2\n");
     EXPECT_FALSE(Engine::get().quitRequested());
     EXPECT_FALSE(AdsUtility::state().exitDialogShown);
+    EXPECT_EQ(GameObject::find("ExitDialog"), nullptr);
+    // Staying shows the ad behind it, whole on the screen; closing it gives the menu back.
+    play("click AdsOverlay/Ads/AdInterstitial/ButtonCloseAd\nframes 2\n");
+    EXPECT_EQ(AdsUtility::state().interstitialShowing, -1);
+    EXPECT_TRUE(engine::pointerReach(ui("PanelMainScreen/ButtonPlay")).reachable);
     key("Escape");
     ASSERT_NE(GameObject::find("ExitDialog"), nullptr);
-    play("click AdsOverlay/Ads/AdInterstitial/ButtonCloseAd\nframes 2\n");
-    play(std::string("click AdsOverlay/Dialogs/ExitDialog/") + AdsUtility::kExitQuitButton + "\nframes 1\n");
+    play("click " + dialogPath + AdsUtility::kExitQuitButton + "\nframes 1\n");
     EXPECT_TRUE(Engine::get().quitRequested());
 }
 

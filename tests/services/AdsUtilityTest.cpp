@@ -193,9 +193,47 @@ TEST_F(AdsUtilityTest, InWindowModeEachAdIsALabelledOverlayThePlayerCanClose) {
 
     AdsUtility::showExitAd();
     frame();
-    GameObject::find("AdsOverlay/Ads/AdInterstitial/ButtonCloseAd")->getComponent<engine::Button>()->press();
-    GameObject::find("AdsOverlay/Dialogs/ExitDialog/" + std::string(AdsUtility::kExitQuitButton))
+    GameObject::find("AdsOverlay/Dialogs/ExitShade/ExitDialog/" + std::string(AdsUtility::kExitQuitButton))
         ->getComponent<engine::Button>()
         ->press();
     EXPECT_TRUE(engine::Engine::get().quitRequested());
+}
+
+TEST_F(AdsUtilityTest, EveryOverlayButtonIsWhollyOnTheScreenAtEveryShape) {
+    engine::Engine::get().headless = false;
+    const struct {
+        int w, h;
+    } sizes[] = {{800, 600}, {1024, 768}, {1280, 720}, {1600, 720}, {2520, 1080}, {3840, 2160}};
+    AdsUtility::initialize(true);
+    runFor(ServiceSettings::kRewardedVideoLoadSeconds + 0.1);
+    AdsUtility::showBanner();
+    AdsUtility::showExitAd();
+    AdsUtility::showRewardedVideo();
+    frame();
+    const char* buttons[] = {"AdsOverlay/Banners/AdBanner/ButtonCloseAd",
+                             "AdsOverlay/Ads/AdInterstitial/ButtonCloseAd",
+                             "AdsOverlay/Ads/AdRewardedVideo/ButtonCloseAd",
+                             "AdsOverlay/Dialogs/ExitShade/ExitDialog/ButtonExitQuit",
+                             "AdsOverlay/Dialogs/ExitShade/ExitDialog/ButtonExitCancel"};
+    for (const auto& z : sizes) {
+        engine::Screen::setSize(z.w, z.h);
+        frame();
+        for (const char* path : buttons) {
+            GameObject* b = GameObject::find(path);
+            ASSERT_NE(b, nullptr) << path;
+            const engine::Rect r = b->getComponent<engine::RectTransform>()->screenRect();
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= static_cast<float>(z.w) &&
+                        r.yMax() <= static_cast<float>(z.h))
+                << path << " at " << z.w << "x" << z.h << ": " << r.x << "," << r.y << " " << r.width << "x"
+                << r.height;
+        }
+        // The banner's close button sits inside the banner, not across its edge.
+        const engine::Rect banner = GameObject::find("AdsOverlay/Banners/AdBanner")
+                                        ->getComponent<engine::RectTransform>()
+                                        ->screenRect();
+        const engine::Rect x =
+            GameObject::find(buttons[0])->getComponent<engine::RectTransform>()->screenRect();
+        EXPECT_TRUE(x.x >= banner.x && x.xMax() <= banner.xMax() + 0.5f && x.y >= banner.y - 0.5f)
+            << z.w << "x" << z.h;
+    }
 }
