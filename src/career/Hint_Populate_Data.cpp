@@ -1,10 +1,13 @@
 #include "career/Hint_Populate_Data.h"
 
 #include "engine/ui/Text.h"
+#include "menus/Menus_Script_Handler.h"
 
 bool Hint_Populate_Data::enableHints = true;
 
 void Hint_Populate_Data::Start() {
+    // The menu lives in another scene, so its setting comes through the store.
+    enableHints = Menus_Script_Handler::kLoadingScreenHintsKey.get() != 0;
     if (!enableHints) return;
     previousHint = -1;
     StartCoroutine(rotate());

@@ -13,7 +13,7 @@ class Hint_Populate_Data : public engine::Component {
     std::vector<std::string> hint_data;
     int display_hintNumber = 0;
     int previousHint = -1;
-    /// @brief Set by the main menu from its own setting; on when the gameplay scene is started by itself.
+    /// @brief Taken at start from the main menu's setting in the store; on until a menu has turned it off.
     static bool enableHints;
 
     void Start() override;

@@ -15,7 +15,6 @@
 #include <algorithm>
 
 engine::Ref<Menus_Script_Handler> Menus_Script_Handler::msh;
-bool Menus_Script_Handler::loadingScreenHints = false;
 
 SY_COMPONENT(Menus_Script_Handler);
 
@@ -119,7 +118,8 @@ int Menus_Script_Handler::wallet() const {
 void Menus_Script_Handler::Awake() {
     msh = this;
     engine::Time::setTimeScale(1.0f);
-    loadingScreenHints = enableHints_loadingScreen;
+    const int hints = enableHints_loadingScreen ? 1 : 0;
+    if (kLoadingScreenHintsKey.get() != hints) kLoadingScreenHintsKey.set(hints);
     if (usingAboutUs_Dialoug) {
         if (aboutUs_Text_UI) aboutUs_Text_UI->text = aboutUs_text;
         show(noAbout_US_MoreApps, false);

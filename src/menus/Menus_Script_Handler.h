@@ -21,6 +21,10 @@ class Menus_Script_Handler : public engine::Component {
     static constexpr int kFirstStartCoins = 500;
     /// The graphics choice (1 low, 2 medium, 3 high), kept across runs; 0 until the player picks one.
     static constexpr ProgressKeys::IntKey kGraphicsQualityKey{"menuGraphicsQuality", 0};
+    /// Whether the gameplay scene's loading screen shows hints (1) or not (0), written from
+    /// enableHints_loadingScreen whenever the menu opens; the career reads it, so the choice also holds
+    /// for a level started by itself after the menu has once run.
+    static constexpr ProgressKeys::IntKey kLoadingScreenHintsKey{"loadingScreenHints", 1};
     /// A level button's child that shows a padlock while the level is locked.
     static constexpr const char* kLevelLockChild = "Lock";
 
@@ -60,9 +64,6 @@ class Menus_Script_Handler : public engine::Component {
     std::vector<std::shared_ptr<engine::Sprite>> graphicsSettings_Buttons_UnSelected;
 
     static engine::Ref<Menus_Script_Handler> msh;
-    /// Whether the gameplay scene's loading screen shows hints; the menu sets it from
-    /// enableHints_loadingScreen and the career reads it.
-    static bool loadingScreenHints;
 
     void Awake() override;
     void OnEnable() override;

@@ -1,6 +1,7 @@
 // Loading-screen hints.
 #include "career/Hint_Populate_Data.h"
 #include "CareerFixture.h"
+#include "menus/Menus_Script_Handler.h"
 
 #include <set>
 
@@ -81,9 +82,17 @@ TEST_F(Hints, FewerThanThreeHintsKeepWhatCanBeShownAndStop) {
     }
 }
 
-TEST_F(Hints, TheLoadingScreenOfATrainLevelShowsAHint) {
-    play(3);
-    wait(0.5);
-    const std::string hint = textOf("DialogsCanvas/LoadingScreen/Hint");
-    EXPECT_EQ(hint.rfind("Hint: ", 0), 0u) << hint;
+TEST_F(Hints, TheLoadingScreenOfATrainLevelShowsAHintUnlessTheMenuTurnedThemOff) {
+    struct Case {
+        int stored; // -1: the menu never ran
+        bool shown;
+    };
+    for (const Case c : {Case{-1, true}, Case{1, true}, Case{0, false}}) {
+        engine::Engine::get().reset();
+        if (c.stored >= 0) Menus_Script_Handler::kLoadingScreenHintsKey.set(c.stored);
+        play(3);
+        wait(0.5);
+        const std::string hint = textOf("DialogsCanvas/LoadingScreen/Hint");
+        EXPECT_EQ(hint.rfind("Hint: ", 0) == 0, c.shown) << "stored " << c.stored << ": '" << hint << "'";
+    }
 }

@@ -451,3 +451,20 @@ TEST_F(MainMenuTest, OneWalletLivesAcrossSceneLoadsAndALaterCopyGoes) {
     AdsUtility::onRewardedVideoAdShownEvent.raise();
     EXPECT_EQ(first->getTotalCoins(), before + first->videoReward);
 }
+
+TEST_F(MainMenuTest, TheMenuHandsItsLoadingScreenHintSettingToTheCareerThroughTheStore) {
+    const auto& key = Menus_Script_Handler::kLoadingScreenHintsKey;
+    key.set(0); // as an earlier menu without hints left it
+    openMenu();
+    EXPECT_EQ(key.get(), 1) << "the shipped menu shows hints";
+    engine::Engine::get().reset();
+    for (const bool on : {false, true}) {
+        GameObject* go = GameObject::create("AnotherMenu");
+        go->setActive(false);
+        go->addComponent<Menus_Script_Handler>()->enableHints_loadingScreen = on;
+        go->setActive(true);
+        EXPECT_EQ(key.get(), on ? 1 : 0);
+        engine::destroy(go);
+        frame();
+    }
+}
