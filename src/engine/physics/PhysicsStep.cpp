@@ -36,11 +36,12 @@ void PhysicsWorld::onFixedStep(float dt) {
         auto* b = static_cast<const Proxy*>(m->getBody1()->getUserPointer());
         if ((a && a->trigger) || (b && b->trigger)) m->clearManifold();
     }
-    if (!bodies_.empty()) {
+    if (pairing_) {
         world_->stepSimulation(dt, 0, dt);
     } else if (!colliders_.empty()) {
-        // Without a Rigidbody nothing pairs (static colliders never pair with each other) and nothing
-        // moves: of a step only the broadphase's upkeep is left, which keeps its trees quick to cast rays
+        // Without a dynamic body, or a trigger where bodies are, nothing pairs (static and kinematic
+        // colliders never pair with each other) and Bullet moves nothing: of a step only the broadphase's
+        // upkeep is left, which keeps its trees quick to cast rays
         // through. Colliders that came are filed with those that never move by a few full passes (a
         // box must stand still for two of them); after that only the tree of moving boxes is tidied, so
         // the boxes moved about, left alone while their shapes stay inside, stay among the moving ones.

@@ -144,14 +144,17 @@ void PhysicsWorld::queueAll() {
 }
 
 void PhysicsWorld::refresh() {
-    // Pairs are looked for as boxes move only when a Rigidbody could make one; without one the search
-    // the broadphase makes at every box it moves is wasted.
-    broadphase_->m_deferedcollide = bodies_.empty();
+    const bool wasPairing = pairing_;
     for (auto& b : bodies_) {
         const Transform& t = b->component->transform();
         if (b->placement.update(t)) b->pose = worldPoseOf(t);
         refreshBodyKind(*b);
     }
+    // Pairs are looked for as boxes move only when something could make one; otherwise the search the
+    // broadphase makes at every box it moves is wasted (trains with kinematic bodies on a layout with no
+    // trigger and no dynamic body).
+    pairing_ = pairsPossible();
+    broadphase_->m_deferedcollide = !pairing_;
     // Only what moved, changed shape or lost its body is looked at: the subtrees of the transforms noted
     // since the last refresh, and every collider when a Rigidbody came or went (attachments may change).
     Transform::MovedList& moved = Transform::movedList();
@@ -169,9 +172,40 @@ void PhysicsWorld::refresh() {
         refreshChangedCollider(*c);
     }
     pending_.clear();
+    // A trigger that came or went above changes whether anything pairs.
+    pairing_ = pairsPossible();
+    broadphase_->m_deferedcollide = !pairing_;
+    // Boxes moved, and colliders came, while nothing looked for pairs: what overlaps now is filed at once.
+    if (pairing_ && !wasPairing) fileAllPairs();
     for (auto& b : bodies_)
         if (b->body) refreshDynamic(*b);
     synced_ = currentKey();
+}
+
+void PhysicsWorld::fileAllPairs() {
+    struct Filer : btDbvt::ICollide {
+        btOverlappingPairCache* cache = nullptr;
+        btBroadphaseProxy* self = nullptr;
+        void Process(const btDbvtNode* leaf) override {
+            auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
+            if (other != self) cache->addOverlappingPair(self, other); // the filter decides, as ever
+        }
+    } filer;
+    filer.cache = broadphase_->getOverlappingPairCache();
+    auto file = [&](btCollisionObject* o) {
+        btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        if (!proxy) return;
+        filer.self = proxy;
+        const btDbvtVolume box = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+        for (btDbvt& set : broadphase_->m_sets)
+            if (set.m_root) set.collideTV(set.m_root, box, filer);
+    };
+    // Every pair has a trigger or a body on one side at least.
+    for (auto& c : colliders_)
+        if (c->mode == ColliderEntry::Mode::Standalone && c->object && (c->trigger || c->attached))
+            file(c->object.get());
+    for (auto& b : bodies_)
+        if (b->body) file(b->body.get());
 }
 
 void PhysicsWorld::prepareQuery() {
@@ -241,6 +275,7 @@ void PhysicsWorld::destroyDynamic(BodyEntry& b) {
 
 void PhysicsWorld::detach(ColliderEntry& c) {
     if (c.mode == ColliderEntry::Mode::Standalone && c.object) {
+        if (c.trigger) --standaloneTriggers_;
         world_->removeRigidBody(c.object.get());
         c.object.reset();
     } else if (c.mode == ColliderEntry::Mode::CompoundChild && c.attached) {
@@ -271,6 +306,7 @@ void PhysicsWorld::makeStandalone(ColliderEntry& c) {
     c.proxy.collider = &c;
     c.proxy.body = c.attached;
     c.object->setUserPointer(&c.proxy);
+    if (c.trigger) ++standaloneTriggers_;
     addObject(c.object.get());
     if (c.attached) c.object->setActivationState(DISABLE_DEACTIVATION);
 }
@@ -289,10 +325,11 @@ void PhysicsWorld::moveStaticBox(ColliderEntry& c) {
     // step the world, the box is handed over even when unchanged, which keeps the collider among the
     // moving ones: the broadphase files what was left alone for two steps with the colliders that never
     // move, and a ray through a tree of blocks only, plus one of the few moving things, costs less than
-    // through both mixed. Without bodies the filing seldom runs (see onFixedStep).
+    // through both mixed. When nothing pairs the filing seldom runs (see onFixedStep). Kinematic bodies
+    // are moved the same way while nothing pairs; Bullet then is not stepped and leaves their boxes be.
     if (proxy->m_aabbMin.x() <= lo.x() && proxy->m_aabbMin.y() <= lo.y() && proxy->m_aabbMin.z() <= lo.z() &&
         proxy->m_aabbMax.x() >= hi.x() && proxy->m_aabbMax.y() >= hi.y() && proxy->m_aabbMax.z() >= hi.z()) {
-        if (bodies_.empty()) return;
+        if (!pairing_) return;
         const btVector3 keptMin = proxy->m_aabbMin, keptMax = proxy->m_aabbMax;
         broadphase_->setAabb(proxy, keptMin, keptMax, dispatcher_.get());
         return;
@@ -380,12 +417,15 @@ void PhysicsWorld::refreshChangedCollider(ColliderEntry& c) {
             c.origin = origin;
             c.rotation = rotation;
             c.pose = pose;
-            // Kinematic ones keep their interpolation pose: Bullet takes their velocity from the difference.
+            // Kinematic ones keep their interpolation pose while Bullet steps: it takes their velocity from
+            // the difference. Unstepped, the pose is the starting point of the next stepped move.
             c.object->setWorldTransform(pose);
-            if (c.attached)
+            if (c.attached && pairing_) {
                 world_->updateSingleAabb(c.object.get());
-            else
+            } else {
+                if (c.attached) c.object->setInterpolationWorldTransform(pose);
                 moveStaticBox(c);
+            }
         }
     } else {
         btTransform local = poseInBody(*comp, shape, *att);

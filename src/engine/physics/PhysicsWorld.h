@@ -180,6 +180,12 @@ class PhysicsWorld : public EngineSystem {
     void refreshDynamic(BodyEntry& b);
     /// @brief Mass, drag and gravity of a dynamic body as its component says.
     void applySettings(BodyEntry& b);
+    /// @brief Whether anything in the world can pair: a dynamic body, or a trigger where bodies are.
+    /// Kinematic and static colliders never pair with each other, so without that Bullet is not stepped.
+    bool pairsPossible() const { return dynamicCount_ > 0 || (standaloneTriggers_ > 0 && !bodies_.empty()); }
+    /// @brief Puts every overlap that can pair into Bullet's pair cache, for when pairing starts after
+    /// boxes moved without looking for pairs.
+    void fileAllPairs();
     void detach(ColliderEntry& c);
     void makeStandalone(ColliderEntry& c);
     void moveStaticBox(ColliderEntry& c);
@@ -214,6 +220,8 @@ class PhysicsWorld : public EngineSystem {
     uint64_t bodiesVersion_ = 1; // moves whenever a Rigidbody joins or leaves: attachments may change
     SyncKey synced_;
     int dynamicCount_ = 0;
+    int standaloneTriggers_ = 0; // trigger colliders with a Bullet object of their own
+    bool pairing_ = false;       // Bullet steps and looks for pairs (pairsPossible at the last refresh)
 };
 
 } // namespace engine::detail

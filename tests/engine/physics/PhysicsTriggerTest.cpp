@@ -178,6 +178,38 @@ TEST_F(PhysicsTrigger, FirstBodyPairsWithCollidersMovedWhileThereWereNone) {
     EXPECT_EQ(zoneLog->count("enter"), 2);
 }
 
+// Kinematic bodies with no trigger and no dynamic body about pair with nothing, so the world does not
+// step them; the first trigger must still find the bodies where they stand now, and rays see them there.
+TEST_F(PhysicsTrigger, FirstTriggerPairsWithKinematicBodiesMovedWhileNothingCouldPair) {
+    GameObject* cart = boxAt("cart", Vec3(-40, 0, 0), Vec3(1), false);
+    kinematic(cart);
+    GameObject* post = boxAt("post", Vec3(0, 0, 3), Vec3(1), false);
+    kinematic(post);
+    for (int i = 1; i <= 80; ++i) {
+        cart->transform().setPosition(Vec3(-40.0f + 0.5f * static_cast<float>(i), 0, 0)); // ends at x = 0
+        step();
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), hit));
+    EXPECT_EQ(hit.collider->gameObject()->name(), "cart");
+    EXPECT_FALSE(Physics::raycast(Vec3(-20, 5, 0), Vec3(0, -1, 0), hit)) << "nothing is left behind";
+
+    GameObject* zone = boxAt("zone", Vec3(0), Vec3(2), true);
+    auto* zoneLog = zone->addComponent<PhysicsEventLog>();
+    step();
+    ASSERT_EQ(zoneLog->count("enter"), 1);
+    EXPECT_EQ(zoneLog->first("enter")->other, "cart");
+    post->transform().setPosition(Vec3(0, 0, 0.5f)); // a body that never moved before
+    step();
+    EXPECT_EQ(zoneLog->count("enter"), 2);
+    for (int i = 1; i <= 10; ++i) {
+        cart->transform().setPosition(Vec3(0.5f * static_cast<float>(i), 0, 0));
+        step();
+    }
+    EXPECT_EQ(zoneLog->count("exit"), 1);
+    EXPECT_NEAR(cart->getComponent<Rigidbody>()->velocity().x, 25.0f, 1e-3f);
+}
+
 TEST_F(PhysicsTrigger, RigidbodyAddedAboveAStandingColliderMakesItPairThere) {
     GameObject* zone = boxAt("zone", Vec3(0), Vec3(2), true);
     auto* zoneLog = zone->addComponent<PhysicsEventLog>();
