@@ -484,72 +484,82 @@ void SplineWalker::lineAhead(float reach) {
 
 bool SplineWalker::vehicleAhead() {
     const engine::GameObject* mine = trainObject();
+    const engine::GameObject* self = gameObject();
     const Vec3 here = transform().position();
-    float myHalfWidth = 1.5f, myHalfLength = 4.5f;
-    const auto& all = TrackObstacles::all();
-    for (const auto& o : all)
-        if (o.object.get() == gameObject()) myHalfWidth = o.halfSize.x, myHalfLength = o.halfSize.z;
+    float myHalfWidth = 1.5f, myHalfLength = 4.5f, maxHalf = 0.0f;
+    // One pass over the vehicles: this one's own size, the longest, and those of other trains in reach.
+    near_.clear();
+    for (const auto& o : TrackObstacles::all()) {
+        maxHalf = std::max(maxHalf, o.halfSize.z);
+        GameObject* g = o.object.get();
+        if (!g) continue;
+        if (g == self) myHalfWidth = o.halfSize.x, myHalfLength = o.halfSize.z;
+        if (o.train == mine || !g->activeInHierarchy()) continue;
+        const Vec3 c = g->transform().position();
+        const float reach = kLookAhead + o.halfSize.z + o.halfSize.x;
+        if (flatDistance2(c, here) <= reach * reach) near_.push_back({g, c, o.halfSize});
+    }
+    const float lineReach = kLookAhead + maxHalf + 2.0f;
+    bool lineMade = false;
     // In an end block a train turned round or restarted toward the buffer stands with its nose at the
     // end of the line instead of running into the buffer.
     if (pathNodes* p = currentPathNode >= 0 && static_cast<size_t>(currentPathNode) < _pathNodes.size()
                            ? _pathNodes[static_cast<size_t>(currentPathNode)].get()
                            : nullptr;
         p && p->isRailEndBlock) {
-        lineAhead(myHalfLength + 1.0f);
+        // The longer line answers this too: a dead end short of the nearer reach lies as far along it.
+        lineMade = !near_.empty() && lineReach >= myHalfLength + 1.0f;
+        lineAhead(lineMade ? lineReach : myHalfLength + 1.0f);
         if (lineDeadEnd_ && lineLength_ <= myHalfLength + 0.5f) return true;
     }
-    bool anyNear = false;
-    for (const auto& o : all) {
-        GameObject* g = o.object.get();
-        if (!g) continue;
-        if (o.train == mine || !g->activeInHierarchy()) continue;
-        const float reach = kLookAhead + o.halfSize.z + o.halfSize.x;
-        if (flatDistance2(g->transform().position(), here) <= reach * reach) anyNear = true;
+    if (near_.empty()) return false;
+    if (!lineMade) lineAhead(lineReach);
+
+    // The stretches of the line, measured once, and the flat box round the whole of it.
+    stretches_.clear();
+    Vec3 lo = line_.front(), hi = line_.front();
+    for (size_t i = 1; i < line_.size(); ++i) {
+        const Vec3 a = line_[i - 1], b = line_[i];
+        Vec3 ab = b - a;
+        ab.y = 0.0f;
+        const float len2 = glm::dot(ab, ab);
+        stretches_.push_back({a, ab, len2, std::sqrt(len2)});
+        lo = glm::min(lo, b);
+        hi = glm::max(hi, b);
     }
-    if (!anyNear) return false;
-
-    float maxHalf = 0.0f;
-    for (const auto& o : all)
-        maxHalf = std::max(maxHalf, o.halfSize.z);
-    lineAhead(kLookAhead + maxHalf + 2.0f);
-
-    for (const auto& o : all) {
-        GameObject* g = o.object.get();
-        if (!g || o.train == mine || !g->activeInHierarchy()) continue;
-        const Vec3 c = g->transform().position();
-        const float reach = kLookAhead + o.halfSize.z + o.halfSize.x;
-        if (flatDistance2(c, here) > reach * reach) continue;
-        Vec3 f = g->transform().forward();
+    for (const NearVehicle& n : near_) {
+        const Vec3 c = n.position;
+        // The body is taken as three discs along its length, so one standing across the line is seen too.
+        const float r = n.halfSize.x;
+        const float along = std::max(0.0f, n.halfSize.z - r);
+        const float lateral = r + myHalfWidth;
+        // A disc near the line lies within along + lateral of the box round it.
+        const float margin = along + lateral + 1e-3f;
+        if (c.x < lo.x - margin || c.x > hi.x + margin || c.z < lo.z - margin || c.z > hi.z + margin)
+            continue;
+        Vec3 f = n.object->transform().forward();
         f.y = 0.0f;
         f = glm::dot(f, f) > 1e-8f ? glm::normalize(f) : Vec3(0, 0, 1);
-        // The body is taken as three discs along its length, so one standing across the line is seen too.
-        const float r = o.halfSize.x;
-        const float along = std::max(0.0f, o.halfSize.z - r);
-        const float lateral = r + myHalfWidth;
         for (float k : {-1.0f, 0.0f, 1.0f}) {
             const Vec3 p = c + f * (along * k);
-            if (std::abs(p.y - here.y) > 2.0f * o.halfSize.y + 2.0f) continue;
+            if (std::abs(p.y - here.y) > 2.0f * n.halfSize.y + 2.0f) continue;
             float s = 0.0f;
-            for (size_t i = 1; i < line_.size() && s - r <= kLookAhead; ++i) {
-                const Vec3 a = line_[i - 1], b = line_[i];
-                Vec3 ab = b - a;
-                ab.y = 0.0f;
-                const float len2 = glm::dot(ab, ab);
-                if (len2 <= 1e-8f) continue;
-                Vec3 ap = p - a;
+            for (size_t i = 0; i < stretches_.size() && s - r <= kLookAhead; ++i) {
+                const Stretch& st = stretches_[i];
+                if (st.length2 <= 1e-8f) continue;
+                Vec3 ap = p - st.from;
                 ap.y = 0.0f;
-                const float t = glm::dot(ap, ab) / len2;
+                const float t = glm::dot(ap, st.along) / st.length2;
                 // Behind the walker, or past this stretch (the next one measures it); points off a bend
                 // before the start of a stretch are measured from its corner.
-                if ((i == 1 && t < 0.0f) || t > 1.0f) {
-                    s += std::sqrt(len2);
+                if ((i == 0 && t < 0.0f) || t > 1.0f) {
+                    s += st.length;
                     continue;
                 }
                 const float tc = std::clamp(t, 0.0f, 1.0f);
-                const Vec3 q = ap - ab * tc;
-                if (glm::dot(q, q) <= lateral * lateral && s + tc * std::sqrt(len2) - r <= kLookAhead)
-                    return true;
-                s += std::sqrt(len2);
+                const Vec3 q = ap - st.along * tc;
+                if (glm::dot(q, q) <= lateral * lateral && s + tc * st.length - r <= kLookAhead) return true;
+                s += st.length;
             }
         }
     }

@@ -137,6 +137,18 @@ class SplineWalker : public engine::Component {
     std::vector<engine::Vec3> line_;
     bool lineDeadEnd_ = false; // the line ends where no block follows, lineLength_ ahead
     float lineLength_ = 0.0f;
+    // Scratch of the look-ahead, kept from step to step: the vehicles within reach and the stretches of
+    // the line ahead.
+    struct NearVehicle {
+        engine::GameObject* object;
+        engine::Vec3 position, halfSize;
+    };
+    std::vector<NearVehicle> near_;
+    struct Stretch {
+        engine::Vec3 from, along; // flat: no height
+        float length2, length;
+    };
+    std::vector<Stretch> stretches_;
     std::vector<Hop> hops_;
     std::uint64_t hopsVersion_ = 0;
     // Locomotive: the blocks from the one under its last vehicle to its own, oldest first.
