@@ -132,8 +132,10 @@ void PhysicsWorld::queue(ColliderEntry& c) {
 
 void PhysicsWorld::queueSubtree(const Transform& t) {
     if (t.collidersBelow() == 0) return; // a vehicle's model, the decor of a block
-    for (ColliderEntry* e = t.colliderEntries; e; e = e->nextOnObject)
+    uint32_t here = 0;
+    for (ColliderEntry* e = t.colliderEntries; e; e = e->nextOnObject, ++here)
         queue(*e);
+    if (here == t.collidersBelow()) return; // none further down: the children need no visit
     for (const GameObject* child : t.children())
         queueSubtree(child->transform());
 }

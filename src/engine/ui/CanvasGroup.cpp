@@ -16,7 +16,11 @@ namespace {
 template <typename F> void forGroups(const GameObject* go, F&& f) {
     for (const GameObject* g = go; g; g = g->parent()) {
         bool stop = false;
-        for (CanvasGroup* c : g->getComponents<CanvasGroup>()) {
+        // Asked for every selectable every frame: no list of the groups is made.
+        const auto& comps = g->components();
+        for (size_t i = 0; i < comps.size(); ++i) {
+            if (!g->componentIs<CanvasGroup>(i)) continue;
+            const auto* c = static_cast<const CanvasGroup*>(comps[i].get());
             if (!c->enabled()) continue;
             f(*c);
             stop = stop || c->ignoreParentGroups;

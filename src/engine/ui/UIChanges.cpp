@@ -23,13 +23,11 @@ namespace detail {
 
 namespace {
 
-// A word at a time: a fingerprint is taken of every noted object at each look, so it must be quick.
-struct Mix {
-    uint64_t h = 0x9e3779b97f4a7c15ull;
-    void word(uint64_t w) {
-        h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-        h *= 0xff51afd7ed558ccdull;
-    }
+// Values are taken a word at a time, into a record or compared with one: a look goes over every noted
+// object, so it must be quick.
+template <typename Sink> struct Words {
+    Sink& sink;
+    void word(uint64_t w) { sink.word(w); }
     template <typename T> void add(const T& v) {
         static_assert(std::is_trivially_copyable_v<T>);
         unsigned char bytes[sizeof(T)];
@@ -59,41 +57,77 @@ struct Mix {
         word(w);
     }
     void add(const Color& c) {
-        add(c.r);
-        add(c.g);
-        add(c.b);
-        add(c.a);
+        uint64_t a, b;
+        const float rg[2] = {c.r, c.g}, ba[2] = {c.b, c.a};
+        std::memcpy(&a, rg, 8);
+        std::memcpy(&b, ba, 8);
+        word(a);
+        word(b);
     }
+};
+
+struct Recorder {
+    std::vector<uint64_t>& out;
+    void word(uint64_t w) { out.push_back(w); }
+};
+
+// Compares with a record, word for word; any difference, or a record of another length, is a change.
+struct Comparer {
+    const uint64_t* at;
+    const uint64_t* end;
+    bool differs = false;
+    void word(uint64_t w) {
+        if (at == end) {
+            differs = true;
+            return;
+        }
+        differs |= *at++ != w;
+    }
+    bool same() const { return !differs && at == end; }
 };
 
 } // namespace
 
 void UIChanges::begin() {
     noted_.clear();
+    words_.clear();
     noting_ = true;
 }
 
 void UIChanges::note(GameObject* go) {
-    if (noting_) noted_.push_back({Ref<GameObject>(go), fingerprint(*go)});
+    if (!noting_) return;
+    const size_t from = words_.size();
+    Recorder r{words_};
+    describe(*go, r);
+    noted_.push_back({Ref<GameObject>(go), from, words_.size()});
 }
 
 void UIChanges::end() {
-    canvases_ = canvasesFingerprint();
+    canvasesFrom_ = words_.size();
+    Recorder r{words_};
+    describeCanvases(r);
     noting_ = false;
     valid_ = true;
 }
 
 bool UIChanges::changed() const {
-    if (!valid_ || canvasesFingerprint() != canvases_) return true;
+    if (!valid_) return true;
+    const uint64_t* w = words_.data();
+    Comparer canvases{w + canvasesFrom_, w + words_.size()};
+    describeCanvases(canvases);
+    if (!canvases.same()) return true;
     for (const Noted& n : noted_) {
         const GameObject* go = n.object.get();
-        if (!go || fingerprint(*go) != n.fingerprint) return true;
+        if (!go) return true;
+        Comparer c{w + n.from, w + n.to};
+        describe(*go, c);
+        if (!c.same()) return true;
     }
     return false;
 }
 
-uint64_t UIChanges::fingerprint(const GameObject& go) {
-    Mix m;
+template <typename Sink> void UIChanges::describe(const GameObject& go, Sink& sink) {
+    Words<Sink> m{sink};
     const Transform& t = go.transform();
     m.add(t.stamp()); // any change of the local placement or of the parent
     m.add(static_cast<uint32_t>(go.activeInHierarchy()) | static_cast<uint32_t>(t.childCount()) << 1);
@@ -146,11 +180,10 @@ uint64_t UIChanges::fingerprint(const GameObject& go) {
             m.add(static_cast<const Mask*>(c)->showMaskGraphic);
         }
     }
-    return m.h;
 }
 
-uint64_t UIChanges::canvasesFingerprint() {
-    Mix m;
+template <typename Sink> void UIChanges::describeCanvases(Sink& sink) {
+    Words<Sink> m{sink};
     m.add(Screen::width());
     m.add(Screen::height());
     for (Canvas* c : Canvas::rootCanvases()) {
@@ -173,7 +206,6 @@ uint64_t UIChanges::canvasesFingerprint() {
             m.add(CanvasGroup::groupsBlockRaycasts(p));
         }
     }
-    return m.h;
 }
 
 } // namespace detail

@@ -1,10 +1,11 @@
 #pragma once
 // Internal: what the UI was last laid out from, so that the layout and the draw list are worked out
 // again only when something that places or draws an element changed. Each object the layout walk
-// visits is noted with a fingerprint of its transform's change stamp, its activity, children and
+// visits is noted with its transform's change stamp, its activity, children and
 // components, and the fields of its rectangle, graphic (colours, picture, text), canvas group, mask and
 // canvas; the root canvases are noted with the screen size, their own rectangle and scale, and what
-// lies above them. A look costs a pass over the noted objects, far less than laying them out.
+// lies above them. What is noted is kept word for word, so a look compares exactly (no hash can make two
+// states look alike) and costs a pass over the noted objects, far less than laying them out.
 #include "engine/core/Object.h"
 
 #include <cstdint>
@@ -32,12 +33,13 @@ class UIChanges {
   private:
     struct Noted {
         Ref<GameObject> object;
-        uint64_t fingerprint;
+        size_t from, to; // its words in words_
     };
-    static uint64_t fingerprint(const GameObject& go);
-    static uint64_t canvasesFingerprint();
+    template <typename Sink> static void describe(const GameObject& go, Sink& s);
+    template <typename Sink> static void describeCanvases(Sink& s);
     std::vector<Noted> noted_;
-    uint64_t canvases_ = 0;
+    std::vector<uint64_t> words_;
+    size_t canvasesFrom_ = 0; // the canvases' words run from here to the end of words_
     bool valid_ = false;
     bool noting_ = false;
 };
