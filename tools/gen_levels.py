@@ -38,6 +38,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_scenes as gs  # noqa: E402  (shared helpers for scene objects, UI and pictures)
 import gen_level_stations  # noqa: E402  (stop markers, end zones, crash triggers)
 import gen_level_combat  # noqa: E402  (gun targets, trucks, launchers)
+import gen_menu  # noqa: E402  (the wallet and its rewards)
 from gen_scenes import obj, comp, ref, asset, binding, rt_box, rt_stretch, image, text  # noqa: E402
 
 ROOT = gs.ROOT
@@ -266,7 +267,7 @@ def scenery_objects(level, cells, colours):
     return out
 
 
-def station_objects(name, start_cell, cells, vertical):
+def station_objects(name, start_cell, cells, vertical, passengers):
     """The first station: a platform beside the wagons' cell with a shelter and a name board."""
     behind = (start_cell[0], start_cell[1] - 1) if not vertical else (start_cell[0] + 1, start_cell[1])
     cx, cz = cell_centre(behind)
@@ -286,17 +287,14 @@ def station_objects(name, start_cell, cells, vertical):
         box("nameBoard", [8 if not vertical else -1.6, 3.2, 1.6 if not vertical else 8],
             [5, 1.2, 0.2] if not vertical else [0.2, 1.2, 5], "#1f3a5a"),
     ], rot=rot)
-    people = []
-    colours = ["#c0392b", "#2e86c1", "#f1c40f", "#8e44ad", "#16a085", "#d35400"]
-    for i in range(6):
-        off = -12 + i * 4.5
-        lx, lz = (off, -0.4) if not vertical else (0.4, off)
-        people.append(obj("person%d" % i, pos=[px + lx, 1.1, pz + lz], children=[
-            cyl("body", [0, 0.8, 0], 0.35, 1.6, colours[i]),
-            sphere("head", [0, 1.95, 0], 0.32, "#f0c8a0"),
-        ]))
-    # Child 0 holds the passenger group.
-    return obj("FirstStation", children=[obj("Passengers", [comp("Person_MovementHandler")], people), platform])
+    # Child 0 holds the passenger group; their paths lead into the wagons' doorways.
+    group, paths = passengers
+    return obj("FirstStation", children=[group, platform, paths])
+
+
+def door_wait(n):
+    """Seconds between the steps of the first station's doors (the level controller's table)."""
+    return 2.0 if n in (3, 4, 5, 8, 9, 10) else 4.0
 
 
 def opening_clip_path():
@@ -332,7 +330,9 @@ def level_root(n, doc):
             blocks.append(b)
 
     if doc["vehicle"] == "train":
-        first = station_objects(doc["station"], start_cell, cells, vertical)
+        passengers = gen_level_stations.first_station_passengers(
+            "Level_%d" % n, spawn_pos, 0.0 if vertical else 90.0, door_wait(n))
+        first = station_objects(doc["station"], start_cell, cells, vertical, passengers)
         sign = obj("OpeningAnimation", [comp("Animation", enabled=False, clip=asset(opening_clip_path()),
                                               playAutomatically=True),
                                          comp("CutScene_CompleteDoor_Enabler")],
@@ -471,21 +471,20 @@ def cameras(front):
 
 
 def wagon(name, z, body_colour, roof_colour, stripe, length=9.6):
+    door_parts, door_comps, door_children = gen_level_stations.wagon_door_parts(length)
     body = obj("Model", children=[
         box("frame", [0, 1.25, 0], [2.8, 0.5, length], "#222222"),
         box("box", [0, 2.75, 0], [2.9, 2.5, length - 0.8], body_colour),
         box("stripe", [0, 2.3, 0], [2.95, 0.3, length - 0.9], stripe),
         box("roof", [0, 4.1, 0], [3.1, 0.25, length - 0.6], roof_colour),
-        box("doorL", [-1.47, 2.6, 0], [0.04, 2.0, 1.6], "#2b2b2b"),
-        box("doorR", [1.47, 2.6, 0], [0.04, 2.0, 1.6], "#2b2b2b"),
-    ] + [box("window%s%d" % (side, i), [s * 1.47, 3.1, wz], [0.04, 0.7, 1.0], "#27435c")
+    ] + door_parts + [box("window%s%d" % (side, i), [s * 1.47, 3.1, wz], [0.04, 0.7, 1.0], "#27435c")
          for i, wz in enumerate((-3.0, -1.5, 1.5, 3.0)) for side, s in (("L", -1), ("R", 1))]
       + wheels([length / 2 - 1.2, length / 2 - 2.2, -length / 2 + 2.2, -length / 2 + 1.2], 0.5, "#303030"))
     return obj(name, [
         comp("SplineWalker", isLocomotor=False, theLocomotor=ref("."), speed=0.0),
         comp("Rigidbody", isKinematic=True, useGravity=False),
         comp("BoxCollider", center=[0, 2.0, 0], size=[3.0, 4.4, length]),
-    ], [body], pos=[0, 0, z], tag="trainVagon")
+    ] + door_comps, [body] + door_children, pos=[0, 0, z], tag="trainVagon")
 
 
 def headlight(pos):
@@ -586,7 +585,9 @@ def locomotive(i):
     for k in range(spec["wagons"]):
         wagons.append(wagon("trainVagon%d" % (k + 1), -(first + gap * k), spec["wagon"], spec["roof"], spec["stripe"],
                             length=9.6 if i < 2 else 10.6))
-    children = [loco_model(i, spec)] + cams + wagons
+    # Where a crash's explosion goes off: the locomotive's nose.
+    blast = obj("ExplosionPoint", pos=[0, 2.5, [4.9, 5.3, 7.0, 7.2][i]])
+    children = [loco_model(i, spec)] + cams + [blast] + wagons
     if i < 2:
         children.append(headlight([0, 3.6 if i == 0 else 2.8, 4.9 if i == 0 else 5.3]))
     comps = [
@@ -597,7 +598,8 @@ def locomotive(i):
         comp("BoxCollider", center=[0, 2.1, 0], size=[3.0, 4.6, 10.0]),
         comp("CalculateMileage"),
         comp("LevelCompleteCall_Handler"),
-        comp("WrongPath_FailEvent_Handler"),
+        comp("WrongPath_FailEvent_Handler", explosionPrefab=asset("Career/Effects/explosion"),
+             explosionSpawnPoint=ref("ExplosionPoint")),
     ]
     return obj("train%s" % spec["name"], comps, children, tag="Player")
 
@@ -633,7 +635,8 @@ def bus_objects():
         comp("AudioSource", clip=asset("Sounds/trainBackgroundSound"), loop=True, playOnAwake=False, volume=0.3),
         comp("Rigidbody", isKinematic=True, useGravity=False),
         comp("BoxCollider", center=[0, 2.2, 0], size=[2.6, 3.6, 10.0]),
-    ], [body] + wheel_objs + [mirror], pos=[0, 0, 0])
+        comp("LevelCompleteCall_Handler"),
+    ], [body] + wheel_objs + [mirror] + gen_level_stations.bus_door_parts(), pos=[0, 0, 0])
     reveal = obj("CutScene2", [comp("Camera", fieldOfView=50.0, nearClipPlane=0.3, farClipPlane=3000.0, depth=2.0),
                                comp("Animation", clip=asset("Career/Anim/busReveal"), playAutomatically=True)],
                  active=False)
@@ -774,6 +777,38 @@ def dialog(name, title, body_children, buttons, height=520, active=False):
     ], active=active)
 
 
+def end_dialogs():
+    """The complete dialog with its count-ups, the rate dialog and the new-locomotive offer."""
+    def row(name, caption, value_name, colour):
+        return obj(name, [rt_box(140, 0, 620, 76)], [
+            panel("Back", rt_stretch(), [], color=UI["readout"]),
+            lbl("Caption", caption, rt_box(24, 0, 260, 76), 32, UI["muted"], "MiddleLeft"),
+            lbl(value_name, "0", rt_box(-24, 0, 320, 76, anchor=(1, 0)), 48, colour, "MiddleRight", "Bold"),
+        ])
+    coins = row("TextCoins", "Coins earned", "CoinText", UI["accent"])
+    coins["components"][0] = rt_box(140, 64, 620, 76)
+    mileage = row("TextMileage", "Mileage", "MilageText", UI["text"])
+    mileage["components"][0] = rt_box(140, 156, 620, 76)
+    complete = dialog("LevelCompleteDialog", "Level complete!", [
+        obj("CongratsText", [rt_box(40, 0, 820, 50), text("Mileage bonus: +10,000 coins!", 32, UI["go"], "MiddleCenter",
+                                                          "Bold")], active=False),
+        coins, mileage,
+    ], [
+        gbutton("ButtonNewTrain", "New locomotive", rt_box(60, 420, 360, 90), [op("newTrainUnlock")]),
+        gbutton("ButtonNext", "Next", rt_box(480, 420, 360, 90), [op("next_button_pressed")], color=UI["go"]),
+    ], height=560)
+    rate = dialog("RateDialog", "Enjoying the ride?", [
+        lbl("Text", "Tell others what you think of the game.", rt_box(40, 0, 820, 200), 32, UI["text"]),
+    ], [gbutton("ButtonNotNow", "Not now", rt_box(120, 400, 300, 90), [op("not_now_rate")]),
+        gbutton("ButtonRate", "Rate", rt_box(480, 400, 300, 90), [op("rateUSButton")], color=UI["go"])])
+    new_train = dialog("NewTrainDialog", "A new locomotive", [
+        lbl("Text", "Faster locomotives wait in the shed. Go there now and unlock one with your coins?",
+            rt_box(40, 0, 820, 200), 32, UI["text"]),
+    ], [gbutton("ButtonNotNowUnlock", "Not now", rt_box(120, 400, 300, 90), [op("notNowUnlock_Train")]),
+        gbutton("ButtonUnlockNow", "To the shed", rt_box(480, 400, 300, 90), [op("unlockNow")], color=UI["go"])])
+    return complete, rate, new_train
+
+
 def dialogs_canvas(levels):
     binding_lines = "\n".join("%s  \u2014  %s" % (k, v) for k, v in BINDINGS)
     objective = dialog("ObjectiveDialog", "Objective", [
@@ -800,16 +835,7 @@ def dialogs_canvas(levels):
         gbutton("ButtonRestart", "Restart", rt_box(120, 400, 300, 90), [op("restart_game_play")], color=UI["go"]),
         gbutton("ButtonHome", "Home", rt_box(480, 400, 300, 90), [op("home")]),
     ])
-    complete = dialog("LevelCompleteDialog", "Level complete", [
-        lbl("CongratsText", "Well driven!", rt_box(40, 0, 820, 60), 36, UI["text"]),
-        obj("TextCoins", [rt_box(40, 70, 820, 60)], [lbl("CoinText", "0", rt_stretch(), 40, UI["accent"], style="Bold")]),
-        obj("TextMileage", [rt_box(40, 140, 820, 60)], [lbl("MilageText", "0", rt_stretch(), 40, UI["text"], style="Bold")]),
-        gbutton("ButtonUnlockNewTrain", "New locomotive!", rt_box(250, 210, 400, 70), [], active=False),
-    ], [gbutton("ButtonNext", "Next", rt_box(330, 400, 240, 90), [], color=UI["go"])])
-    rate = dialog("RateDialog", "Enjoying the ride?", [
-        lbl("Text", "Tell others what you think of the game.", rt_box(40, 0, 820, 200), 32, UI["text"]),
-    ], [gbutton("ButtonNotNow", "Not now", rt_box(120, 400, 300, 90), []),
-        gbutton("ButtonRate", "Rate", rt_box(480, 400, 300, 90), [], color=UI["go"])])
+    complete, rate, new_train = end_dialogs()
     hints = [
         "Press the brake early: a heavy train takes a long way to stop.",
         "The throttle sets where the speed is heading; the train follows it step by step.",
@@ -826,7 +852,7 @@ def dialogs_canvas(levels):
         lbl("Footer", "Switchyard career", rt_box(0, 900, 1920, 60), 28, UI["muted"]),
     ], active=False)
     return obj("DialogsCanvas", [comp("Canvas", sortingOrder=5), comp("RectTransform")],
-               [objective, pause, fail, complete, rate, loading])
+               [objective, pause, fail, complete, rate, new_train, loading])
 
 
 # ----------------------------------------------------------------------------------------------
@@ -869,6 +895,7 @@ def make_assets():
         "tracks": [{"path": "Signal/go", "property": "active", "keys": [[0, False], [1.5, True]]},
                    {"path": "Signal/lamp", "property": "active", "keys": [[0, True], [1.5, False]]}],
         "events": [{"time": 2.0, "function": "doorEnabler"}]})
+    gen_level_stations.make_assets(write_json, CAREER)
     write_json(os.path.join(anim_dir, "timerPulse.clip.json"), {
         "length": 1.0, "loop": True,
         "tracks": [{"path": "", "property": "localScale", "keys": [[0, [1, 1, 1]], [0.5, [1.15, 1.15, 1]], [1, [1, 1, 1]]]}]})
@@ -903,6 +930,9 @@ MARKERS = ["caveEntrance", "caveEnding", "caveEndingSideEntrance_Subway", "caveS
 def scene(levels):
     roots = []
     roots.append(gs.SOUND_MANAGER_FALLBACK)
+    # The menu's wallet lives on into the level; started on its own, the level brings one (the later copy
+    # gives way to the first).
+    roots.append(gen_menu.wallet())
     roots.append(obj("Main Camera", [comp("Camera", fieldOfView=60.0, nearClipPlane=0.3, farClipPlane=3000.0),
                                      comp("SmoothFollow", distance=30.0, height=16.0, rotationDamping=3.0,
                                           heightDamping=3.0)],
@@ -967,13 +997,14 @@ def controller(levels):
         "congratsText": ref(d + "LevelCompleteDialog/Box/Body/CongratsText"),
         "milageText": ref(d + "LevelCompleteDialog/Box/Body/TextMileage/MilageText"),
         "coinText": ref(d + "LevelCompleteDialog/Box/Body/TextCoins/CoinText"),
-        "unlockNewTrain": ref(d + "LevelCompleteDialog/Box/Body/ButtonUnlockNewTrain"),
+        "unlockNewTrain": ref(d + "NewTrainDialog"),
     }
     for m in MARKERS:
         fields[m] = ref(m)
     return obj("GameController", [
         comp("Gameplay_Script_Handler", **fields),
         comp("TimeScript", TimerText=ref(h + "gp_3/Readouts/TextTimer"), mm_ss=True),
+        gen_level_stations.pick_up_component(levels),
         comp("AudioSource", clip=asset("Sounds/horn"), playOnAwake=False),
         comp("DrivingKeys", hud=ref(HUD_PATH), bus=ref("Bus"),
              focusToggle=ref("DialogsCanvas/PauseDialog/Box/TogglePauseOnFocusLoss")),

@@ -32,7 +32,6 @@ constexpr int kTrainLevels[] = {1, 3, 4, 6, 7, 8, 10, 11, 13, 15};
 constexpr int kBusLevels[] = {2, 5, 9, 12, 14};
 constexpr int kGunLevels[] = {1, 4, 8};
 constexpr int kPauseAdPlacement = 3;
-constexpr int kFailAdPlacement = 2;
 constexpr float kMusicVolume = 0.45f;
 constexpr const char* kGunPressed = "buttonPressed";
 constexpr const char* kGunNotPressed = "buttonnotPressed";
@@ -372,8 +371,7 @@ void Gameplay_Script_Handler::Update() {
     if (engine::Input::getKeyDown(engine::Key::Escape)) pause_game_play();
     if (level_complete_test) {
         level_complete_test = false;
-        // The complete dialog belongs to the level's end, which is not part of this controller yet.
-        engine::log("level complete asked for: no complete dialog in this build");
+        level_complete_dailoug();
     }
     if (level_fail_test) {
         level_fail_test = false;
@@ -572,36 +570,6 @@ engine::Routine Gameplay_Script_Handler::doorCloseRoutine() {
     if (TimeScript* t = timer()) t->Stop = false;
 }
 
-// ---------------------------------------------------------------- failing
-
-void Gameplay_Script_Handler::level_fail_dailoug() {
-    if (level_complete_or_fail_event) return;
-    CustomAnalytics::logDesignEvent(kDesignEventFailed + std::to_string(selectedLevel_Prefs));
-    level_complete_or_fail_event = true;
-    if (busLevel()) {
-        hide_all_game_play_buttons();
-        engine::Application::vibrate();
-        setActive(level_fail, true);
-        return;
-    }
-    if (TimeScript* t = timer()) t->Stop = true;
-    if (SoundManager_Script* s = sound()) {
-        s->gp_Sound_Stop();
-        s->otherSfx_Sounds(nullptr, false);
-        s->levelFail_Or_CompleteSound(s->levelFail);
-    }
-    if (engine::AudioSource* a = playerSound()) a->setEnabled(false);
-    for (auto& g : temp)
-        if (GameObject* o = g.get())
-            if (auto* a = o->getComponent<engine::AudioSource>()) a->setEnabled(false);
-    hide_all_game_play_buttons();
-    engine::Application::vibrate();
-    setActive(level_fail, true);
-    AdsUtility::showAd(kFailAdPlacement);
-    AdsUtility::showBigBanner(AdsUtility::BigBannerPosition::Right);
-    AdsUtility::hideBanner();
-}
-
 void Gameplay_Script_Handler::OnDisable() {
     AdsUtility::hideBigBanner();
     AdsUtility::showBanner();
@@ -697,6 +665,7 @@ void Gameplay_Script_Handler::declare(engine::TypeBuilder<Gameplay_Script_Handle
         .handler("level_fail_dailoug", &G::level_fail_dailoug)
         .handler("show_all_game_play_buttons", &G::show_all_game_play_buttons)
         .handler("hide_all_game_play_buttons", &G::hide_all_game_play_buttons);
+    declareOutcome(t);
 }
 
 SY_COMPONENT(Gameplay_Script_Handler);

@@ -30,6 +30,8 @@ class Gameplay_Script_Handler : public Ardent::RailKit::RailLevel {
     static constexpr const char* kTagTrainAmb = "Train_Amb";
     static constexpr const char* kDesignEventStarted = "User_Started_";
     static constexpr const char* kDesignEventFailed = "User_Failed_";
+    static constexpr const char* kDesignEventCompleted = "User_Completed_";
+    static constexpr const char* kDesignEventRated = "Rated_from_Gameplay";
     static constexpr const char* kOpenTrainDoors = "open_trainDoors";
     static constexpr int kLevelCount = 15;
     static constexpr int kCameraSlots = 5;
@@ -39,6 +41,13 @@ class Gameplay_Script_Handler : public Ardent::RailKit::RailLevel {
     static constexpr float kLoadingSeconds = 4.0f;
     static constexpr float kBusRevealSeconds = 15.0f;
     static constexpr float kEndCutSceneSeconds = 50.0f;
+    /// @brief Time scale once the coin count-up has ended: the finished dialog holds still.
+    static constexpr float kCountedTimeScale = 0.00001f;
+    static constexpr int kCoinStep = 500;
+    static constexpr int kMileageBonus = 10000;
+    static constexpr int kMileageBonusAbove = 150;
+    static constexpr float kNotNowFreezeDelay = 1.5f;
+    static constexpr int kRateLevel = 3;
 
     // Fields in the order the scene sets them.
     engine::Ref<engine::GameObject> objective_dailoug;
@@ -138,6 +147,20 @@ class Gameplay_Script_Handler : public Ardent::RailKit::RailLevel {
 
     /// @brief Opens the fail dialog, once per scene.
     void level_fail_dailoug();
+    /// @brief Opens the complete dialog, once per scene (and not after a failure): unlocks, pays, counts up.
+    void level_complete_dailoug();
+    /// @brief Stores the run's mileage, pays the one-time mileage bonus and counts the mileage up.
+    void addMilliage();
+    void hide_level_complete_Bus_Show();
+    // Buttons of the end dialogs.
+    void next_button_pressed();
+    void not_now_rate();
+    void rateUSButton();
+    void newTrainUnlock();
+    void unlockNow();
+    void notNowUnlock_Train();
+    /// @brief Sets every wagon's "open_trainDoors" on the player's train.
+    void setWagonDoors(bool open);
 
     engine::Routine loadingRoutine();
     engine::Routine Cutscenelev2();
@@ -158,7 +181,13 @@ class Gameplay_Script_Handler : public Ardent::RailKit::RailLevel {
     engine::Routine freezeAfterPause();
     engine::Routine doorOpenRoutine(float d);
     engine::Routine doorCloseRoutine();
-    void setWagonDoors(bool open);
+    engine::Routine coinCountUp();
+    engine::Routine mileageCountUp();
+    engine::Routine freezeAfterNotNow();
+    /// @brief Holds game time at `scale`; the count-ups stop advancing there, so they show their exact
+    /// totals at once.
+    void freezeEnded(float scale);
+    static void declareOutcome(engine::TypeBuilder<Gameplay_Script_Handler>& t);
     void setTunnelMarkers();
     void setSkyAndLight();
     static void setMarker(const engine::Ref<engine::GameObject>& marker, bool goingUnderGround);
@@ -167,5 +196,6 @@ class Gameplay_Script_Handler : public Ardent::RailKit::RailLevel {
     engine::GameObject* levelRoot() const;
 
     int pauseRoutine_ = 0;
+    int mileageRoutine_ = 0;
     float displayedSpeed_ = 0.0f;
 };

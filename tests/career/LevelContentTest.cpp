@@ -1,6 +1,7 @@
 // The content of the gameplay scene: the locomotive templates and every level root.
 #include "CareerFixture.h"
 #include "career/CalculateMileage.h"
+#include "career/CargoLashing.h"
 #include "career/LevelCompleteCall_Handler.h"
 #include "career/WrongPath_FailEvent_Handler.h"
 #include "engine/render/Render.h"
@@ -75,6 +76,14 @@ TEST_F(Content, EveryTrainLevelStartsDrivesAndShowsItsObjective) {
         boardAndClose();
         EXPECT_EQ(textOf("DialogsCanvas/ObjectiveDialog/Box/Body/Text"),
                   gsh()->objectiveText[static_cast<size_t>(level - 1)]);
+        // A run at full speed all the time would crash into the barrier of a pick-up stop or throw the
+        // cargo off in a curve; those end runs on purpose and are tested on their own, so here they go.
+        for (GameObject* crash : GameObject::findGameObjectsWithTag(WrongPath_FailEvent_Handler::kTagCrash))
+            crash->setActive(false);
+        // The cargo rides on a wagon of the player's train.
+        for (GameObject* root : engine::Engine::get().activeScene().roots())
+            for (auto* lashing : root->getComponentsInChildren<CargoLashing>())
+                lashing->setEnabled(false);
         hud()->setSliderValue(1.0f);
         auto* meter = gsh()->player->getComponent<CalculateMileage>();
         const engine::Vec3 start = gsh()->player->transform().position();
