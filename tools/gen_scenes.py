@@ -450,12 +450,16 @@ def grid_root(count, active=None):
     return obj("baseStationController", children=[grid_cell(i) for i in range(count)], pos=[0, GRID_Y, 0], active=active)
 
 
-def grid_view():
-    """Orthographic size, position and viewport aspect of a camera that shows the whole grid in a
-    viewport of that aspect (the viewport follows a UI area, so the grid fills it at any screen shape)."""
+def grid_view(rows=ROWS):
+    """Orthographic size, position and viewport aspect of a camera that shows the grid's first `rows`
+    rows (all of them by default) in a viewport of that aspect (the viewport follows a UI area, so the
+    grid fills it at any screen shape)."""
     w = COLS * CELL_SPACING + 2 * GRID_MARGIN
-    h = ROWS * CELL_SPACING + 2 * GRID_MARGIN
-    return h / 2, (0.0, GRID_Y), w / h
+    # Rows left out are taken off the bottom, with no ground below the last row shown, where the next
+    # row would peek in.
+    h = rows * CELL_SPACING + GRID_MARGIN + (GRID_MARGIN if rows == ROWS else 0)
+    top = GRID_Y + ROWS / 2 * CELL_SPACING + GRID_MARGIN
+    return h / 2, (0.0, top - h / 2), w / h
 
 
 def make_base_track():
@@ -565,7 +569,8 @@ def palette_items(controller="GameController"):
 def make_templates():
     item = obj("CreatedAssetDataItemCreateRunTime", [rt_box(0, 0, 500, 132), image(COL["item"])], [
         obj("ImageTrackType", [rt_box(10, 10, 160, 112), comp("RawImage", enabled=False, color="#ffffff")]),
-        label("TextAssetName", "", rt_box(184, 8, 306, 54), 24, COL["text"], "MiddleLeft", "Bold"),
+        # One line: a long name shrinks rather than wrapping under itself.
+        label("TextAssetName", "", rt_box(184, 14, 306, 40), 24, COL["text"], "MiddleLeft", "Bold"),
         button("ButtonLoadAsset", "Load", rt_box(184, 70, 148, 52), "gotLoadAssetButtonClick", color=COL["go"],
                autofind=True),
         button("ButtonDeleteAsset", "Delete", rt_box(342, 70, 148, 52), "gotDeleteAssetButtonClick",
@@ -666,9 +671,12 @@ def builder_scene():
                                     comp("InputField", textComponent=ref("@TEXT@"), placeholder=ref("@PLACEHOLDER@"),
                                          characterLimit=24)], [
             # 24 letters fit on the one line at this size.
-            label("Placeholder", "Track name (up to 24 letters)", rt_stretch(14, 0, 14, 0), 21, COL["muted"],
+            label("Placeholder", "Track name (up to 24 letters)", rt_stretch(14, 0, 76, 0), 21, COL["muted"],
                   "MiddleLeft", "Italic"),
-            label("Text", "", rt_stretch(14, 0, 14, 0), 21, COL["text"], "MiddleLeft"),
+            label("Text", "", rt_stretch(14, 0, 76, 0), 21, COL["text"], "MiddleLeft"),
+            # How many of the 24 letters are used; it turns to the message colour at the limit.
+            label("TextNameCount", "0/24", rt_edges(right=10, top=0, bottom=0, w=62), 18, COL["muted"],
+                  "MiddleRight"),
         ]),
         button("ButtonSaveRailTrack", "Save", rt_edges(right=656, top=16, w=100, h=64)),
         button("ButtonSavedTracks", "My tracks", rt_edges(right=498, top=16, w=150, h=64), "gotButtonController",
@@ -801,8 +809,8 @@ MINIMAP_RECT = [0.64, 0.63, 0.34, 0.34]   # x, y, width, height of the screen, f
 MINIMAP_W = 640                           # the station panel's corner of the game canvas, in canvas units
 
 
-def station_panel_camera():
-    half_h, _, aspect = grid_view()
+def station_panel_camera(rows=ROWS):
+    half_h, (x, y), aspect = grid_view(rows)
     # The viewport follows the corner the game canvas keeps for it; until that canvas shows, the
     # fixed rectangle stands.
     return obj("CameraStationPanel", [comp("Camera", orthographic=True, orthographicSize=round(half_h, 4),
@@ -810,10 +818,10 @@ def station_panel_camera():
                                            backgroundColor=COL["bg"], rect=MINIMAP_RECT),
                                       comp("CameraViewportFit", area=ref("GameCanvas/StationPanelArea"),
                                            aspect=round(aspect, 4))],
-               pos=[0, GRID_Y, -20])
+               pos=[x, round(y, 4), -20])
 
 
-def game_canvas(active):
+def game_canvas(active, panel_rows=ROWS):
     kids = [
         obj("TopBar", [rt_box(0, 0, 760, 96), image(COL["bar"] + "e0")]),
         button("ButtonMainmenu", "\u25c0 Menu", rt_box(16, 16, 150, 64)),
@@ -821,7 +829,8 @@ def game_canvas(active):
         label("TextStationPanelHint", "Click a switch tile on the panel to throw it", rt_box(426, 16, 330, 64), 19,
               COL["text"], "MiddleLeft"),
         obj("BottomBar", [rt_edges(left=0, bottom=0, w=1200, h=90), image(COL["bar"] + "e0")]),
-        obj("StationPanelArea", [rt_edges(right=24, top=24, w=MINIMAP_W, h=round(MINIMAP_W / grid_view()[2]))]),
+        obj("StationPanelArea", [rt_edges(right=24, top=24, w=MINIMAP_W,
+                                          h=round(MINIMAP_W / grid_view(panel_rows)[2]))]),
     ] + running_bar() + [pedal_panel("")]
     return canvas("GameCanvas", kids, active=active, minimum=BUILDER_MIN)
 
@@ -862,12 +871,15 @@ def choice_scene():
 
 
 def fixed_scene():
+    # Its panel has 130 tiles, nine whole rows and four over; the featured layout keeps to the nine, so
+    # the panel shows those and leaves the short tenth row out of view.
+    tiles, shown_rows = 130, 130 // COLS
     objects = [
         obj("GameController", [player_controller("DemoGameController", trackIdxToUseInGame=0,
                                                  removeTrackContainerTiles=True)], tag="GameController"),
-        game_canvas(active=True),
-        station_panel_camera(),
-        grid_root(130),
+        game_canvas(active=True, panel_rows=shown_rows),
+        station_panel_camera(shown_rows),
+        grid_root(tiles),
     ] + world_objects()
     return {"name": "CreateGameUsingCreatedTrack", "environment": ENVIRONMENT, "objects": objects}
 

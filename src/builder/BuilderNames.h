@@ -14,5 +14,7 @@ inline constexpr const char* kContentCreatedassetDataRoot = "ContentCreatedasset
 inline constexpr const char* kTextAssetName = "TextAssetName";
 inline constexpr const char* kImageTrackType = "ImageTrackType";
 inline constexpr const char* kButtonPlayTrack = "ButtonPlayTrack";
+// The count of letters used in the name field, inside the field.
+inline constexpr const char* kTextNameCount = "TextNameCount";
 
 } // namespace Ardent::RailKit::BuilderNames

@@ -57,6 +57,33 @@ void RkTrainGameController::declare(engine::TypeBuilder<RkTrainGameController>& 
 
 // ------------------------------------------------------------------------------------------ start
 
+namespace {
+
+const engine::Color kNameAtLimit{1.0f, 0.835f, 0.29f, 1.0f};
+
+// The name field's count of letters used, "N/LIMIT", in the message colour once the limit is reached
+// so that a cut name never goes unnoticed.
+void followNameCount(GameObject* field) {
+    auto* input = field ? field->getComponent<engine::InputField>() : nullptr;
+    GameObject* countObject = field ? field->transform().find(BuilderNames::kTextNameCount) : nullptr;
+    auto* count = countObject ? countObject->getComponent<engine::Text>() : nullptr;
+    if (!input || !count || input->characterLimit <= 0) return;
+    const int limit = input->characterLimit;
+    auto show = [counter = Ref<engine::Text>(count), usual = count->color, limit](const std::string& text) {
+        engine::Text* t = counter.get();
+        if (!t) return;
+        int letters = 0;
+        for (unsigned char c : text)
+            letters += (c & 0xC0) != 0x80;
+        t->text = std::to_string(letters) + "/" + std::to_string(limit);
+        t->color = letters >= limit ? kNameAtLimit : usual;
+    };
+    show(input->text());
+    input->valueChangedListeners.push_back(show);
+}
+
+} // namespace
+
 void RkTrainGameController::Start() {
     BuilderResources::ensureRoot();
     setButtons(true, true, false, true, false);
@@ -72,6 +99,7 @@ void RkTrainGameController::Start() {
         if (auto* frame = def->getComponent<engine::Image>()) frame->color = kSelected;
     }
     popolateCreatedAssets(TrackType::RailAndRoad);
+    followNameCount(GameObject::find(kInputFieldTrackName));
     takeHandover();
     if (!engine::DataFolder::problem().empty())
         showMessage("Nothing Can Be Saved: The Data Folder " +
