@@ -38,8 +38,10 @@ const char* kUsage =
     "  --sound-in-background keep the sound on while the window is in the background\n"
     "  --bench-frames N      draw N frames as fast as possible, log the frame times and quit\n"
     "  --bench-sim SECONDS   headless: time SECONDS of game time of a bench scene by the wall clock\n"
-    "  --bench-scene NAME    layout (default), builder or builder-running: what --bench-sim or\n"
-    "                        --bench-frames plays (the largest built-in layout with 8 trains of 3 wagons)\n"
+    "  --bench-scene NAME    layout (default), builder, builder-running or career: what --bench-sim or\n"
+    "                        --bench-frames plays (the largest built-in layout with 8 trains of 3 wagons;\n"
+    "                        a career train level driven at full throttle)\n"
+    "  --bench-level N       the career level of --bench-scene career (default 15)\n"
     "  --bench-runs N        runs of --bench-sim, the median is reported (default 5)\n"
     "  --help                show this text\n"
     "  --version             show the version\n";
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
     double benchSim = -1;
     int benchRuns = 5;
     std::optional<app::BenchScene> benchScene;
+    int benchLevel = 15;
     bool soundInBackground = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -154,9 +157,19 @@ int main(int argc, char** argv) {
             if (!needValue(i, argc, "--bench-scene")) return 2;
             benchScene = app::benchSceneByName(argv[++i]);
             if (!benchScene) {
-                std::fprintf(stderr, "switchyard: --bench-scene is layout, builder or builder-running\n");
+                std::fprintf(stderr,
+                             "switchyard: --bench-scene is layout, builder, builder-running or career\n");
                 return 2;
             }
+        } else if (a == "--bench-level") {
+            if (!needValue(i, argc, "--bench-level")) return 2;
+            char* end = nullptr;
+            long n = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || n < 1 || n > 15) {
+                std::fprintf(stderr, "switchyard: --bench-level needs a level from 1 to 15\n");
+                return 2;
+            }
+            benchLevel = static_cast<int>(n);
         } else {
             std::fprintf(stderr, "switchyard: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
@@ -173,14 +186,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "switchyard: --bench-sim runs headless; --bench-frames needs the window\n");
             return 2;
         }
-        return app::runBenchSim(benchScene.value_or(app::BenchScene::Layout), benchSim, benchRuns, o);
+        return app::runBenchSim({benchScene.value_or(app::BenchScene::Layout), benchLevel}, benchSim,
+                                benchRuns, o);
     }
     if (benchScene) {
-        const app::BenchScene scene = *benchScene;
-        o.prepare = [scene] {
+        const app::BenchSetup setup{*benchScene, benchLevel};
+        o.prepare = [setup] {
             std::string why;
-            if (app::prepareBenchScene(scene, why)) return true;
-            std::fprintf(stderr, "switchyard: bench scene %s: %s\n", app::benchSceneName(scene), why.c_str());
+            if (app::prepareBenchScene(setup, why)) return true;
+            std::fprintf(stderr, "switchyard: bench scene %s: %s\n", app::benchSceneName(setup.scene),
+                         why.c_str());
             return false;
         };
     }
