@@ -767,12 +767,15 @@ def hud_canvas():
                [gp1, gp2, gp3, gp4, shoot, door, door_other])
 
 
-def dialog(name, title, body_children, buttons, height=520, active=False):
-    """A centred dialog over a dim backdrop: child 0 is the box, its child 0 the body."""
+def dialog(name, title, body_children, buttons, height=520, active=False, beside_banner=False):
+    """A dialog over a dim backdrop: child 0 is the box, its child 0 the body. Centred, or, for the dialogs
+    that come with the large banner on the right (pause and the level's end), centred at 30 % of the width
+    so the banner (from 62 % on) leaves it whole at every screen shape."""
     box_children = [obj("Body", [rt_box(0, 90, 900, height - 220)], body_children),
                     lbl("Title", title, rt_box(0, 20, 900, 70), 46, UI["accent"], style="Bold")] + buttons
+    cx = 0.3 if beside_banner else 0.5
     return obj(name, [rt_stretch(), image(UI["backdrop"])], [
-        obj("Box", [rt_box(-450, -height / 2, 900, height, anchor=(0.5, 0.5), pivot=(0, 0)), image(UI["panelSolid"])],
+        obj("Box", [rt_box(-450, -height / 2, 900, height, anchor=(cx, 0.5), pivot=(0, 0)), image(UI["panelSolid"])],
             box_children),
     ], active=active)
 
@@ -796,16 +799,18 @@ def end_dialogs():
     ], [
         gbutton("ButtonNewTrain", "New locomotive", rt_box(60, 420, 360, 90), [op("newTrainUnlock")]),
         gbutton("ButtonNext", "Next", rt_box(480, 420, 360, 90), [op("next_button_pressed")], color=UI["go"]),
-    ], height=560)
+    ], height=560, beside_banner=True)
     rate = dialog("RateDialog", "Enjoying the ride?", [
         lbl("Text", "Tell others what you think of the game.", rt_box(40, 0, 820, 200), 32, UI["text"]),
     ], [gbutton("ButtonNotNow", "Not now", rt_box(120, 400, 300, 90), [op("not_now_rate")]),
-        gbutton("ButtonRate", "Rate", rt_box(480, 400, 300, 90), [op("rateUSButton")], color=UI["go"])])
+        gbutton("ButtonRate", "Rate", rt_box(480, 400, 300, 90), [op("rateUSButton")], color=UI["go"])],
+        beside_banner=True)
     new_train = dialog("NewTrainDialog", "A new locomotive", [
         lbl("Text", "Faster locomotives wait in the shed. Go there now and unlock one with your coins?",
             rt_box(40, 0, 820, 200), 32, UI["text"]),
     ], [gbutton("ButtonNotNowUnlock", "Not now", rt_box(120, 400, 300, 90), [op("notNowUnlock_Train")]),
-        gbutton("ButtonUnlockNow", "To the shed", rt_box(480, 400, 300, 90), [op("unlockNow")], color=UI["go"])])
+        gbutton("ButtonUnlockNow", "To the shed", rt_box(480, 400, 300, 90), [op("unlockNow")], color=UI["go"])],
+        beside_banner=True)
     return complete, rate, new_train
 
 
@@ -828,13 +833,13 @@ def dialogs_canvas(levels):
                 obj("Check", [rt_box(8, 8, 28, 28), image("#2e9d57", raycast=False)])]),
             lbl("Label", "Pause when the window loses focus", rt_box(60, 0, 760, 56), 28, UI["text"], "MiddleLeft"),
         ]),
-    ], height=740)
+    ], height=740, beside_banner=True)
     fail = dialog("LevelFailDialog", "Level failed", [
         lbl("Text", "The run is over. Try again?", rt_box(40, 0, 820, 200), 34, UI["text"]),
     ], [
         gbutton("ButtonRestart", "Restart", rt_box(120, 400, 300, 90), [op("restart_game_play")], color=UI["go"]),
         gbutton("ButtonHome", "Home", rt_box(480, 400, 300, 90), [op("home")]),
-    ])
+    ], beside_banner=True)
     complete, rate, new_train = end_dialogs()
     hints = [
         "Press the brake early: a heavy train takes a long way to stop.",

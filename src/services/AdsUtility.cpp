@@ -157,14 +157,21 @@ class Network : public engine::EngineSystem {
     }
 
     GameObject* makeBigBanner(GameObject* layer) {
+        // The network places it in screen pixels; the overlay canvas is scaled, so the pixels become
+        // fractions of the screen it was placed on, which also keeps it in place when the window changes.
         const float px = ServiceSettings::kDesktopDpi / 160.0f;
         const AdsUtility::BannerRect r = s.bigBanner;
-        GameObject* b = OverlayWidgets::makePanel(
-            layer, "AdBigBanner", {0, 0}, {0, 0},
-            {static_cast<float>(r.x) * px, static_cast<float>(r.y) * px},
-            {static_cast<float>(r.width) * px, static_cast<float>(r.height) * px}, kBannerColor);
+        const float sw = static_cast<float>(std::max(1, s.bigBannerScreenWidth)),
+                    sh = static_cast<float>(std::max(1, s.bigBannerScreenHeight));
+        const Vec2 from{static_cast<float>(r.x) * px / sw, static_cast<float>(r.y) * px / sh};
+        const Vec2 to{static_cast<float>(r.x + r.width) * px / sw,
+                      static_cast<float>(r.y + r.height) * px / sh};
+        GameObject* b =
+            OverlayWidgets::makePanel(layer, "AdBigBanner", from, to, {0, 0}, {0, 0}, kBannerColor);
         GameObject* label = OverlayWidgets::makeLabel(b, "Label", "Large banner ad", 36);
         label->getComponent<engine::Text>()->color = Color{0.1f, 0.1f, 0.1f, 1};
+        OverlayWidgets::makeButton(b, "ButtonCloseAd", "X", {1, 0}, {-5, 5}, {40, 40},
+                                   [] { AdsUtility::closeBigBanner(); });
         bigBannerAt_ = r;
         return b;
     }
@@ -295,6 +302,8 @@ void AdsUtility::showBigBanner(BigBannerPosition position) {
     Network& n = network();
     n.s.bigBannerShown = true;
     n.s.bigBannerPosition = position;
+    n.s.bigBannerScreenWidth = engine::Screen::width();
+    n.s.bigBannerScreenHeight = engine::Screen::height();
     n.s.bigBanner = bigBannerRect(position, engine::Screen::width(), engine::Screen::height(),
                                   ServiceSettings::kDesktopDpi);
     const BannerRect& r = n.s.bigBanner;
@@ -366,6 +375,11 @@ const AdsUtility::State& AdsUtility::state() {
 void AdsUtility::closeBanner() {
     engine::log("Ads: banner closed by the player");
     hideBanner();
+}
+
+void AdsUtility::closeBigBanner() {
+    engine::log("Ads: large banner closed by the player");
+    hideBigBanner();
 }
 
 void AdsUtility::closeInterstitial() {

@@ -78,6 +78,8 @@ class AdsUtility {
         bool bigBannerShown = false;
         BigBannerPosition bigBannerPosition = BigBannerPosition::Left;
         BannerRect bigBanner;
+        /// The screen the large banner was placed on, in pixels.
+        int bigBannerScreenWidth = 0, bigBannerScreenHeight = 0;
         /// Placement of the interstitial on the screen, -1 when none.
         int interstitialShowing = -1;
         /// showAd calls since the count last started again (0, 1 or 2).
@@ -99,6 +101,7 @@ class AdsUtility {
 
     // What the player does with the overlays.
     static void closeBanner();
+    static void closeBigBanner();
     static void closeInterstitial();
     /// Closing a rewarded video before its end earns nothing.
     static void closeRewardedVideo();

@@ -211,13 +211,25 @@ TEST_F(AdsUtilityTest, EveryOverlayButtonIsWhollyOnTheScreenAtEveryShape) {
     AdsUtility::showRewardedVideo();
     frame();
     const char* buttons[] = {"AdsOverlay/Banners/AdBanner/ButtonCloseAd",
+                             "AdsOverlay/Banners/AdBigBanner/ButtonCloseAd",
                              "AdsOverlay/Ads/AdInterstitial/ButtonCloseAd",
                              "AdsOverlay/Ads/AdRewardedVideo/ButtonCloseAd",
                              "AdsOverlay/Dialogs/ExitShade/ExitDialog/ButtonExitQuit",
                              "AdsOverlay/Dialogs/ExitShade/ExitDialog/ButtonExitCancel"};
     for (const auto& z : sizes) {
         engine::Screen::setSize(z.w, z.h);
+        AdsUtility::showBigBanner(Pos::Right);
         frame();
+        // The large banner stands where the network put it, in screen pixels, whatever the canvas scale.
+        const float px = ServiceSettings::kDesktopDpi / 160.0f;
+        const AdsUtility::BannerRect want = ads().bigBanner;
+        const engine::Rect big = GameObject::find("AdsOverlay/Banners/AdBigBanner")
+                                     ->getComponent<engine::RectTransform>()
+                                     ->screenRect();
+        EXPECT_NEAR(big.x, static_cast<float>(want.x) * px, 1.0f) << z.w << "x" << z.h;
+        EXPECT_NEAR(big.y, static_cast<float>(want.y) * px, 1.0f) << z.w << "x" << z.h;
+        EXPECT_NEAR(big.width, static_cast<float>(want.width) * px, 1.0f) << z.w << "x" << z.h;
+        EXPECT_NEAR(big.height, static_cast<float>(want.height) * px, 1.0f) << z.w << "x" << z.h;
         for (const char* path : buttons) {
             GameObject* b = GameObject::find(path);
             ASSERT_NE(b, nullptr) << path;
@@ -236,4 +248,6 @@ TEST_F(AdsUtilityTest, EveryOverlayButtonIsWhollyOnTheScreenAtEveryShape) {
         EXPECT_TRUE(x.x >= banner.x && x.xMax() <= banner.xMax() + 0.5f && x.y >= banner.y - 0.5f)
             << z.w << "x" << z.h;
     }
+    GameObject::find(buttons[1])->getComponent<engine::Button>()->press();
+    EXPECT_FALSE(ads().bigBannerShown) << "the player can close the large banner too";
 }
