@@ -1,8 +1,10 @@
-// Every screen of the game at five screen shapes, from a 4:3 tablet to a 20:9 phone: each active,
-// interactable widget can be reached by a pointer, and no two panels overlap unless one is a dialog
-// over the others. Each screen is first set up and measured in this process (headless, the same game
-// code), then the same screens are laid out again live in the real window under Xvfb, resized between
-// the sizes, where the script's reach command checks each widget.
+// Every screen of the game at the screen shapes it is laid out for, from 800 x 600 and a 4:3 tablet to a
+// 21:9 phone and 3840 x 2160: each active, interactable widget can be reached by a pointer, and no two
+// panels overlap unless one is a dialog over the others. Every screen is set up and measured at every size
+// in this process (the same game code, no window); a sample of them, one or more per scene with the ad
+// stand-in's overlays, is then laid out again in the real window under Xvfb, resized live from size to
+// size, where the script's reach command checks each widget the in-process run found.
+#include "app/ServiceHooks.h"
 #include "builder/RkUIDragAndHide.h"
 #include "engine/DataFolder.h"
 #include "engine/Engine.h"
@@ -12,11 +14,14 @@
 #include "engine/ui/PointerReach.h"
 #include "engine/ui/UI.h"
 #include "platform/ProcessSupport.h"
+#include "services/AdsUtility.h"
+#include "storage/CommonStaticData.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -29,15 +34,27 @@ using engine::Rect;
 struct Size {
     int w, h;
 };
-const Size kSizes[] = {{1024, 768}, {1280, 720}, {1600, 720}, {1920, 1080}, {2560, 1440}};
+// The five shapes of phones and tablets, then the smallest and largest windows and a 21:9 phone.
+const Size kSizes[] = {{1024, 768},  {1280, 720}, {1600, 720},  {1920, 1080},
+                       {2560, 1440}, {800, 600},  {3840, 2160}, {2520, 1080}};
 
 // A screen of the game: the scene, and what the player does to get there from its start.
 struct Screen {
     const char* name;
     const char* scene;
     std::string steps;
-    // World objects a pointer must reach too (the grid's corner cells).
-    std::vector<std::string> world;
+    // Objects a pointer must reach too: the grid's corner cells, a dialog's answers.
+    std::vector<std::string> world = {};
+    // Also laid out again in the real window.
+    bool live = false;
+    // The ad stand-in draws its overlays (as it does in the window).
+    bool overlays = false;
+    // The career level stored before the scene loads (0: the fresh data folder's).
+    int level = 0;
+    // Files put in the data folder before the scene loads.
+    std::function<void()> prepare = {};
+    // What the player does afterwards to leave the screen as it found it (the window goes on from there).
+    std::string after = {};
 };
 
 const std::vector<std::string> kGridCorners = {"base(0)", "base(13)", "base(126)", "base(139)"};
@@ -48,17 +65,59 @@ const char* kLayOut =
 // The layout is built one cell a frame, then the vehicles start.
 const char* kBuilt = "frames 150\nwait 2.5\n";
 
+// A career level past its loading screen and objective, with every control of its kind shown.
+const char* kDriving =
+    "wait 5\nclick ButtonOk\nframes 2\nsend GameController show_all_game_play_buttons\nframes 2\n";
+// The interstitial that comes with a pause or a level's end, closed; the large banner stays beside.
+const char* kCloseAd = "frames 40\nclick AdsOverlay/Ads/AdInterstitial/ButtonCloseAd\nframes 3\n";
+
+void savedLayout() {
+    Ardent::RailKit::CommonStaticData::saveStringList({"base(60)#railEndW", "base(61)#railStraightH"},
+                                                      "RailAndRoad_yard");
+}
+
 std::vector<Screen> screens() {
     std::vector<Screen> s = {
-        {"main menu", "MainMenu", "wait 1\n", {}},
-        {"settings dialog", "MainMenu", "wait 1\nclick ButtonSettings\nwait 1\n", {}},
-        {"level selection", "MainMenu", "wait 1\nclick ButtonLevels\nwait 1\n", {}},
-        {"store", "MainMenu", "wait 1\nclick ButtonStore\nwait 1\n", {}},
-        {"showroom", "MainMenu", "wait 1\nclick ButtonPlay\nwait 2\n", {}},
-        {"about dialog", "MainMenu", "wait 1\nclick ButtonAbout\nwait 1\n", {}},
-        {"builder menu", "MainMenu", "wait 1\nclick ButtonOpenTrackBuilder\nwait 1\n", {}},
-        {"builder", "createTrackScenePlayMode", "wait 1\n", kGridCorners},
-        {"builder, my tracks", "createTrackScenePlayMode", "wait 1\nclick ButtonSavedTracks\nwait 1\n", {}},
+        {"main menu", "MainMenu", "wait 1\n", {}, true},
+        {"settings dialog", "MainMenu", "wait 1\nclick ButtonSettings\nwait 1\n", {}, true},
+        {"level selection", "MainMenu", "wait 1\nclick ButtonLevels\nwait 1\n"},
+        {"store", "MainMenu", "wait 1\nclick ButtonStore\nwait 1\n"},
+        {"store, rewarded video",
+         "MainMenu",
+         "wait 1\nclick ButtonStore\nwait 2.5\nclick ButtonWatchVideoStore\nframes 3\n",
+         {},
+         false,
+         true},
+        {"showroom", "MainMenu", "wait 1\nclick ButtonPlay\nwait 2\n"},
+        {"about dialog", "MainMenu", "wait 1\nclick ButtonAbout\nwait 1\n"},
+        {"builder menu", "MainMenu", "wait 1\nclick ButtonOpenTrackBuilder\nwait 1\n"},
+        // The question stands over the interstitial that comes with it; Cancel, then the ad is closed.
+        {"quit dialog",
+         "MainMenu",
+         "wait 1\nkey down Escape\nkey up Escape\nframes 3\n",
+         {"ButtonExitQuit", "ButtonExitCancel"},
+         true,
+         true,
+         0,
+         {},
+         "click ButtonExitCancel\nframes 2\nclick AdsOverlay/Ads/AdInterstitial/ButtonCloseAd\nframes 2\n"},
+        {"builder", "createTrackScenePlayMode", "wait 1\n", kGridCorners, true},
+        {"builder, my tracks",
+         "createTrackScenePlayMode",
+         "wait 1\nclick ButtonSavedTracks\nwait 1\n",
+         {},
+         false,
+         false,
+         0,
+         savedLayout},
+        {"builder, delete dialog",
+         "createTrackScenePlayMode",
+         "wait 1\nclick ButtonSavedTracks\nwait 1\nclick ButtonDeleteAsset\nframes 2\n",
+         {},
+         false,
+         false,
+         0,
+         savedLayout},
         // The view settings stand over the grid's top right corner.
         {"builder, view settings",
          "createTrackScenePlayMode",
@@ -72,7 +131,7 @@ std::vector<Screen> screens() {
          std::string("wait 1\n") + kLayOut + "click ButtonCreateTrack\n" + kBuilt +
              "click ButtonViewStationController\nwait 1\n",
          kGridCorners},
-        {"player, layout choice", "CreateGameUsingCreatedTrackAndChoice", "wait 1\n", {}},
+        {"player, layout choice", "CreateGameUsingCreatedTrackAndChoice", "wait 1\n", {}, true},
         {"player, chosen layout running",
          "CreateGameUsingCreatedTrackAndChoice",
          "wait 1\nclick Loop\nframes 150\nwait 3\n",
@@ -82,8 +141,25 @@ std::vector<Screen> screens() {
          "CreateGameUsingCreatedTrack",
          "frames 150\nwait 3\nclick ButtonStationPanel\nwait 1\n",
          {}},
+        {"career, loading screen", "Level1", "wait 1\n"},
+        {"career, objective", "Level1", "wait 5\n"},
+        {"career, train level", "Level1", kDriving, {}, false, true},
+        {"career, pause",
+         "Level1",
+         std::string(kDriving) + "key down P\nkey up P\n" + kCloseAd,
+         {},
+         true,
+         true},
+        {"career, level failed",
+         "Level1",
+         std::string(kDriving) + "send GameController level_fail_dailoug\n" + kCloseAd,
+         {},
+         false,
+         true},
+        // A bus level shows its controls from the start.
+        {"career, bus level", "Level1", "wait 5\n", {}, false, false, 2},
         // Last: the consent question stays over the scenes that follow until it is answered.
-        {"splash and consent question", "Splash", "wait 8\n", {}},
+        {"splash and consent question", "Splash", "wait 8\n"},
     };
     return s;
 }
@@ -210,7 +286,7 @@ bool runSteps(const std::string& steps, std::string& why) {
 
 bool xServerStarts(const fs::path& dir, const std::string& display) {
     return platform_test::run(
-               {"timeout", "30", "xvfb-run", "-a", "-n", display, "-s", "-screen 0 2560x1440x24", "true"},
+               {"timeout", "30", "xvfb-run", "-a", "-n", display, "-s", "-screen 0 3840x2160x24", "true"},
                dir / "probe.txt") == 0;
 }
 
@@ -221,29 +297,43 @@ TEST(ScreenShapes, EveryWidgetIsReachableAndNoPanelsOverlapOnEveryScreenAtEveryS
 
     // In this process: each screen set up at 1280 x 720, then measured at every size.
     engine::Engine& e = engine::Engine::get();
+    connectMenusToServices();
     std::string script = "window 1280 720\n";
     std::vector<std::string> expected; // the reach lines the window must log, in order
     std::vector<std::string> faults;
-    int widgets = 0;
+    int widgets = 0, liveScreens = 0, screenCount = 0;
     std::string lastScene, lastSteps;
     for (const Screen& s : screens()) {
         e.reset();
         engine::Resources::clearCache();
-        engine::DataFolder::set(dir / ("data-" + std::to_string(expected.size())));
+        AdsUtility::reset();
+        e.headless = !s.overlays;
+        const fs::path data = dir / ("data-" + std::to_string(screenCount++));
+        engine::DataFolder::set(data);
+        engine::KeyValueStore::instance().close();
+        engine::KeyValueStore::instance().open(engine::KeyValueStore::defaultFile());
+        if (s.prepare) s.prepare();
         engine::setLogQuiet(true);
+        if (s.level > 0) engine::KeyValueStore::instance().setInt("Selected_level", s.level);
+        // The splash's consent question starts the network; elsewhere it has started long before.
+        if (std::string(s.scene) != "Splash") AdsUtility::initialize(true);
         engine::Screen::setSize(1280, 720);
         std::string why;
         if (!e.loadSceneNow(s.scene) || !runSteps(s.steps, why)) {
             engine::setLogQuiet(false);
+            e.headless = true;
             FAIL() << s.name << ": cannot be set up: " << why;
         }
-        // A screen one step further than the last one on the same scene carries on from it in the window.
-        if (s.scene == lastScene && s.steps.rfind(lastSteps, 0) == 0)
-            script += "window 1280 720\n" + s.steps.substr(lastSteps.size());
-        else
-            script += std::string("window 1280 720\nload ") + s.scene + "\n" + s.steps;
-        lastScene = s.scene;
-        lastSteps = s.steps;
+        if (s.live) {
+            ++liveScreens;
+            // A screen one step further than the last one on the same scene carries on from it.
+            if (s.scene == lastScene && s.steps.rfind(lastSteps, 0) == 0)
+                script += "window 1280 720\n" + s.steps.substr(lastSteps.size());
+            else
+                script += std::string("window 1280 720\nload ") + s.scene + "\n" + s.steps;
+            lastScene = s.scene;
+            lastSteps = s.steps;
+        }
         for (const Size& z : kSizes) {
             engine::Screen::setSize(z.w, z.h);
             e.frame(1.0 / 60.0);
@@ -251,6 +341,8 @@ TEST(ScreenShapes, EveryWidgetIsReachableAndNoPanelsOverlapOnEveryScreenAtEveryS
             Measure m = measure(s);
             for (const std::string& f : m.faults)
                 faults.push_back(std::to_string(z.w) + "x" + std::to_string(z.h) + " " + f);
+            widgets += static_cast<int>(m.reachPaths.size());
+            if (!s.live) continue;
             script += "window " + std::to_string(z.w) + " " + std::to_string(z.h) + "\nframes 3\n";
             for (const std::string& p : m.reachPaths) {
                 // A name with blanks at its ends cannot be written in a script line; it was reached here.
@@ -258,23 +350,31 @@ TEST(ScreenShapes, EveryWidgetIsReachableAndNoPanelsOverlapOnEveryScreenAtEveryS
                 script += "reach " + p + "\n";
                 expected.push_back(p);
             }
-            widgets += static_cast<int>(m.reachPaths.size());
+        }
+        if (s.live && !s.after.empty()) {
+            script += "window 1280 720\n" + s.after;
+            lastSteps += s.after;
         }
         engine::setLogQuiet(false);
     }
     e.reset();
+    e.headless = true;
+    AdsUtility::reset();
+    engine::KeyValueStore::instance().close();
     engine::Screen::setSize(engine::Screen::kHeadlessWidth, engine::Screen::kHeadlessHeight);
     for (const std::string& f : faults)
         ADD_FAILURE() << f;
-    // Not a vacuous pass: every screen has widgets to reach.
+    // Not a vacuous pass: every screen has widgets to reach, and the window sees a sample of them.
     EXPECT_GT(widgets, 60 * static_cast<int>(std::size(kSizes)));
+    EXPECT_GE(liveScreens, 5);
+    EXPECT_GT(expected.size(), 30 * std::size(kSizes));
 
-    // The same screens in the real window, resized live from size to size.
+    // The sample in the real window, resized live from size to size.
     platform_test::writeFile(dir / "script.txt", script);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     int rc = platform_test::run({"timeout", "600", "xvfb-run", "-a", "-n", display, "-s",
-                                 "-screen 0 2560x1440x24", SWITCHYARD_BINARY, "--scene", "MainMenu",
+                                 "-screen 0 3840x2160x24", SWITCHYARD_BINARY, "--scene", "MainMenu",
                                  "--script", (dir / "script.txt").string(), "--quit-after-script", "--mute",
                                  "--windowed", "--data-dir", (dir / "window-data").string()},
                                 dir / "log.txt");
