@@ -43,12 +43,16 @@ import sys
 
 from PIL import Image, ImageDraw
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import modelkit  # noqa: E402
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 RES = os.path.join(ROOT, "assets", "resources")
 PREFABS = os.path.join(RES, "RoadAndTrainPrefabs")
 IMAGES = os.path.join(RES, "RailAndRoadImages")
 ANIM = os.path.join(RES, "Anim")
 VEHICLES = os.path.join(RES, "Vehicles")
+PIECE_MODELS = os.path.join(ROOT, "assets", "models", "pieces")
 
 CELL = 40.0
 HALF = CELL / 2
@@ -90,8 +94,10 @@ def r3(v):
     return [round(float(x), 4) + 0.0 for x in v]
 
 
-def obj(name, pos=None, rot=None, scale=None, tag=None, comps=None, children=None, active=None):
+def obj(name, pos=None, rot=None, scale=None, tag=None, comps=None, children=None, active=None, model=None):
     o = {"name": name}
+    if model:
+        o["model"] = model
     if tag:
         o["tag"] = tag
     if active is not None:
@@ -199,62 +205,132 @@ def shape(spec):
 # 3D geometry
 # ----------------------------------------------------------------------------------------------
 
-def track_geometry(name, points, lift=0.0):
-    """Ballast, sleepers and two rails along a path (block space)."""
-    parts = []
-    segs = list(zip(points, points[1:]))
-    for i, ((ax, az), (bx, bz)) in enumerate(segs):
-        ln = math.hypot(bx - ax, bz - az)
-        yaw = yaw_of(bx - ax, bz - az)
-        mx, mz = (ax + bx) / 2, (az + bz) / 2
-        parts.append(box("ballast%d" % i, [mx, 0.25 + lift, mz], [4.2, 0.5, ln + 0.4], C["ballast"], yaw))
-        lx, lz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
-        for side, s in (("L", -1), ("R", 1)):
-            o = s * GAUGE / 2
-            parts.append(box("rail%s%d" % (side, i), [mx + lx * o, 0.85 + lift, mz + lz * o],
-                             [0.16, 0.3, ln + 0.12], C["rail"], yaw))
-    # Sleepers every 2 units along the path.
-    total = sum(math.hypot(bx - ax, bz - az) for (ax, az), (bx, bz) in segs)
-    k = int(total / 2.0)
-    for j in range(k):
-        d = (j + 0.5) * total / k
-        for (ax, az), (bx, bz) in segs:
-            ln = math.hypot(bx - ax, bz - az)
-            if d <= ln or (ax, az, bx, bz) == segs[-1][0] + segs[-1][1]:
-                t = min(1.0, d / ln)
-                parts.append(box("sleeper%d" % j, [ax + (bx - ax) * t, 0.6 + lift, az + (bz - az) * t],
-                                 [2.8, 0.2, 0.5], C["sleeper"], yaw_of(bx - ax, bz - az)))
+MODELS = {}  # file stem under assets/models/pieces -> modelkit.Model
+
+
+def smooth(points, step=1.0):
+    """The path resampled every `step` units along a Catmull-Rom curve through its nodes, so curves
+    come out round while every node stays on them."""
+    pts = [tuple(p) for p in points]
+    out = [pts[0]]
+    for i in range(len(pts) - 1):
+        p0, p1, p2 = pts[max(i - 1, 0)], pts[i], pts[i + 1]
+        p3 = pts[min(i + 2, len(pts) - 1)]
+        ln = math.hypot(p2[0] - p1[0], p2[1] - p1[1])
+        k = max(1, int(round(ln / step)))
+        for j in range(1, k + 1):
+            t = j / k
+            t2, t3 = t * t, t * t * t
+            out.append(tuple(0.5 * ((2 * p1[c]) + (-p0[c] + p2[c]) * t + (2 * p0[c] - 5 * p1[c] + 4 * p2[c] - p3[c]) * t2 +
+                                    (-p0[c] + 3 * p1[c] - 3 * p2[c] + p3[c]) * t3) for c in range(2)))
+    return out
+
+
+def stations_along(points, spacing, first=None):
+    """Stations every `spacing` units along a polyline: (x, z, yaw)."""
+    segs = [(a, b, math.hypot(b[0] - a[0], b[1] - a[1])) for a, b in zip(points, points[1:])]
+    total = sum(s[2] for s in segs)
+    n = max(1, int(total / spacing))
+    out = []
+    for j in range(n):
+        d = (j + 0.5) * total / n if first is None else first + j * spacing
+        if d > total:
+            break
+        for a, b, ln in segs:
+            if d <= ln or (a, b, ln) == segs[-1]:
+                t = min(1.0, d / ln) if ln > 0 else 0.0
+                out.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, yaw_of(b[0] - a[0], b[1] - a[1])))
                 break
             d -= ln
-    return obj(name, [0, 0, 0], children=parts)
+    return out
+
+
+def model_ref(name, model, key):
+    """An object showing `model` from assets/models/pieces; equal geometry is written once."""
+    digest = modelkit.hashlib_digest(model)
+    for stem, m in MODELS.items():
+        if modelkit.hashlib_digest(m) == digest:
+            return obj(name, [0, 0, 0], model="Models/pieces/" + stem)
+    stem = key
+    k = 2
+    while stem in MODELS:
+        stem = "%s_%d" % (key, k)
+        k += 1
+    MODELS[stem] = model
+    return obj(name, [0, 0, 0], model="Models/pieces/" + stem)
+
+
+def track_model(points, lift=0.0):
+    """Ballast with sloped shoulders, timber sleepers every metre and two rails with a head and a foot."""
+    m = modelkit.Model()
+    m.material("ballast", C["ballast"])
+    m.material("sleeper", C["sleeper"])
+    m.material("rail", C["rail"])
+    line = [(x, lift, z) for x, z in smooth(points)]
+    n = m.node("ballast")
+    n.mesh("ballast").extend(modelkit.ribbon([list(p) for p in line],
+                                             [(-2.6, 0.0), (-1.7, 0.52), (1.7, 0.52), (2.6, 0.0)]))
+    sl = m.node("sleepers").mesh("sleeper")
+    for x, z, yaw in stations_along(smooth(points, 0.5), 0.9):
+        sl.box([x, 0.6 + lift, z], [2.6, 0.16, 0.26], rot=[0, yaw, 0])
+    rails = m.node("rails").mesh("rail")
+    head = [(-0.075, 0.68), (-0.075, 0.71), (-0.02, 0.74), (-0.02, 0.9), (-0.045, 0.92), (-0.045, 1.0),
+            (0.045, 1.0), (0.045, 0.92), (0.02, 0.9), (0.02, 0.74), (0.075, 0.71), (0.075, 0.68)]
+    for side in (-1, 1):
+        o = side * GAUGE / 2
+        rails.extend(modelkit.ribbon([list(p) for p in line], [(u + o, v) for u, v in head]))
+    return m
+
+
+def track_geometry(name, points, lift=0.0):
+    """The track model along a path (block space)."""
+    return model_ref(name, track_model(points, lift), "track_" + path_key(points))
+
+
+def path_key(points):
+    (ax, az), (bx, bz) = points[0], points[-1]
+
+    def edge(x, z):
+        for k, (ex, ez) in EDGE.items():
+            if abs(ex - x) < 1e-6 and abs(ez - z) < 1e-6:
+                return k
+        return "m"
+    kind = "straight" if len(points) == 2 or abs((bx - ax) * (points[1][1] - az) - (bz - az) * (points[1][0] - ax)) < 1e-6 else "curve"
+    return "%s_%s%s" % (kind, edge(ax, az), edge(bx, bz))
+
+
+def road_model(points, dashes=True, skip=None):
+    """Asphalt 8 wide with kerbs, white edge lines and centre dashes (block space, ground level)."""
+    m = modelkit.Model()
+    m.material("asphalt", C["asphalt"])
+    m.material("kerb", "#a7a399")
+    m.material("roadLine", C["roadLine"])
+    line = [[x, 0.0, z] for x, z in smooth(points)]
+    m.node("asphalt").mesh("asphalt").extend(modelkit.ribbon(line, [(-4.0, 0.0), (-4.0, 0.12), (4.0, 0.12), (4.0, 0.0)]))
+    kerb = m.node("kerbs").mesh("kerb")
+    for side in (-1, 1):
+        kerb.extend(modelkit.ribbon(line, [(side * 4.0, 0.12), (side * 4.0, 0.2), (side * 4.5, 0.2), (side * 4.5, 0.0)]))
+    lines = m.node("markings").mesh("roadLine")
+    for side in (-1, 1):
+        lines.extend(modelkit.ribbon(line, [(side * 3.6 - 0.12, 0.125), (side * 3.6 + 0.12, 0.125)]))
+    if dashes:
+        for x, z, yaw in stations_along(smooth(points, 0.25), 4.0, first=2.0):
+            if not (skip and skip(x, z)):
+                lines.box([x, 0.125, z], [0.22, 0.01, 2.0], rot=[0, yaw, 0])
+    return m
 
 
 def road_geometry(name, points, dashes=True, skip=None):
-    """Asphalt 8 wide with edge lines and centre dashes (block space, ground level)."""
-    parts = []
-    segs = list(zip(points, points[1:]))
-    for i, ((ax, az), (bx, bz)) in enumerate(segs):
+    """The road model along a path (block space, ground level), with the tarmac's outline as empty
+    "asphalt" objects: the road car keeps its wheels inside them."""
+    o = model_ref(name, road_model(points, dashes, skip), "road_" + path_key(points))
+    marks = []
+    for i, ((ax, az), (bx, bz)) in enumerate(zip(points, points[1:])):
         ln = math.hypot(bx - ax, bz - az)
-        yaw = yaw_of(bx - ax, bz - az)
-        mx, mz = (ax + bx) / 2, (az + bz) / 2
-        parts.append(box("asphalt%d" % i, [mx, 0.06, mz], [8.0, 0.12, ln + 0.9], C["asphalt"], yaw))
-        lx, lz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
-        for side, s in (("L", -1), ("R", 1)):
-            parts.append(box("edgeLine%s%d" % (side, i), [mx + lx * s * 3.6, 0.125, mz + lz * s * 3.6],
-                             [0.25, 0.02, ln + 0.3], C["roadLine"], yaw))
-    if dashes:
-        fine = dense(points, 0.25)
-        total = (len(fine) - 1) * 0.25
-        d, j = 1.0, 0
-        while d < total - 1.0:
-            i = int(d / 0.25)
-            (ax, az), (bx, bz) = fine[i], fine[min(i + 1, len(fine) - 1)]
-            if not (skip and skip(ax, az)):
-                parts.append(box("dash%d" % j, [ax, 0.13, az], [0.25, 0.02, 2.0], C["roadLine"],
-                                 yaw_of(bx - ax, bz - az)))
-                j += 1
-            d += 4.0
-    return obj(name, [0, 0, 0], children=parts)
+        marks.append(obj("asphalt%d" % i, [(ax + bx) / 2, 0.06, (az + bz) / 2], [0, yaw_of(bx - ax, bz - az), 0],
+                         [8.0, 0.12, ln + 0.9]))
+    o["children"] = marks
+    return o
 
 
 def ground_tile():
@@ -1054,8 +1130,16 @@ def clean(folder, suffix):
                 os.remove(os.path.join(folder, f))
 
 
+def write_models():
+    os.makedirs(PIECE_MODELS, exist_ok=True)
+    clean(PIECE_MODELS, ".glb")
+    for stem, m in sorted(MODELS.items()):
+        m.write(os.path.join(PIECE_MODELS, stem + ".glb"))
+
+
 def main():
     make_pieces()
+    write_models()
     clean(PREFABS, ".json")
     clean(IMAGES, ".png")
     pictures = {}

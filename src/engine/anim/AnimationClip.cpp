@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
+#include "engine/render/Model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,13 +61,14 @@ TrackProperty propertyOf(const std::string& s, const std::string& label) {
     static const std::map<std::string, TrackProperty> names = {
         {"localPosition", TrackProperty::LocalPosition},
         {"localEulerAngles", TrackProperty::LocalEulerAngles},
+        {"localRotation", TrackProperty::LocalRotation},
         {"localScale", TrackProperty::LocalScale},
         {"color", TrackProperty::Color},
         {"active", TrackProperty::Active}};
     auto it = names.find(s);
     if (it == names.end())
-        fail(label,
-             "unknown property \"" + s + "\" (localPosition, localEulerAngles, localScale, color, active)");
+        fail(label, "unknown property \"" + s +
+                        "\" (localPosition, localEulerAngles, localRotation, localScale, color, active)");
     return it->second;
 }
 
@@ -80,6 +82,15 @@ Vec4 keyValue(TrackProperty p, const Json& v, const std::string& label) {
             Color c;
             FieldTraits<Color>::fromJson(c, v, ctx);
             return Vec4(c.r, c.g, c.b, c.a);
+        }
+        case TrackProperty::LocalRotation: {
+            if (!v.is_array() || v.size() != 4)
+                fail(label, "a rotation key is [x, y, z, w], got " + v.dump());
+            Vec4 q(number(v[0], label, "x"), number(v[1], label, "y"), number(v[2], label, "z"),
+                   number(v[3], label, "w"));
+            float len = glm::length(q);
+            if (len < 1e-6f) fail(label, "a rotation key cannot be all zero");
+            return q / len;
         }
         default: {
             Vec3 x;
@@ -145,6 +156,14 @@ AnimationEvent parseEvent(const Json& j, const std::string& label) {
 
 void parseClipInto(AnimationClip& c, const Json& j, const std::string& label) {
     bool hasLength = j.contains("length");
+    if (j.contains("from")) {
+        std::string from = text(j["from"], label, "\"from\"");
+        auto model = Model::clipByPath(from);
+        if (!model) fail(label, "\"from\": no model animation '" + from + "'");
+        c.tracks = model->tracks;
+        c.events = model->events;
+        if (!hasLength) c.length = model->length;
+    }
     if (hasLength) {
         c.length = number(j["length"], label, "\"length\"");
         if (c.length < 0) fail(label, "\"length\" cannot be negative");
@@ -163,7 +182,7 @@ void parseClipInto(AnimationClip& c, const Json& j, const std::string& label) {
                          [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     }
     if (!hasLength) {
-        // Without a length the clip lasts until its last key or event.
+        // Without a length the clip lasts until its last key or event (or its model animation's end).
         for (const AnimationTrack& t : c.tracks)
             c.length = std::max(c.length, t.times.back());
         for (const AnimationEvent& e : c.events)
@@ -250,9 +269,14 @@ Vec4 AnimationTrack::sample(float time) const {
     if (after == 0) return values.front();
     if (after == times.size()) return values.back();
     size_t before = after - 1;
-    if (property == TrackProperty::Active) return values[before];
+    if (property == TrackProperty::Active || stepped) return values[before];
     float span = times[after] - times[before];
     float f = span > 0 ? (time - times[before]) / span : 1.0f;
+    if (property == TrackProperty::LocalRotation) {
+        const Vec4 &a = values[before], &b = values[after];
+        Quat q = math::slerp(Quat(a.w, a.x, a.y, a.z), Quat(b.w, b.x, b.y, b.z), f);
+        return Vec4(q.x, q.y, q.z, q.w);
+    }
     return values[before] + (values[after] - values[before]) * f;
 }
 
@@ -269,6 +293,9 @@ void AnimationClip::apply(GameObject* root, float time) const {
         case TrackProperty::LocalEulerAngles:
             tr.setLocalEulerAngles(Vec3(v));
             break;
+        case TrackProperty::LocalRotation:
+            tr.setLocalRotation(glm::normalize(Quat(v.w, v.x, v.y, v.z)));
+            break;
         case TrackProperty::LocalScale:
             tr.setLocalScale(Vec3(v));
             break;
@@ -283,7 +310,7 @@ void AnimationClip::apply(GameObject* root, float time) const {
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::fromJson(const Json& j, const std::string& label) {
-    onlyKeys(j, label, {"length", "loop", "tracks", "events"});
+    onlyKeys(j, label, {"length", "loop", "tracks", "events", "from"});
     auto c = std::make_shared<AnimationClip>();
     parseClipInto(*c, j, label);
     return c;
@@ -344,7 +371,7 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
     if (!j.contains("states") || !j["states"].is_array() || j["states"].empty())
         fail(label, "a controller needs \"states\" with at least one state");
     for (const Json& s : j["states"]) {
-        onlyKeys(s, label, {"name", "length", "loop", "tracks", "events"});
+        onlyKeys(s, label, {"name", "length", "loop", "tracks", "events", "from"});
         if (!s.contains("name")) fail(label, "a state needs a \"name\"");
         State st;
         st.name = text(s["name"], label, "a state name");

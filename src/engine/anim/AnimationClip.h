@@ -8,6 +8,7 @@
 //    "tracks": [
 //      {"path": "",    "property": "localPosition",    "keys": [[0, [0,0,0]], [2, [0,4,0]]]},
 //      {"path": "arm", "property": "localEulerAngles", "keys": [[0, [0,0,0]], [1, [0,0,90]]]},
+//      {"path": "arm", "property": "localRotation",    "keys": [[0, [0,0,0,1]], [1, [0,0.7071,0,0.7071]]]},
 //      {"path": "arm", "property": "localScale",       "keys": [[0, [1,1,1]], [2, [2,2,2]]]},
 //      {"path": "",    "property": "color", "component": "Image", "keys": [[0, "#ffffff"], [1, [1,0,0,1]]]},
 //      {"path": "lamp", "property": "active",          "keys": [[0, false], [0.5, true]]}],
@@ -16,8 +17,9 @@
 // - "path" is a slash path from the animated object to the animated one ("" or absent: the object itself);
 //   inactive objects count, so an "active" track can switch a child back on.
 // - Keys are [time in seconds, value], in rising time. Vectors and colours blend linearly between keys
-//   (Euler angles per component, as written); "active" steps: the latest key at or before the time wins.
-//   Before the first key the first value holds, after the last the last.
+//   (Euler angles per component, as written; rotations [x,y,z,w] the short way round); "active" steps: the
+//   latest key at or before the time wins. Before the first key the first value holds, after the last the
+//   last.
 // - Colour tracks set a colour on a component of the animated object: the one named by "component", or
 //   else the first that can take one. A component takes a colour through a setter registered for its type
 //   name (registerColorSetter), or else through its declared field "color" (a Color field). Render and UI
@@ -25,6 +27,8 @@
 // - Events call the handler "function" on every component of the animator's own object (SendMessage, a
 //   missing receiver is logged) when playback passes "time"; the argument is "int", "float", "string" or
 //   none. An event at 0 fires on entering; in a looping clip events fire on every round.
+// - "from": "Models/<name>#<animation>" takes the tracks (and, without "length", the length) of a model's
+//   animation; the clip's own "tracks" and "events" are added to them.
 // Unknown keys and wrong value kinds are errors: a damaged file does not half-load.
 //
 // Controller file, "<name>.anim.json" (the Animator's "controller"):
@@ -60,7 +64,7 @@ namespace engine {
 class Component;
 class GameObject;
 
-enum class TrackProperty { LocalPosition, LocalEulerAngles, LocalScale, Color, Active };
+enum class TrackProperty { LocalPosition, LocalEulerAngles, LocalRotation, LocalScale, Color, Active };
 
 /// @brief One animated property of one object, as keyframes.
 struct AnimationTrack {
@@ -68,7 +72,8 @@ struct AnimationTrack {
     TrackProperty property = TrackProperty::LocalPosition;
     std::string component; ///< colour tracks: component type name ("" = first that takes a colour)
     std::vector<float> times;
-    std::vector<Vec4> values; ///< xyz for vectors, rgba for colours, x = 0/1 for active
+    std::vector<Vec4> values; ///< xyz for vectors, xyzw for a rotation, rgba for colours, x = 0/1 for active
+    bool stepped = false;     ///< each key holds until the next (always so for active)
 
     /// @brief The value at a time (blended or stepped as the property wants).
     Vec4 sample(float time) const;

@@ -65,6 +65,14 @@ std::filesystem::path Resources::resolve(const std::string& path,
             std::error_code ec;
             if (std::filesystem::is_regular_file(f, ec)) return f;
         }
+    // The model set lives beside the resources, in assets/models.
+    static const std::string kModels = "Models/";
+    if (path.rfind(kModels, 0) == 0)
+        for (const std::string& ext : extensions) {
+            std::filesystem::path f = assetPath("models") / (path.substr(kModels.size()) + ext);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(f, ec)) return f;
+        }
     return {};
 }
 

@@ -5,6 +5,9 @@
 #include "engine/TextEscape.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
 #include "engine/store/KeyValueStore.h"
 
 #include <algorithm>
@@ -38,8 +41,9 @@ struct SceneIOAccess {
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name",     "tag",   "active",     "layer",    "position",
-                                           "rotation", "scale", "components", "children", "template"};
+const std::set<std::string> kObjectKeys = {"name",     "tag",      "active", "layer",
+                                           "position", "rotation", "scale",  "components",
+                                           "children", "template", "model"};
 const std::set<std::string> kComponentKeys = {"type", "enabled", "fields"};
 
 class FileContext : public LoadContext {
@@ -147,6 +151,54 @@ struct Builder {
         }
     }
 
+    static MeshRenderer* addRenderer(GameObject* go) {
+        static const ComponentType* type = TypeRegistry::get().byName("MeshRenderer");
+        return static_cast<MeshRenderer*>(SceneIOAccess::addDetached(go, *type));
+    }
+
+    // A model that cannot be read must not take the rest of the file with it: it is logged and shows
+    // as a box of a colour no finished model uses.
+    static void addModel(GameObject* go, const std::string& path, const std::string& objPath) {
+        std::shared_ptr<Model> model = Model::load(path);
+        if (!model) {
+            logf("Scene: object '", objPath, "' shows a placeholder for model '", path, "'");
+            auto box = SceneIOAccess::make("missingModel");
+            MeshRenderer* r = addRenderer(box.get());
+            r->mesh = PrimitiveMesh::Box;
+            r->color = Color{1, 0, 1, 1};
+            box->transform().setLocalPosition(Vec3(0, 1, 0));
+            box->transform().setLocalScale(Vec3(2, 2, 2));
+            SceneIOAccess::adopt(go, std::move(box));
+            return;
+        }
+        for (int root : model->roots)
+            SceneIOAccess::adopt(go, modelNode(*model, root));
+    }
+
+    static std::unique_ptr<GameObject> modelNode(const Model& model, int index) {
+        const Model::Node& n = model.nodes[static_cast<size_t>(index)];
+        auto go = SceneIOAccess::make(n.name);
+        go->transform().setLocalPosition(n.position);
+        go->transform().setLocalRotation(n.rotation);
+        go->transform().setLocalScale(n.scale);
+        for (size_t p = 0; p < n.parts.size(); ++p) {
+            GameObject* holder = go.get();
+            std::unique_ptr<GameObject> extra;
+            if (p > 0) {
+                extra = SceneIOAccess::make(n.name + "_part" + std::to_string(p));
+                holder = extra.get();
+            }
+            MeshRenderer* r = addRenderer(holder);
+            r->mesh = PrimitiveMesh::Data;
+            r->meshData = n.parts[p].mesh;
+            r->material = n.parts[p].material;
+            if (extra) SceneIOAccess::adopt(go.get(), std::move(extra));
+        }
+        for (int c : n.children)
+            SceneIOAccess::adopt(go.get(), modelNode(model, c));
+        return go;
+    }
+
     // Builds one object (and its subtree), detached; the caller attaches it.
     std::unique_ptr<GameObject> build(const Json& j, const std::string& parentPath) {
         if (!j.is_object()) throw DataError(parentPath + ": an object must be a JSON object");
@@ -186,6 +238,10 @@ struct Builder {
                 go->transform().setLocalRotation(math::fromEuler(readVec3(j["rotation"], "rotation")));
             if (j.contains("scale")) go->transform().setLocalScale(readVec3(j["scale"], "scale"));
             if (j.contains("components")) applyComponents(go.get(), j["components"], objPath);
+            if (j.contains("model")) {
+                if (!j["model"].is_string()) throw DataError("\"model\" must be a resource path");
+                addModel(go.get(), j["model"].get<std::string>(), objPath);
+            }
             if (j.contains("children")) {
                 if (!j["children"].is_array()) throw DataError("\"children\" must be an array");
                 for (const Json& cj : j["children"])

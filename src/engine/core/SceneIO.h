@@ -6,6 +6,7 @@
 //   {"name": "...", "tag": "...", "active": true, "layer": 0,
 //    "position": [x,y,z], "rotation": [ex,ey,ez] (Euler degrees), "scale": [x,y,z],
 //    "components": [{"type": "Button", "enabled": true, "fields": {...}}],
+//    "model": "Models/name" (optional: the model's node tree becomes the first children, see Model.h),
 //    "children": [object...]}
 // or an instance of a template: {"template": "resource/path", "name"?, "active"?, "tag"?, "position"?,
 //   "rotation"?, "scale"?, "children"?: extra children}.

@@ -2,7 +2,7 @@
 // Materials: a colour and an optional texture, shared by every renderer that uses them.
 //
 // File "<name>.mat.json" (or ".material.json") under a resources folder:
-//   {"shader": "Standard", "color": "#ff8800", "texture": "Textures/brick"}
+//   {"shader": "Standard", "color": "#ff8800", "texture": "Textures/brick", "emissive": "#000000"}
 //   {"shader": "Skybox", "skyTop": "#3a6fb0", "skyBottom": "#d8e4f0"}      a sky material
 // Keys are optional; "shader" is one of Standard (lit), Unlit, Transparent (lit, blended by the
 // colour's alpha), Skybox. "texture" names a ".png" resource. A skybox material with a texture shows
@@ -26,6 +26,8 @@ class Material : public Asset {
     MaterialShader shader = MaterialShader::Standard;
     Color color{1, 1, 1, 1};
     std::shared_ptr<Texture2D> texture;
+    /// @brief Light the surface gives off by itself (lamps, headlights), added to the lit colour.
+    Color emissive{0, 0, 0, 1};
     /// @brief Sky gradient of a Skybox material: colour straight up and at (and below) the horizon.
     Color skyTop{0.23f, 0.44f, 0.69f, 1};
     Color skyBottom{0.85f, 0.89f, 0.94f, 1};
