@@ -231,11 +231,34 @@ def lcg(seed):
     return nxt
 
 
-def tree(name, x, z, colours, scale):
-    return obj(name, pos=[x, 0, z], children=[
-        cyl("trunk", [0, 1.5 * scale, 0], 0.4 * scale, 3 * scale, colours["trunk"]),
-        sphere("crown", [0, 4.2 * scale, 0], 2.2 * scale, colours["tree"]),
-    ])
+def theme_of(colours):
+    return next(k for k, v in SCENERY.items() if v is colours)
+
+
+def tree(name, x, z, colours, scale, pine=False):
+    kind = "pine" if pine else "broad"
+    return modelled(name, "tree_%s_%s" % (theme_of(colours), kind), pos=[x, 0, z], scale=[scale] * 3,
+                    rot=[0, (x * 37 + z * 11) % 360, 0])
+
+
+HOUSES = {"village": ["house_cottage", "house_farm"], "city": ["house_town", "house_cottage"],
+          "meadow": ["house_farm"], "coast": ["house_cottage"], "lake": ["house_cottage", "house_farm"], "rock": []}
+
+
+def hills(level, colours, bounds):
+    """Low hills on the far side of the scenery, so the horizon is not a flat line."""
+    rnd = lcg(level + 101)
+    x0, x1, z0, z1 = bounds
+    kind = "hill_dry" if theme_of(colours) in ("rock", "coast", "city") else "hill_green"
+    out = []
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    rx, rz = (x1 - x0) / 2 + 5 * CELL, (z1 - z0) / 2 + 5 * CELL
+    for i in range(10):
+        a = 2 * math.pi * (i + rnd() * 0.6) / 10
+        s = 2.5 + rnd() * 2.5
+        out.append(modelled("hill%d" % i, kind, pos=[cx + math.cos(a) * rx, -2.0, cz + math.sin(a) * rz],
+                            scale=[s, s * (0.5 + rnd() * 0.5), s], rot=[0, rnd() * 360, 0]))
+    return out
 
 
 def scenery_objects(level, cells, colours):
@@ -259,12 +282,20 @@ def scenery_objects(level, cells, colours):
         if near:
             continue
         if rnd() < 0.8:
-            out.append(tree("tree%d" % k, gx, gz, colours, 0.8 + rnd() * 0.7))
+            houses = HOUSES[theme_of(colours)]
+            pick = rnd()
+            if houses and pick < 0.12:
+                out.append(modelled("house%d" % k, houses[int(pick * 100) % len(houses)], pos=[gx, 0, gz],
+                                    rot=[0, int(pick * 1000) % 4 * 90, 0]))
+            else:
+                out.append(tree("tree%d" % k, gx, gz, colours, 0.8 + rnd() * 0.7, pine=pick > 0.7))
         else:
             s = 1.5 + rnd() * 2.5
-            out.append(box("rock%d" % k, [gx, s * 0.35, gz], [s * 1.4, s * 0.7, s], colours["rock"], rot=[0, rnd() * 90, 0]))
+            rock = "rock_sand" if theme_of(colours) in ("village", "coast") else "rock_grey"
+            out.append(modelled("rock%d" % k, rock, pos=[gx, 0, gz], scale=[s * 1.4, s, s * 1.2],
+                                rot=[0, rnd() * 90, 0]))
         k += 1
-    return out
+    return out + hills(level, colours, (x0, x1, z0, z1))
 
 
 def station_objects(name, start_cell, cells, vertical, passengers):
@@ -276,17 +307,8 @@ def station_objects(name, start_cell, cells, vertical, passengers):
         px, pz, size, rot = cx - side, cz, [4.5, 1.1, 34], None
     else:
         px, pz, size, rot = cx, cz + side, [34, 1.1, 4.5], None
-    platform = obj("Platform", pos=[px, 0, pz], children=[
-        box("deck", [0, 0.55, 0], size, "#cfc8b8"),
-        box("edge", [0 if not vertical else 2.0, 1.12, -2.0 if not vertical else 0],
-            [34, 0.05, 0.4] if not vertical else [0.4, 0.05, 34], "#e8c547"),
-        box("shelter", [0 if not vertical else -1.0, 3.0, 1.0 if not vertical else 0],
-            [10, 0.3, 2.6] if not vertical else [2.6, 0.3, 10], "#7d4f3a"),
-        box("post1", [-4 if not vertical else -1, 2.0, 1.2 if not vertical else -4], [0.3, 2.0, 0.3], "#5b5f65"),
-        box("post2", [4 if not vertical else -1, 2.0, 1.2 if not vertical else 4], [0.3, 2.0, 0.3], "#5b5f65"),
-        box("nameBoard", [8 if not vertical else -1.6, 3.2, 1.6 if not vertical else 8],
-            [5, 1.2, 0.2] if not vertical else [0.2, 1.2, 5], "#1f3a5a"),
-    ], rot=rot)
+    # The platform model runs along z with its edge on -x: turned to face the track.
+    platform = modelled("Platform", "platform", pos=[px, 0, pz], rot=[0, 180 if vertical else -90, 0])
     # Child 0 holds the passenger group; their paths lead into the wagons' doorways.
     group, paths = passengers
     return obj("FirstStation", children=[group, platform, paths])
@@ -470,16 +492,17 @@ def cameras(front):
             cam("CameraHigh", [0, 70, -20], [70, 0, 0])]
 
 
-def wagon(name, z, body_colour, roof_colour, stripe, length=9.6):
+def modelled(name, model, children=None, **kw):
+    """An object showing a model from assets/models (its nodes become the first children)."""
+    o = obj(name, children=children, **kw)
+    o["model"] = "Models/" + model
+    return o
+
+
+def wagon(name, z, model, length=9.6):
+    """A coach: its body, roof, windows and bogies from the model, the doors and doorways after them."""
     door_parts, door_comps, door_children = gen_level_stations.wagon_door_parts(length)
-    body = obj("Model", children=[
-        box("frame", [0, 1.25, 0], [2.8, 0.5, length], "#222222"),
-        box("box", [0, 2.75, 0], [2.9, 2.5, length - 0.8], body_colour),
-        box("stripe", [0, 2.3, 0], [2.95, 0.3, length - 0.9], stripe),
-        box("roof", [0, 4.1, 0], [3.1, 0.25, length - 0.6], roof_colour),
-    ] + door_parts + [box("window%s%d" % (side, i), [s * 1.47, 3.1, wz], [0.04, 0.7, 1.0], "#27435c")
-         for i, wz in enumerate((-3.0, -1.5, 1.5, 3.0)) for side, s in (("L", -1), ("R", 1))]
-      + wheels([length / 2 - 1.2, length / 2 - 2.2, -length / 2 + 2.2, -length / 2 + 1.2], 0.5, "#303030"))
+    body = modelled("Model", model, children=door_parts)
     return obj(name, [
         comp("SplineWalker", isLocomotor=False, theLocomotor=ref("."), speed=0.0),
         comp("Rigidbody", isKinematic=True, useGravity=False),
@@ -510,69 +533,16 @@ LOCOS = [
 ]
 
 
+LOCO_MODELS = ["loco_puffer", "loco_regional", "loco_express", "loco_bullet"]
+
+
 def loco_model(i, spec):
-    if i == 0:  # a small steam engine
-        parts = [
-            box("frame", [0, 1.25, 0], [2.9, 0.5, 9.6], "#222222"),
-            box("frontBeam", [0, 1.2, 4.75], [3.0, 0.6, 0.2], "#b33a2e"),
-            cyl("boiler", [0, 2.55, 1.4], 1.1, 6.0, spec["body"], rot=[90, 0, 0]),
-            cyl("boilerBand", [0, 2.55, 1.4], 1.15, 0.25, spec["band"], rot=[90, 0, 0]),
-            cyl("chimney", [0, 4.0, 3.6], 0.32, 1.2, "#222222"),
-            cyl("dome", [0, 3.75, 0.9], 0.45, 0.6, spec["band"]),
-            box("cab", [0, 2.85, -3.1], [2.9, 2.7, 3.0], "#24553a"),
-            box("cabRoof", [0, 4.3, -3.1], [3.2, 0.2, 3.4], "#1c1c1c"),
-            box("cabWindowL", [-1.47, 3.4, -2.6], [0.04, 0.8, 1.2], "#27435c"),
-            box("cabWindowR", [1.47, 3.4, -2.6], [0.04, 0.8, 1.2], "#27435c"),
-        ] + wheels([3.1, 1.2, -0.7, -3.2], 0.7, "#303030")
-        return obj("Model", children=parts)
-    if i == 1:  # a diesel hood unit
-        parts = [
-            box("frame", [0, 1.25, 0], [2.9, 0.5, 10.4], "#222222"),
-            box("hood", [0, 2.5, 1.2], [2.3, 2.0, 7.2], spec["body"]),
-            box("hoodStripe", [0, 2.1, 1.2], [2.35, 0.35, 7.25], spec["band"]),
-            box("cab", [0, 3.0, -3.4], [2.9, 3.0, 3.0], spec["body"]),
-            box("cabRoof", [0, 4.6, -3.4], [3.1, 0.25, 3.2], "#2b2b2b"),
-            box("windscreen", [0, 3.6, -1.89], [2.4, 0.9, 0.04], "#27435c"),
-            box("exhaust", [0, 3.7, 2.5], [0.5, 0.4, 0.8], "#3b3b3b"),
-            box("fuelTank", [0, 0.9, 0], [2.2, 0.6, 3.6], "#3b3b3b"),
-        ] + wheels([4.0, 2.8, -2.8, -4.0], 0.5, "#303030")
-        return obj("Model", children=parts)
-    # 2 and 3: the lamp sits in the model at the index given by the number of parts of its body.
-    if i == 2:  # an electric express with a pantograph
-        body = obj("Body", children=[
-            box("hull", [0, 2.7, 0], [3.0, 2.8, 11.0], spec["body"]),
-            box("stripe", [0, 2.0, 0], [3.05, 0.4, 11.05], spec["band"]),
-            box("roof", [0, 4.2, 0], [2.8, 0.25, 10.6], "#6b6f75"),
-        ])
-        extra = [
-            box("nose", [0, 2.4, 6.2], [3.0, 2.2, 1.6], spec["body"], rot=[-25, 0, 0]),
-            obj("Pantograph", children=[box("arm1", [0, 5.0, -1.0], [0.15, 1.6, 0.15], "#2b2b2b", rot=[30, 0, 0]),
-                                        box("arm2", [0, 5.0, 0.0], [0.15, 1.6, 0.15], "#2b2b2b", rot=[-30, 0, 0]),
-                                        box("shoe", [0, 5.8, -0.5], [1.8, 0.1, 0.3], "#2b2b2b")]),
-            obj("Bogies", children=[box("bogieF", [0, 0.9, 3.6], [2.6, 0.8, 2.6], "#2b2b2b"),
-                                    box("bogieR", [0, 0.9, -3.6], [2.6, 0.8, 2.6], "#2b2b2b")] +
-                wheels([4.4, 2.8, -2.8, -4.4], 0.5, "#303030")),
-        ]
-    else:  # a high-speed bullet train with a long nose
-        body = obj("Body", children=[
-            box("hull", [0, 2.6, -0.5], [3.1, 2.8, 10.0], spec["body"]),
-            box("stripe", [0, 1.9, -0.5], [3.15, 0.35, 10.05], spec["band"]),
-            box("window", [0, 3.3, -0.5], [3.16, 0.5, 9.0], "#27435c"),
-        ])
-        extra = [
-            box("noseLow", [0, 2.0, 5.6], [3.1, 1.6, 3.0], spec["body"]),
-            box("noseTop", [0, 2.9, 5.2], [2.9, 1.2, 2.4], spec["body"], rot=[-28, 0, 0]),
-            box("noseBand", [0, 1.9, 6.4], [3.15, 0.35, 1.6], spec["band"]),
-            obj("Bogies", children=[box("bogieF", [0, 0.9, 3.0], [2.6, 0.8, 2.6], "#2b2b2b"),
-                                    box("bogieR", [0, 0.9, -4.0], [2.6, 0.8, 2.6], "#2b2b2b")] +
-                wheels([3.8, 2.2, -3.2, -4.8], 0.5, "#303030")),
-        ]
-    kids = [body] + extra
-    lamp_index = len(body["children"])
-    while len(kids) < lamp_index:
-        kids.append(obj("part%d" % len(kids)))
-    kids = kids[:lamp_index] + [headlight([0, 2.4 if i == 2 else 2.2, 7.1 if i == 3 else 7.0])] + kids[lamp_index:]
-    return obj("Model", children=kids)
+    """The locomotive's model. Models 2 and 3 have three roots and a "Body" of three parts, so the
+    headlight that follows them is the Model's child at the index of Body's part count."""
+    if i < 2:
+        return modelled("Model", LOCO_MODELS[i])
+    return modelled("Model", LOCO_MODELS[i],
+                    children=[headlight([0, 2.0 if i == 2 else 1.8, 6.4 if i == 2 else 7.5])])
 
 
 def locomotive(i):
@@ -583,7 +553,7 @@ def locomotive(i):
     gap = 10.6 if i < 2 else 11.6
     first = 10.4 if i < 2 else 11.4
     for k in range(spec["wagons"]):
-        wagons.append(wagon("trainVagon%d" % (k + 1), -(first + gap * k), spec["wagon"], spec["roof"], spec["stripe"],
+        wagons.append(wagon("trainVagon%d" % (k + 1), -(first + gap * k), "coach_" + spec["name"].lower(),
                             length=9.6 if i < 2 else 10.6))
     # Where a crash's explosion goes off: the locomotive's nose.
     blast = obj("ExplosionPoint", pos=[0, 2.5, [4.9, 5.3, 7.0, 7.2][i]])
@@ -609,22 +579,10 @@ def locomotive(i):
 # ----------------------------------------------------------------------------------------------
 
 def bus_objects():
-    body = obj("Model", children=[
-        box("chassis", [0, 1.1, 0], [2.6, 0.6, 10.0], "#2b2b2b"),
-        box("body", [0, 2.5, 0], [2.6, 2.4, 10.0], "#f0b429"),
-        box("stripe", [0, 1.9, 0], [2.65, 0.35, 10.05], "#c0392b"),
-        box("roof", [0, 3.8, 0], [2.5, 0.2, 9.8], "#e0e0e0"),
-        box("windscreen", [0, 2.9, 5.01], [2.3, 1.2, 0.04], "#27435c"),
-        box("windowsL", [-1.31, 2.9, -0.5], [0.04, 0.9, 8.0], "#27435c"),
-        box("windowsR", [1.31, 2.9, -0.5], [0.04, 0.9, 8.0], "#27435c"),
-        box("lampL", [-0.9, 1.6, 5.02], [0.4, 0.25, 0.04], "#fffbe0"),
-        box("lampR", [0.9, 1.6, 5.02], [0.4, 0.25, 0.04], "#fffbe0"),
-    ])
+    body = modelled("Model", "bus")
     wheel_objs = []
     for name, x, z in (("wheelFL", -1.25, 3.4), ("wheelFR", 1.25, 3.4), ("wheelRL", -1.25, -3.2), ("wheelRR", 1.25, -3.2)):
-        wheel_objs.append(obj(name, pos=[x, 0.6, z], children=[
-            cyl("tyre", [0, 0, 0], 0.6, 0.4, "#1f1f1f", rot=[0, 0, 90]),
-            box("hub", [0, 0, 0], [0.42, 0.5, 0.12], "#9aa0a6")]))
+        wheel_objs.append(modelled(name, "bus_wheel", pos=[x, 0.6, z]))
     mirror = obj("Buscam", [comp("Camera", fieldOfView=55.0, nearClipPlane=0.3, farClipPlane=2000.0, depth=1.0,
                                  rect=[0.39, 0.83, 0.22, 0.14])],
                  pos=[0, 3.2, -5.4], rot=[6, 180, 0])

@@ -86,6 +86,568 @@ def main():
 
 MODELS = []
 
+# ----------------------------------------------------------------------------------------------
+# Locomotives: four eras and sizes. Origin on the rails, nose towards +z. Locomotives 2 and 3 keep
+# three roots and a "Body" with three children: their headlight comes right after the model's nodes.
+# ----------------------------------------------------------------------------------------------
+
+LOCO_COLOURS = {
+    "Puffer": {"body": "#2e6b3f", "band": "#d4a72c"},
+    "Regional": {"body": "#1f5fa8", "band": "#f2f2ee"},
+    "Express": {"body": "#c0392b", "band": "#f4f4f4"},
+    "Bullet": {"body": "#f4f4f4", "band": "#ef7d1a"},
+}
+
+
+def common_materials(m, colours):
+    m.material("body", colours["body"])
+    m.material("band", colours["band"])
+    m.material("dark", "#1c1c1c")
+    m.material("frame", DARK)
+    m.material("glass", GLASS)
+    m.material("metal", "#9aa0a6")
+    m.material("wheel", WHEEL)
+    m.material("lamp", LAMP, emissive="#fff1c4")
+    m.material("red", "#b33a2e")
+
+
+def steam_engine():
+    """A small tank engine: boiler with smokebox and chimney, side tanks, cab, three coupled wheels."""
+    m = Model()
+    common_materials(m, LOCO_COLOURS["Puffer"])
+    m.material("brass", "#c9a23a")
+    frame = m.node("frame")
+    f = frame.mesh("frame")
+    f.box([0, 1.25, 0], [2.5, 0.5, 9.4])
+    r = frame.mesh("red")
+    for z in (4.7, -4.7):
+        r.box([0, 1.2, z], [3.0, 0.6, 0.2])
+    buf = frame.mesh("metal")
+    for z, d in ((4.95, 1), (-4.95, -1)):
+        for s in (-1, 1):
+            buf.cylinder([s * 1.0, 1.2, z], 0.18, 0.4, rot=[90, 0, 0], segments=8)
+            buf.cylinder([s * 1.0, 1.2, z + d * 0.22], 0.3, 0.06, rot=[90, 0, 0], segments=10)
+    # Cowcatcher under the front beam.
+    frame.mesh("dark").wedge([0, 0.55, 4.6], [2.6, 0.8, 0.8], rot=[0, 180, 0])
+    boiler = m.node("boiler")
+    b = boiler.mesh("body")
+    b.cylinder([0, 2.55, 1.3], 1.0, 5.6, rot=[90, 0, 0], segments=18)
+    bands = boiler.mesh("band")
+    for z in (-1.2, 0.4, 2.2, 3.7):
+        bands.cylinder([0, 2.55, z], 1.04, 0.14, rot=[90, 0, 0], segments=18)
+    d = boiler.mesh("dark")
+    d.cylinder([0, 2.55, 4.2], 1.06, 0.7, rot=[90, 0, 0], segments=18)  # smokebox
+    d.cylinder([0, 2.55, 4.58], 0.9, 0.08, rot=[90, 0, 0], segments=18)  # its door
+    d.cylinder([0, 3.95, 4.1], 0.3, 1.1, segments=12)  # chimney
+    d.cylinder([0, 4.55, 4.1], 0.42, 0.18, segments=12)  # its cap
+    br = boiler.mesh("brass")
+    br.cylinder([0, 3.7, 1.4], 0.42, 0.65, segments=12)  # dome
+    br.cylinder([0, 4.05, 1.4], 0.32, 0.1, segments=12)
+    br.cylinder([0, 3.6, -0.6], 0.12, 0.5, segments=8)  # whistle
+    # Side tanks along the boiler.
+    for s in (-1, 1):
+        b.box([s * 1.12, 2.15, 1.2], [0.5, 1.3, 4.2])
+    bands.box([1.38, 2.15, 1.2], [0.02, 0.12, 4.2])
+    bands.box([-1.38, 2.15, 1.2], [0.02, 0.12, 4.2])
+    cab = m.node("cab")
+    c = cab.mesh("body")
+    c.box([0, 2.9, -3.1], [2.8, 2.8, 2.9])
+    g = cab.mesh("glass")
+    for s in (-1, 1):
+        g.box([s * 1.405, 3.45, -2.5], [0.02, 0.8, 1.0])
+        g.box([s * 0.75, 3.6, -1.645], [0.8, 0.7, 0.02])
+    cab.mesh("dark").box([0, 4.4, -3.1], [3.1, 0.18, 3.3])
+    cab.mesh("band").box([0, 2.0, -3.1], [2.84, 0.12, 2.94])
+    wheels = m.node("wheels")
+    w = wheels.mesh("red")
+    met = wheels.mesh("metal")
+    for z in (3.0, 1.1, -0.8):
+        wheelset(w, z, 0.75, track=1.55, width=0.16)
+    for s in (-1, 1):
+        met.box([s * 0.9, 0.75, 1.1], [0.08, 0.16, 4.0])  # coupling rod
+        met.box([s * 0.9, 1.4, 3.6], [0.3, 0.5, 1.0])  # cylinder block
+    wheels.mesh("frame").cylinder([0, 0.45, -3.6], 0.45, 1.5, rot=[0, 0, 90], segments=10)  # trailing axle
+    lamp = m.node("lamp")
+    lamp.mesh("lamp").box([0, 3.65, 4.55], [0.45, 0.4, 0.12])
+    lamp.mesh("dark").box([0, 3.65, 4.4], [0.55, 0.5, 0.25])
+    return m
+
+
+def diesel_hood():
+    """A mid-century road switcher: long hood with grilles, a cab near the rear, two bogies."""
+    m = Model()
+    common_materials(m, LOCO_COLOURS["Regional"])
+    frame = m.node("frame")
+    frame.mesh("frame").box([0, 1.3, 0], [2.9, 0.4, 10.4])
+    frame.mesh("band").box([0, 1.3, 0], [2.94, 0.14, 10.44])
+    frame.mesh("dark").box([0, 0.85, 0], [2.0, 0.6, 3.6])  # fuel tank
+    frame.mesh("metal").box([1.4, 2.6, 1.2], [0.05, 0.05, 7.0])
+    frame.mesh("metal").box([-1.4, 2.6, 1.2], [0.05, 0.05, 7.0])
+    hood = m.node("hood")
+    h = hood.mesh("body")
+    h.box([0, 2.5, 1.3], [2.2, 2.0, 7.0])
+    h.box([0, 3.55, 1.3], [1.9, 0.1, 6.9])
+    hood.mesh("band").box([0, 2.05, 1.3], [2.24, 0.3, 7.04])
+    gr = hood.mesh("dark")
+    for z in (-0.6, 0.6, 1.8, 3.0):
+        for s in (-1, 1):
+            gr.box([s * 1.105, 2.7, z], [0.02, 0.9, 0.9])
+    gr.cylinder([0, 3.85, 2.6], 0.22, 0.5, segments=10)
+    gr.cylinder([0, 3.85, 1.6], 0.22, 0.5, segments=10)
+    gr.cylinder([0, 3.62, 0.2], 0.55, 0.08, segments=14)  # fan
+    cab = m.node("cab")
+    cab.mesh("body").box([0, 3.05, -3.4], [2.9, 3.1, 2.8])
+    cab.mesh("dark").box([0, 4.67, -3.4], [3.0, 0.16, 3.0])
+    g = cab.mesh("glass")
+    g.box([0.7, 3.8, -1.995], [1.0, 0.9, 0.02])
+    g.box([-0.7, 3.8, -1.995], [1.0, 0.9, 0.02])
+    for s in (-1, 1):
+        g.box([s * 1.455, 3.8, -3.4], [0.02, 0.8, 1.6])
+    cab.mesh("band").box([0, 2.05, -3.4], [2.94, 0.3, 2.84])
+    running = m.node("bogies")
+    for z in (3.6, -3.6):
+        bogie(running, z, 0.5, "frame", "wheel", span=2.0)
+    for z in (5.25, -5.25):
+        running.mesh("red").box([0, 1.3, z], [3.0, 0.5, 0.2])
+    lamp = m.node("lamps")
+    lamp.mesh("lamp").box([0, 3.35, 4.81], [0.5, 0.3, 0.02])
+    lamp.mesh("lamp").box([0, 3.05, -4.81], [0.5, 0.3, 0.02])
+    return m
+
+
+def electric_express():
+    """A 1970s electric: a long flat-sided hull with a raked nose, a pantograph and two bogies."""
+    m = Model()
+    common_materials(m, LOCO_COLOURS["Express"])
+    body = m.node("Body")
+    hull = body.child("hull")
+    hb = hull.mesh("body")
+    hb.box([0, 2.7, -0.3], [3.0, 2.8, 10.4])
+    hb.wedge([0, 2.7, 5.6], [3.0, 2.8, 1.4])  # raked nose
+    hull.mesh("glass").wedge([0, 3.55, 5.62], [2.6, 0.95, 1.25])
+    hg = hull.mesh("glass")
+    for z in (-4.5, 4.2):
+        for s in (-1, 1):
+            hg.box([s * 1.505, 3.3, z], [0.02, 0.8, 0.9])
+    hull.mesh("dark").box([0, 1.25, 0], [2.8, 0.3, 11.6])
+    stripe = body.child("stripe")
+    stripe.mesh("band").box([0, 2.0, -0.3], [3.04, 0.4, 10.44])
+    stripe.mesh("band").wedge([0, 2.0, 5.6], [3.04, 0.4, 1.44])
+    roof = body.child("roof")
+    roof.mesh("metal").box([0, 4.2, -0.3], [2.7, 0.22, 10.0])
+    roof.mesh("dark").box([0, 4.4, 1.6], [1.0, 0.3, 2.0])  # roof equipment
+    pant = m.node("Pantograph", pos=[0, 4.3, -1.6])
+    pd = pant.mesh("dark")
+    pd.box([0, 0.45, 0.5], [0.1, 1.2, 0.1], rot=[40, 0, 0])
+    pd.box([0, 1.25, -0.1], [0.1, 1.2, 0.1], rot=[-40, 0, 0])
+    pd.box([0, 1.7, 0.3], [1.8, 0.08, 0.25])
+    pant.mesh("metal").box([0, 0.05, 0], [1.2, 0.1, 1.0])
+    running = m.node("Bogies")
+    for z in (3.7, -3.7):
+        bogie(running, z, 0.5, "frame", "wheel", span=2.4)
+    running.mesh("lamp").box([0.9, 1.8, 6.3], [0.4, 0.25, 0.02])
+    running.mesh("lamp").box([-0.9, 1.8, 6.3], [0.4, 0.25, 0.02])
+    return m
+
+
+def high_speed():
+    """A modern high-speed power car: a long pointed nose, a wrap-round window band and skirts."""
+    m = Model()
+    common_materials(m, LOCO_COLOURS["Bullet"])
+    body = m.node("Body")
+    hull = body.child("hull")
+    hb = hull.mesh("body")
+    hb.box([0, 2.6, -1.0], [3.1, 2.8, 9.0])
+    hb.wedge([0, 2.6, 4.75], [3.1, 2.8, 2.5])
+    hb.wedge([0, 1.7, 6.6], [3.0, 1.0, 1.6])
+    hb.box([0, 3.95, -1.0], [2.8, 0.1, 8.8])
+    stripe = body.child("stripe")
+    stripe.mesh("band").box([0, 1.9, -1.0], [3.14, 0.35, 9.04])
+    stripe.mesh("band").wedge([0, 1.9, 4.75], [3.14, 0.35, 2.54])
+    window = body.child("window")
+    window.mesh("glass").box([0, 3.2, -1.0], [3.14, 0.55, 8.0])
+    window.mesh("glass").wedge([0, 3.2, 4.55], [2.6, 0.6, 1.6])
+    skirt = m.node("Skirt")
+    skirt.mesh("dark").box([0, 1.1, 0.0], [3.0, 0.5, 11.0])
+    skirt.mesh("band").box([0, 0.95, 0.0], [3.04, 0.12, 11.04])
+    running = m.node("Bogies")
+    for z in (3.0, -4.0):
+        bogie(running, z, 0.45, "frame", "wheel", span=2.4)
+    running.mesh("lamp").box([0.85, 1.75, 6.5], [0.5, 0.18, 0.02], rot=[0, 0, 0])
+    running.mesh("lamp").box([-0.85, 1.75, 6.5], [0.5, 0.18, 0.02], rot=[0, 0, 0])
+    return m
+
+
+def coach(era, length, colours):
+    """A passenger coach of an era: "old" (panelled, with a raised clerestory), "mid", "modern" (flush).
+    Its middle is left free for the doors, which the career adds as their own parts."""
+    m = Model()
+    m.material("body", colours["body"])
+    m.material("roof", colours["roof"])
+    m.material("band", colours["stripe"])
+    m.material("frame", DARK)
+    m.material("glass", GLASS)
+    m.material("wheel", WHEEL)
+    half = length / 2
+    frame = m.node("frame")
+    frame.mesh("frame").box([0, 1.25, 0], [2.8, 0.5, length])
+    for z in (half - 1.6, -half + 1.6):
+        bogie(frame, z, 0.45 if era != "old" else 0.5, "frame", "wheel", span=1.8)
+    body = m.node("box")
+    b = body.mesh("body")
+    b.box([0, 2.75, 0], [2.9, 2.5, length - 0.8])
+    body.mesh("band").box([0, 2.25, 0], [2.94, 0.28, length - 0.76])
+    g = body.mesh("glass")
+    n = int((length - 3.2) / 1.6)
+    for i in range(n):
+        z = -half + 1.6 + (i + 0.5) * (length - 3.2) / n
+        if abs(z) < 1.0:
+            continue
+        for s in (-1, 1):
+            g.box([s * 1.455, 3.15, z], [0.02, 0.75 if era != "modern" else 0.65, 1.1 if era != "modern" else 1.3])
+    if era == "old":
+        for z in (-half + 0.6, half - 0.6):
+            body.mesh("frame").box([0, 1.9, z], [2.92, 0.05, 0.05])
+    roof = m.node("roof")
+    r = roof.mesh("roof")
+    if era == "old":
+        r.box([0, 4.1, 0], [3.1, 0.2, length - 0.6])
+        r.box([0, 4.35, 0], [1.6, 0.35, length - 1.6])
+    elif era == "mid":
+        r.extend(modelkit.unit_cylinder(16), [0, 4.0, 0], [90, 0, 0], [2.95, length - 0.6, 0.6])
+    else:
+        r.box([0, 4.05, 0], [2.9, 0.2, length - 0.8])
+        r.box([0, 4.2, 0], [2.4, 0.15, length - 1.2])
+    return m
+
+
+WAGON_STYLES = [
+    # locomotive name, era, length, colours
+    ("Puffer", "old", 9.6, {"body": "#7a2e2e", "roof": "#8f949a", "stripe": "#d4a72c"}),
+    ("Regional", "mid", 9.6, {"body": "#2c4d7a", "roof": "#c9ced3", "stripe": "#f2f2ee"}),
+    ("Express", "mid", 10.6, {"body": "#e9e9e9", "roof": "#6b6f75", "stripe": "#c0392b"}),
+    ("Bullet", "modern", 10.6, {"body": "#f4f4f4", "roof": "#9aa0a6", "stripe": "#ef7d1a"}),
+]
+
+MODELS += [("loco_puffer", steam_engine), ("loco_regional", diesel_hood), ("loco_express", electric_express),
+           ("loco_bullet", high_speed)]
+MODELS += [("coach_" + name.lower(), (lambda e=era, l=length, c=colours: coach(e, l, c)))
+           for name, era, length, colours in WAGON_STYLES]
+
+
+# ----------------------------------------------------------------------------------------------
+# Road vehicles. Origin on the road, front towards +z.
+# ----------------------------------------------------------------------------------------------
+
+def bus():
+    """A single-deck city bus: rounded roof edge, a wide windscreen, side windows, doors and lamps.
+    Its wheels stay outside the model (the bus turns them)."""
+    m = Model()
+    m.material("paint", "#f0b429")
+    m.material("band", "#c0392b")
+    m.material("dark", "#2b2b2b")
+    m.material("roof", "#e0e0e0")
+    m.material("glass", GLASS)
+    m.material("lamp", LAMP, emissive="#fff1c4")
+    m.material("tail", "#d0281e", emissive="#600000")
+    body = m.node("body")
+    p = body.mesh("paint")
+    p.box([0, 2.45, 0], [2.55, 2.3, 10.0])
+    p.cylinder([0.95, 3.6, 0], 0.35, 9.9, rot=[90, 0, 0], segments=10)
+    p.cylinder([-0.95, 3.6, 0], 0.35, 9.9, rot=[90, 0, 0], segments=10)
+    body.mesh("roof").box([0, 3.85, 0], [1.9, 0.2, 9.9])
+    body.mesh("band").box([0, 1.75, 0], [2.59, 0.3, 10.04])
+    body.mesh("dark").box([0, 1.05, 0], [2.5, 0.5, 9.8])
+    g = body.mesh("glass")
+    g.box([0, 2.85, 5.005], [2.3, 1.5, 0.02])  # windscreen
+    g.box([0, 3.1, -5.005], [2.0, 0.8, 0.02])
+    for i in range(6):
+        z = -4.0 + i * 1.45
+        g.box([-1.285, 2.95, z], [0.02, 1.0, 1.25])
+        if i not in (4,):
+            g.box([1.285, 2.95, z], [0.02, 1.0, 1.25])
+    body.mesh("dark").box([1.28, 2.3, 3.3], [0.03, 2.2, 1.2])  # front door
+    body.mesh("dark").box([1.28, 2.3, -0.6], [0.03, 2.2, 1.2])  # middle door
+    body.mesh("dark").box([0, 4.05, 4.6], [1.6, 0.3, 0.06])  # destination board
+    lamps = m.node("lamps")
+    lamps.mesh("lamp").box([-0.9, 1.6, 5.02], [0.4, 0.25, 0.04])
+    lamps.mesh("lamp").box([0.9, 1.6, 5.02], [0.4, 0.25, 0.04])
+    lamps.mesh("tail").box([-1.0, 1.6, -5.02], [0.3, 0.4, 0.04])
+    lamps.mesh("tail").box([1.0, 1.6, -5.02], [0.3, 0.4, 0.04])
+    return m
+
+
+def wheel(radius=0.6, width=0.4):
+    """A road wheel along x: tyre and hub, centred on its axle."""
+    m = Model()
+    m.material("tyre", "#1f1f1f")
+    m.material("hub", "#9aa0a6")
+    n = m.node("tyre")
+    n.mesh("tyre").cylinder([0, 0, 0], radius, width, rot=[0, 0, 90], segments=16)
+    n.mesh("hub").cylinder([0, 0, 0], radius * 0.55, width + 0.04, rot=[0, 0, 90], segments=10)
+    return m
+
+
+def car(paint, kind):
+    """A small road car: "hatch" (short, tall), "saloon" (three boxes) or "van" (tall and square)."""
+    m = Model()
+    m.material("paint", paint)
+    m.material("glass", GLASS)
+    m.material("dark", "#2b2b2b")
+    m.material("tyre", "#1f1f1f")
+    m.material("lamp", "#fff6d8", emissive="#fff1c4")
+    m.material("tail", "#d0281e", emissive="#500000")
+    body = m.node("body")
+    p = body.mesh("paint")
+    g = body.mesh("glass")
+    if kind == "van":
+        p.box([0, 1.2, -0.2], [1.9, 1.6, 3.8])
+        p.wedge([0, 1.1, 1.95], [1.9, 1.4, 0.5])
+        g.box([0, 1.55, 1.71], [1.6, 0.55, 0.02])
+        g.box([-0.955, 1.6, 1.1], [0.02, 0.5, 0.8])
+        g.box([0.955, 1.6, 1.1], [0.02, 0.5, 0.8])
+    else:
+        long = 4.2 if kind == "saloon" else 3.7
+        p.box([0, 0.75, 0], [1.9, 0.7, long])
+        cab = 2.2 if kind == "saloon" else 2.4
+        cz = -0.3 if kind == "saloon" else -0.5
+        p.box([0, 1.4, cz], [1.75, 0.6, cab])
+        g.box([0, 1.42, cz + cab / 2 + 0.01], [1.6, 0.5, 0.02])
+        g.box([0, 1.42, cz - cab / 2 - 0.01], [1.5, 0.45, 0.02])
+        for s in (-1, 1):
+            g.box([s * 0.88, 1.42, cz], [0.02, 0.45, cab - 0.3])
+    front = 1.96 if kind == "van" else (2.11 if kind == "saloon" else 1.86)
+    back = -2.11 if kind == "van" else (-2.11 if kind == "saloon" else -1.86)
+    body.mesh("dark").box([0, 0.45, 0], [1.92, 0.2, 4.0 if kind != "hatch" else 3.6])
+    lamps = m.node("lamps")
+    lamps.mesh("lamp").box([-0.6, 0.85, front], [0.35, 0.2, 0.02])
+    lamps.mesh("lamp").box([0.6, 0.85, front], [0.35, 0.2, 0.02])
+    lamps.mesh("tail").box([-0.7, 0.85, back], [0.3, 0.2, 0.02])
+    lamps.mesh("tail").box([0.7, 0.85, back], [0.3, 0.2, 0.02])
+    wheels = m.node("wheels")
+    for z in (1.35, -1.35):
+        wheels.mesh("tyre").cylinder([0.975, 0.38, z], 0.38, 0.25, rot=[0, 0, 90], segments=14)
+        wheels.mesh("tyre").cylinder([-0.975, 0.38, z], 0.38, 0.25, rot=[0, 0, 90], segments=14)
+    return m
+
+
+MODELS += [("bus", bus), ("bus_wheel", wheel),
+           ("car_hatch", lambda: car("#2f7fc1", "hatch")), ("car_saloon", lambda: car("#c0392b", "saloon")),
+           ("car_van", lambda: car("#e8e4da", "van"))]
+
+
+# ----------------------------------------------------------------------------------------------
+# Scenery and the station. Origin on the ground.
+# ----------------------------------------------------------------------------------------------
+
+THEMES = {
+    "meadow": {"tree": "#2f6b34", "trunk": "#5b3b22"},
+    "village": {"tree": "#3f7a3a", "trunk": "#5b3b22"},
+    "rock": {"tree": "#35573a", "trunk": "#4b3422"},
+    "city": {"tree": "#3d6b45", "trunk": "#4b3422"},
+    "coast": {"tree": "#3c7a4a", "trunk": "#6b4a2a"},
+    "lake": {"tree": "#2d5f3a", "trunk": "#4b3422"},
+}
+
+
+def shade(colour, f):
+    c = modelkit.hex_colour(colour)
+    return "#%02x%02x%02x" % tuple(max(0, min(255, int(round(v * f * 255)))) for v in c[:3])
+
+
+def blob(mesh, centre, radius, rings=5, segments=8, squash=1.0):
+    """A faceted ball (tree crowns, bushes): flat faces read well at a distance."""
+    pts = []
+    for r in range(rings + 1):
+        v = math.pi * r / rings
+        row = []
+        for k in range(segments):
+            u = 2 * math.pi * (k + 0.5 * (r % 2)) / segments
+            row.append([centre[0] + radius * math.sin(v) * math.cos(u), centre[1] + radius * squash * math.cos(v),
+                        centre[2] + radius * math.sin(v) * math.sin(u)])
+        pts.append(row)
+    for r in range(rings):
+        for k in range(segments):
+            a, b = pts[r][k], pts[r][(k + 1) % segments]
+            c, d = pts[r + 1][(k + 1) % segments], pts[r + 1][k]
+            mid = [(a[i] + c[i]) / 2 - centre[i] for i in range(3)]
+            if r > 0:
+                mesh.tri(a, b, c, n=mid)
+            if r < rings - 1:
+                mesh.tri(a, c, d, n=mid)
+
+
+def cone(mesh, base, radius, height, segments=8):
+    top = [base[0], base[1] + height, base[2]]
+    for k in range(segments):
+        u0, u1 = 2 * math.pi * k / segments, 2 * math.pi * (k + 1) / segments
+        a = [base[0] + radius * math.cos(u0), base[1], base[2] + radius * math.sin(u0)]
+        b = [base[0] + radius * math.cos(u1), base[1], base[2] + radius * math.sin(u1)]
+        um = (u0 + u1) / 2
+        mesh.tri(a, b, top, n=[math.cos(um) * height, radius, math.sin(um) * height])
+        mesh.tri(a, b, base, n=[0, -1, 0])
+
+
+def broadleaf(theme):
+    m = Model()
+    m.material("leaves", THEMES[theme]["tree"])
+    m.material("leavesLight", shade(THEMES[theme]["tree"], 1.25))
+    m.material("trunk", THEMES[theme]["trunk"])
+    m.node("trunk").mesh("trunk").cylinder([0, 1.6, 0], 0.35, 3.2, segments=7)
+    crown = m.node("crown")
+    blob(crown.mesh("leaves"), [0, 4.4, 0], 2.2, squash=0.85)
+    blob(crown.mesh("leavesLight"), [0.9, 5.3, 0.5], 1.3)
+    blob(crown.mesh("leavesLight"), [-1.0, 4.9, -0.6], 1.2)
+    return m
+
+
+def pine(theme):
+    m = Model()
+    m.material("needles", shade(THEMES[theme]["tree"], 0.85))
+    m.material("trunk", THEMES[theme]["trunk"])
+    m.node("trunk").mesh("trunk").cylinder([0, 1.0, 0], 0.25, 2.0, segments=6)
+    crown = m.node("crown").mesh("needles")
+    for i, (y, r) in enumerate(((1.4, 2.0), (2.9, 1.6), (4.3, 1.15))):
+        cone(crown, [0, y, 0], r, 2.4 - i * 0.3, segments=9)
+    return m
+
+
+def house(wall, roof, storeys=1):
+    """A house: walls, a pitched roof with gable ends, windows, a door and a chimney."""
+    m = Model()
+    m.material("wall", wall)
+    m.material("roof", roof)
+    m.material("glass", "#3a5570")
+    m.material("door", "#5b3b22")
+    m.material("trim", "#f2efe6")
+    h = 3.0 * storeys
+    w, d = 7.0, 6.0
+    walls = m.node("walls")
+    walls.mesh("wall").box([0, h / 2, 0], [w, h, d])
+    g = walls.mesh("glass")
+    for st in range(storeys):
+        y = 1.7 + st * 3.0
+        for x in (-2.2, 2.2):
+            g.box([x, y, d / 2 + 0.01], [1.1, 1.1, 0.02])
+            g.box([x, y, -d / 2 - 0.01], [1.1, 1.1, 0.02])
+        g.box([w / 2 + 0.01, y, 0], [0.02, 1.1, 1.1])
+        g.box([-w / 2 - 0.01, y, 0], [0.02, 1.1, 1.1])
+    walls.mesh("door").box([0, 1.05, d / 2 + 0.02], [1.1, 2.1, 0.04])
+    walls.mesh("trim").box([0, 0.1, 0], [w + 0.1, 0.2, d + 0.1])
+    roofn = m.node("roof")
+    r = roofn.mesh("roof")
+    rise = 2.4
+    over = 0.4
+    for s in (-1, 1):
+        a = [-(w / 2 + over), h - 0.2, s * (d / 2 + over)]
+        b = [w / 2 + over, h - 0.2, s * (d / 2 + over)]
+        c = [w / 2 + over, h + rise, 0]
+        dd = [-(w / 2 + over), h + rise, 0]
+        r.quad(a, b, c, dd, n=[0, d / 2, s * rise])
+        r.quad(a, b, c, dd, n=[0, -d / 2, -s * rise])
+    gable = roofn.mesh("wall")
+    for s in (-1, 1):
+        gable.tri([s * w / 2, h, -d / 2], [s * w / 2, h, d / 2], [s * w / 2, h + rise - 0.3, 0], n=[s, 0, 0])
+    roofn.mesh("roof").box([1.8, h + rise - 0.2, -1.0], [0.6, 1.6, 0.6])
+    return m
+
+
+def hill(colour, rock):
+    """A rolling hill: a low faceted dome with a few rocks; scaled up where it stands."""
+    m = Model()
+    m.material("grass", colour)
+    m.material("grassDark", shade(colour, 0.9))
+    m.material("rock", rock)
+    n = m.node("hill")
+    blob(n.mesh("grass"), [0, -6, 0], 20, rings=6, segments=12, squash=0.6)
+    blob(n.mesh("grassDark"), [9, -3, 5], 9, rings=4, segments=8, squash=0.7)
+    for x, z, rr in ((4, -8, 1.6), (-7, 3, 1.2), (-2, 10, 1.0)):
+        blob(n.mesh("rock"), [x, 4.5 - abs(x) * 0.2, z], rr, rings=3, segments=6, squash=0.7)
+    return m
+
+
+def rock(colour):
+    m = Model()
+    m.material("rock", colour)
+    m.material("rockDark", shade(colour, 0.85))
+    n = m.node("rock")
+    blob(n.mesh("rock"), [0, 0.1, 0], 0.6, rings=3, segments=7, squash=0.6)
+    blob(n.mesh("rockDark"), [0.45, 0.0, 0.25], 0.35, rings=3, segments=6, squash=0.6)
+    return m
+
+
+def platform(length=34.0, width=4.5):
+    """A station platform along z: deck with a yellow edge on its -x side, a shelter with a bench,
+    lamps, a name board on posts and a clock. The deck's top is at 1.1."""
+    m = Model()
+    m.material("deck", "#cfc8b8")
+    m.material("kerb", "#a59e90")
+    m.material("edge", "#e8c547")
+    m.material("steel", "#5b5f65")
+    m.material("roof", "#7d4f3a")
+    m.material("glass", "#9fc3d9a0")
+    m.material("board", "#1f3a5a")
+    m.material("boardText", "#f2f2ee")
+    m.material("wood", "#8a5a34")
+    m.material("lamp", LAMP, emissive="#fff1c4")
+    deck = m.node("deck")
+    deck.mesh("deck").box([0, 0.55, 0], [width, 1.1, length])
+    deck.mesh("kerb").box([-width / 2 + 0.15, 0.5, 0], [0.3, 1.0, length + 0.02])
+    deck.mesh("edge").box([-width / 2 + 0.45, 1.105, 0], [0.4, 0.01, length])
+    shelter = m.node("shelter", pos=[0.8, 1.1, 0])
+    st = shelter.mesh("steel")
+    for z in (-4.5, 0.0, 4.5):
+        st.box([1.0, 1.3, z], [0.2, 2.6, 0.2])
+    shelter.mesh("roof").box([0.2, 2.7, 0], [2.6, 0.18, 10.5], rot=[0, 0, -6])
+    shelter.mesh("glass").box([1.05, 1.3, 0], [0.04, 2.2, 9.0])
+    bench = shelter.mesh("wood")
+    bench.box([0.5, 0.5, -2.2], [0.5, 0.08, 2.4])
+    bench.box([0.5, 0.5, 2.2], [0.5, 0.08, 2.4])
+    bench.box([0.75, 0.8, -2.2], [0.06, 0.5, 2.4])
+    bench.box([0.75, 0.8, 2.2], [0.06, 0.5, 2.4])
+    sign = m.node("nameBoard", pos=[0.6, 1.1, 10.0])
+    sign.mesh("steel").box([0, 1.3, -2.0], [0.12, 2.6, 0.12])
+    sign.mesh("steel").box([0, 1.3, 2.0], [0.12, 2.6, 0.12])
+    sign.mesh("board").box([0, 2.8, 0], [0.15, 0.9, 4.6])
+    sign.mesh("boardText").box([-0.08, 2.8, 0], [0.02, 0.3, 3.2])
+    lamps = m.node("lamps")
+    for z in (-14.0, -7.0, 7.0, 14.0):
+        lamps.mesh("steel").box([0.9, 2.6, z], [0.12, 3.0, 0.12])
+        lamps.mesh("lamp").box([0.7, 4.1, z], [0.5, 0.2, 0.3])
+    return m
+
+
+def signal():
+    """A colour-light signal: a mast on a base with a ladder, and a head with a red and a green lamp.
+    The lamps are their own nodes ("lampRed", "lampGreen") so the game can light one or the other."""
+    m = Model()
+    m.material("steel", "#4a4e54")
+    m.material("head", "#1c1c1c")
+    m.material("red", "#ff3b30", emissive="#ff3b30")
+    m.material("green", "#3ddc62", emissive="#3ddc62")
+    m.material("hood", "#2b2b2b")
+    mast = m.node("mast")
+    mast.mesh("steel").box([0, 0.3, 0], [0.8, 0.6, 0.8])
+    mast.mesh("steel").cylinder([0, 3.0, 0], 0.12, 5.0, segments=8)
+    mast.mesh("hood").box([0.3, 2.5, 0], [0.05, 4.0, 0.3])
+    head = m.node("head", pos=[0, 5.4, 0])
+    head.mesh("head").box([0, 0, 0], [0.7, 1.5, 0.35])
+    head.mesh("hood").box([0, 0.42, 0.25], [0.5, 0.06, 0.25])
+    head.mesh("hood").box([0, -0.28, 0.25], [0.5, 0.06, 0.25])
+    m.node("lampRed", pos=[0, 5.75, 0.18]).mesh("red").cylinder([0, 0, 0], 0.2, 0.04, rot=[90, 0, 0], segments=10)
+    m.node("lampGreen", pos=[0, 5.05, 0.18]).mesh("green").cylinder([0, 0, 0], 0.2, 0.04, rot=[90, 0, 0],
+                                                                     segments=10)
+    return m
+
+
+MODELS += [("tree_%s_%s" % (theme, kind), (lambda t=theme, k=kind: broadleaf(t) if k == "broad" else pine(t)))
+           for theme in sorted(THEMES) for kind in ("broad", "pine")]
+MODELS += [("house_cottage", lambda: house("#d9c9a8", "#8b3a2e")), ("house_town", lambda: house("#c8ccd2", "#4a4e58", 2)),
+           ("house_farm", lambda: house("#e8dcc0", "#6b4a2a")),
+           ("hill_green", lambda: hill("#6f9a4c", "#8a8a84")), ("hill_dry", lambda: hill("#9a9a6e", "#6e6a64")),
+           ("rock_grey", lambda: rock("#8a8a84")), ("rock_sand", lambda: rock("#b08a6a")),
+           ("platform", platform), ("platform_short", lambda: platform(30.0, 5.0)), ("signal", signal)]
+
 
 if __name__ == "__main__":
     sys.exit(main())

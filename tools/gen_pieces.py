@@ -401,15 +401,9 @@ def station(name, a, b):
     off = 4.6
     px, pz = rx * off, rz * off
     deco = [
-        box("platform", [px, 0.6, pz], [5.0, 1.2, 30.0], C["platform"], yaw),
-        box("platformEdge", [rx * 2.25, 1.21, rz * 2.25], [0.5, 0.02, 30.0], C["platformEdge"], yaw),
-        box("building", [rx * 9.5, 2.6, rz * 9.5], [4.0, 5.2, 12.0], C["wall"], yaw),
-        box("buildingRoof", [rx * 9.5, 5.45, rz * 9.5], [4.8, 0.5, 13.0], C["roof"], yaw),
-        box("canopy", [px, 4.6, pz], [5.4, 0.25, 20.0], C["roof"], yaw),
+        obj("platform", [px, 0, pz], [0, yaw, 0], model="Models/platform_short"),
+        obj("building", [rx * 10.5, 0, rz * 10.5], [0, yaw + 90, 0], model="Models/house_town"),
     ]
-    for i, t in enumerate((-8.0, 0.0, 8.0)):
-        fx, fz = math.sin(math.radians(yaw)) * t, math.cos(math.radians(yaw)) * t
-        deco.append(box("canopyPost%d" % i, [px + fx, 2.9, pz + fz], [0.3, 3.4, 0.3], C["post"], yaw))
     tpl = block(name, [track_geometry("track", pts), obj("station", children=deco),
                        path_object("railComponent", pts, flags={"station": True})],
                 extra_comps=[comp("RkRailStationController")])
@@ -719,21 +713,6 @@ def vehicle_collider(width, height, length):
 
 
 def locomotive():
-    body = [
-        box("frame", [0, 1.25, 0], [2.9, 0.5, 9.6], C["frame"]),
-        box("frontBeam", [0, 1.2, 4.75], [3.0, 0.6, 0.2], C["beam"]),
-        box("rearBeam", [0, 1.2, -4.75], [3.0, 0.6, 0.2], C["beam"]),
-        cylinder("boiler", [0, 2.55, 1.4], 1.1, 6.0, C["locoBody"], rot=[90, 0, 0]),
-        cylinder("boilerBand", [0, 2.55, 1.4], 1.15, 0.25, C["locoBand"], rot=[90, 0, 0]),
-        cylinder("smokeboxDoor", [0, 2.55, 4.45], 0.95, 0.1, C["frame"], rot=[90, 0, 0]),
-        cylinder("chimney", [0, 4.0, 3.6], 0.32, 1.2, C["frame"]),
-        cylinder("dome", [0, 3.75, 0.9], 0.45, 0.6, C["locoBand"]),
-        box("cab", [0, 2.85, -3.1], [2.9, 2.7, 3.0], C["cab"]),
-        box("cabWindowL", [-1.46, 3.4, -2.6], [0.02, 0.8, 1.2], C["carGlass"]),
-        box("cabWindowR", [1.46, 3.4, -2.6], [0.02, 0.8, 1.2], C["carGlass"]),
-        box("cabRoof", [0, 4.3, -3.1], [3.2, 0.2, 3.4], C["roofDark"]),
-        box("headLamp", [0, 3.6, 4.6], [0.5, 0.5, 0.2], C["lampYellow"]),
-    ] + wheelset("wheel", [3.1, 1.2, -0.7, -3.2], 0.7, GAUGE + 0.1, C["wheel"])
     return obj("trainLocomotor", tag="Player", active=False, comps=[
         comp("SplineWalker", isLocomotor=True, use_Raycast=True, trainTimeToStopAtStation=10.0),
         comp("AudioSource", playOnAwake=False),
@@ -741,42 +720,27 @@ def locomotive():
              stoppingClip=asset("Sounds/stopping"), doorsClip=asset("Sounds/doors")),
         comp("Rigidbody", isKinematic=True, useGravity=False),
         vehicle_collider(3.0, 4.6, 9.6 * BODY_SQUEEZE),
-    ], children=[obj("body", scale=[1, 1, BODY_SQUEEZE], children=body)])
+    ], children=[obj("body", scale=[1, 1, BODY_SQUEEZE], model="Models/loco_puffer")])
 
 
 def wagon():
-    body = [
-        box("frame", [0, 1.25, 0], [2.8, 0.5, 9.6], C["frame"]),
-        box("box", [0, 2.75, 0], [2.9, 2.5, 8.8], C["wagonBody"]),
-        box("roof", [0, 4.1, 0], [3.1, 0.25, 9.0], C["wagonRoof"]),
-        box("doorL", [-1.46, 2.6, 0], [0.02, 2.0, 1.6], C["frame"]),
-        box("doorR", [1.46, 2.6, 0], [0.02, 2.0, 1.6], C["frame"]),
-    ]
-    for i, z in enumerate((-3.0, -1.5, 1.5, 3.0)):
-        body.append(box("windowL%d" % i, [-1.46, 3.1, z], [0.02, 0.7, 1.0], C["carGlass"]))
-        body.append(box("windowR%d" % i, [1.46, 3.1, z], [0.02, 0.7, 1.0], C["carGlass"]))
-    body += wheelset("wheel", [3.4, 2.4, -2.4, -3.4], 0.5, GAUGE + 0.1, C["wheel"])
     return obj("trainVagon", tag="trainVagon", active=False, comps=[
         comp("SplineWalker", isLocomotor=False),
         comp("Rigidbody", isKinematic=True, useGravity=False),
         vehicle_collider(3.0, 4.4, 9.6 * BODY_SQUEEZE),
-    ], children=[obj("body", scale=[1, 1, BODY_SQUEEZE], children=body)])
+    ], children=[obj("body", scale=[1, 1, BODY_SQUEEZE], model="Models/coach_puffer", children=[
+        box("doorL", [-1.46, 2.6, 0], [0.02, 2.0, 1.6], C["frame"]),
+        box("doorR", [1.46, 2.6, 0], [0.02, 2.0, 1.6], C["frame"]),
+    ])])
 
 
 def road_car():
-    body = [
-        box("chassis", [0, 0.75, 0], [1.9, 0.7, 4.2], C["carBody"]),
-        box("cabin", [0, 1.45, -0.3], [1.7, 0.7, 2.2], C["carBody"]),
-        box("windscreen", [0, 1.45, 0.82], [1.6, 0.6, 0.02], C["carGlass"]),
-        box("headLampL", [-0.6, 0.85, 2.11], [0.35, 0.2, 0.02], C["barrierWhite"]),
-        box("headLampR", [0.6, 0.85, 2.11], [0.35, 0.2, 0.02], C["barrierWhite"]),
-    ] + wheelset("tyre", [1.35, -1.35], 0.38, 1.95, C["tyre"])
     return obj("roadCar", tag="Player", active=False, comps=[
         comp("Rigidbody", isKinematic=True, useGravity=False),
         comp("BoxCollider", center=[0, 0.9, 0], size=[2.0, 1.8, 4.3]),
         # Arrow keys and the on-screen pedals drive it along the roads.
         comp("RkRoadCarController"),
-    ], children=[obj("body", children=body)])
+    ], children=[obj("body", model="Models/car_saloon")])
 
 
 def follow_camera():
