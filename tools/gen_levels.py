@@ -359,11 +359,10 @@ def level_root(n, doc):
                                               playAutomatically=True),
                                          comp("CutScene_CompleteDoor_Enabler")],
                    pos=[spawn_pos[0] + (0 if vertical else -6), 0, spawn_pos[2] + (6 if not vertical else -6)],
-                   children=[obj("Signal", children=[
-                       box("mast", [0, 3, 0], [0.3, 6, 0.3], "#3b3b3b"),
-                       box("head", [0, 6.3, 0], [0.9, 1.6, 0.6], "#1c1c1c"),
-                       sphere("lamp", [0, 6.7, -0.35], 0.28, "#ff3b30"),
-                       obj("go", [mesh("sphere", "#3ddc62")], pos=[0, 5.9, -0.35], scale=[0.56] * 3, active=False),
+                   # The signal model faces +z; turned round, its lamps light towards the train.
+                   children=[modelled("Signal", "signal", rot=[0, 180, 0], children=[
+                       obj("lamp", [mesh("sphere", "#ff3b30")], pos=[0, 5.75, 0.2], scale=[0.4, 0.4, 0.12]),
+                       obj("go", [mesh("sphere", "#3ddc62")], pos=[0, 5.05, 0.2], scale=[0.4, 0.4, 0.12], active=False),
                    ])])
         scenery_first = obj("FirstStationScenery", children=[sign])
         start = dict(start_block)

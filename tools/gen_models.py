@@ -618,25 +618,82 @@ def platform(length=34.0, width=4.5):
 
 
 def signal():
-    """A colour-light signal: a mast on a base with a ladder, and a head with a red and a green lamp.
-    The lamps are their own nodes ("lampRed", "lampGreen") so the game can light one or the other."""
+    """A colour-light signal: a mast on a base with a ladder and a head with hooded lamp openings,
+    facing +z. The lamps themselves are left to the scene, which lights one or the other: their
+    places are (0, 5.75, 0.2) and (0, 5.05, 0.2)."""
     m = Model()
     m.material("steel", "#4a4e54")
     m.material("head", "#1c1c1c")
-    m.material("red", "#ff3b30", emissive="#ff3b30")
-    m.material("green", "#3ddc62", emissive="#3ddc62")
     m.material("hood", "#2b2b2b")
+    m.material("stripe", "#f2f2ee")
     mast = m.node("mast")
     mast.mesh("steel").box([0, 0.3, 0], [0.8, 0.6, 0.8])
     mast.mesh("steel").cylinder([0, 3.0, 0], 0.12, 5.0, segments=8)
-    mast.mesh("hood").box([0.3, 2.5, 0], [0.05, 4.0, 0.3])
+    rails = mast.mesh("hood")
+    for x in (-0.18, 0.18):
+        rails.box([x, 2.5, -0.25], [0.04, 4.0, 0.04])
+    for i in range(9):
+        rails.box([0, 0.9 + i * 0.42, -0.25], [0.36, 0.03, 0.03])
     head = m.node("head", pos=[0, 5.4, 0])
     head.mesh("head").box([0, 0, 0], [0.7, 1.5, 0.35])
-    head.mesh("hood").box([0, 0.42, 0.25], [0.5, 0.06, 0.25])
-    head.mesh("hood").box([0, -0.28, 0.25], [0.5, 0.06, 0.25])
-    m.node("lampRed", pos=[0, 5.75, 0.18]).mesh("red").cylinder([0, 0, 0], 0.2, 0.04, rot=[90, 0, 0], segments=10)
-    m.node("lampGreen", pos=[0, 5.05, 0.18]).mesh("green").cylinder([0, 0, 0], 0.2, 0.04, rot=[90, 0, 0],
-                                                                     segments=10)
+    head.mesh("stripe").box([0, -0.85, 0], [0.72, 0.08, 0.37])
+    head.mesh("hood").box([0, 0.55, 0.25], [0.5, 0.06, 0.25])
+    head.mesh("hood").box([0, -0.15, 0.25], [0.5, 0.06, 0.25])
+    return m
+
+
+def buffer_stop():
+    """A buffer stop at the end of a line, facing +z: a steel frame with a red beam, two buffers and
+    a lamp on top."""
+    m = Model()
+    m.material("frame", "#3b3b3b")
+    m.material("beam", "#c0392b")
+    m.material("metal", "#9aa0a6")
+    m.material("lamp", "#ff3b30", emissive="#ff3b30")
+    n = m.node("frame")
+    f = n.mesh("frame")
+    for x in (-0.75, 0.75):
+        f.box([x, 1.1, -0.3], [0.25, 1.6, 0.25])
+        f.box([x, 0.9, -1.3], [0.22, 0.22, 2.2], rot=[-28, 0, 0])
+    f.box([0, 0.4, -0.6], [1.9, 0.2, 2.2])
+    n.mesh("beam").box([0, 1.8, 0.0], [3.4, 0.7, 0.3])
+    m_ = n.mesh("metal")
+    for x in (-1.1, 1.1):
+        m_.cylinder([x, 1.8, 0.35], 0.16, 0.4, rot=[90, 0, 0], segments=10)
+        m_.cylinder([x, 1.8, 0.58], 0.3, 0.06, rot=[90, 0, 0], segments=12)
+    n.mesh("lamp").box([0, 2.5, 0.05], [0.4, 0.35, 0.2])
+    return m
+
+
+def barrier_arm():
+    """A level-crossing barrier arm along -x from its pivot: red and white boards with a light at the tip."""
+    m = Model()
+    m.material("red", "#d03a2f")
+    m.material("white", "#f4f4f4")
+    m.material("lamp", "#ff3b30", emissive="#ff3b30")
+    n = m.node("boards")
+    for i in range(6):
+        n.mesh("red" if i % 2 == 0 else "white").box([-0.5 - 1.5 * i - 0.75, 0, 0], [1.5, 0.3, 0.12])
+    n.mesh("white").box([0.4, 0, 0], [0.8, 0.4, 0.2])  # counterweight
+    n.mesh("lamp").box([-9.3, 0.22, 0], [0.18, 0.14, 0.14])
+    return m
+
+
+def barrier_post():
+    m = Model()
+    m.material("post", "#6b6f75")
+    m.material("white", "#f4f4f4")
+    m.material("lamp", "#ff3b30", emissive="#b02020")
+    m.material("black", "#1c1c1c")
+    n = m.node("post")
+    n.mesh("post").box([0, 0.2, 0], [0.9, 0.4, 0.9])
+    n.mesh("post").cylinder([0, 1.2, 0], 0.16, 2.0, segments=8)
+    n.mesh("black").box([0, 2.7, 0.25], [1.0, 0.35, 0.12])
+    n.mesh("lamp").cylinder([-0.3, 2.7, 0.33], 0.13, 0.04, rot=[90, 0, 0], segments=10)
+    n.mesh("lamp").cylinder([0.3, 2.7, 0.33], 0.13, 0.04, rot=[90, 0, 0], segments=10)
+    cross = n.mesh("white")
+    cross.box([0, 3.35, 0.1], [1.4, 0.2, 0.05], rot=[0, 0, 30])
+    cross.box([0, 3.35, 0.12], [1.4, 0.2, 0.05], rot=[0, 0, -30])
     return m
 
 
@@ -646,7 +703,8 @@ MODELS += [("house_cottage", lambda: house("#d9c9a8", "#8b3a2e")), ("house_town"
            ("house_farm", lambda: house("#e8dcc0", "#6b4a2a")),
            ("hill_green", lambda: hill("#6f9a4c", "#8a8a84")), ("hill_dry", lambda: hill("#9a9a6e", "#6e6a64")),
            ("rock_grey", lambda: rock("#8a8a84")), ("rock_sand", lambda: rock("#b08a6a")),
-           ("platform", platform), ("platform_short", lambda: platform(30.0, 5.0)), ("signal", signal)]
+           ("platform", platform), ("platform_short", lambda: platform(30.0, 5.0)), ("signal", signal),
+           ("buffer_stop", buffer_stop), ("barrier_arm", barrier_arm), ("barrier_post", barrier_post)]
 
 
 if __name__ == "__main__":

@@ -421,14 +421,8 @@ def end_block(name, buffer_side):
     yaw = yaw_of(ox, oz)
     bx, bz = ox * (HALF - 4.5), oz * (HALF - 4.5)
     lx, lz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
-    buf = [
-        box("bufferFrame", [bx, 1.4, bz], [3.2, 2.4, 1.4], C["bufferFrame"], yaw),
-        box("bufferBeam", [bx - ox * 0.8, 1.8, bz - oz * 0.8], [3.4, 0.7, 0.3], C["buffer"], yaw),
-        box("bufferLamp", [bx, 3.0, bz], [0.5, 0.5, 0.5], C["lampRed"], yaw),
-    ]
-    for s in (-1, 1):
-        buf.append(cylinder("bufferHead%d" % (s + 1), [bx - ox * 1.1 + lx * s * 1.1, 1.8, bz - oz * 1.1 + lz * s * 1.1],
-                            0.3, 0.6, C["bufferFrame"], rot=[90, yaw, 0]))
+    # The buffer model's beam faces +z: turned towards the train that comes in.
+    buf = [obj("buffer", [bx - ox * 0.8, 0, bz - oz * 0.8], [0, yaw_of(-ox, -oz), 0], model="Models/buffer_stop")]
     track_pts = pts[:-1] + [(bx, bz)]
     tpl = block(name, [track_geometry("track", track_pts), obj("bufferStop", children=buf),
                        path_object("railComponent", pts, flags={"end": True})])
@@ -509,14 +503,9 @@ BARRIER_OPEN = -80.0
 
 def barrier(name, pos, yaw):
     """A post with an arm pivoting at its top; the arm lies across the road along local -x when down."""
-    arm_parts = []
-    for i in range(6):
-        arm_parts.append(box("stripe%d" % i, [-0.5 - 1.5 * i - 0.75, 0, 0], [1.5, 0.35, 0.3],
-                             C["barrierRed"] if i % 2 == 0 else C["barrierWhite"]))
     return obj(name, pos, [0, yaw, 0], comps=[comp("Animator", controller=asset("Anim/barrier"))], children=[
-        box("barrierPost", [0, 1.2, 0], [0.5, 2.4, 0.5], C["post"]),
-        box("barrierLamp", [0, 2.7, 0.3], [0.4, 0.4, 0.2], C["lampRed"]),
-        obj("arm", [0, 2.1, 0], [0, 0, BARRIER_OPEN], children=arm_parts),
+        obj("barrierPost", model="Models/barrier_post"),
+        obj("arm", [0, 2.1, 0], [0, 0, BARRIER_OPEN], model="Models/barrier_arm"),
     ])
 
 
