@@ -707,5 +707,152 @@ MODELS += [("house_cottage", lambda: house("#d9c9a8", "#8b3a2e")), ("house_town"
            ("buffer_stop", buffer_stop), ("barrier_arm", barrier_arm), ("barrier_post", barrier_post)]
 
 
+# ----------------------------------------------------------------------------------------------
+# Freight, enemies and the tunnel. Origin on the rails or the ground, front towards +z.
+# ----------------------------------------------------------------------------------------------
+
+def freight(kind, length=9.6):
+    """A freight wagon: "box" (a van with sliding doors), "tank" (a tank on a frame) or "open"
+    (a low-sided wagon with a load of logs)."""
+    m = Model()
+    m.material("frame", DARK)
+    m.material("wheel", WHEEL)
+    m.material("body", {"box": "#7a4a2e", "tank": "#3a3f45", "open": "#5e6b4a"}[kind])
+    m.material("trim", {"box": "#5a3620", "tank": "#c9c9c9", "open": "#3b4630"}[kind])
+    m.material("load", "#8a6a44")
+    half = length / 2
+    frame = m.node("frame")
+    frame.mesh("frame").box([0, 1.25, 0], [2.8, 0.4, length])
+    for z in (half - 1.6, -half + 1.6):
+        bogie(frame, z, 0.45, "frame", "wheel", span=1.8)
+    body = m.node("body")
+    if kind == "box":
+        body.mesh("body").box([0, 2.75, 0], [2.9, 2.6, length - 0.4])
+        body.mesh("trim").box([0, 4.1, 0], [3.0, 0.15, length - 0.2])
+        for s in (-1, 1):
+            body.mesh("trim").box([s * 1.46, 2.7, 0], [0.04, 2.3, 2.0])
+            for z in [-half + 0.6 + i * 1.2 for i in range(int(length / 1.2))]:
+                body.mesh("trim").box([s * 1.455, 2.75, z], [0.02, 2.5, 0.08])
+    elif kind == "tank":
+        body.mesh("body").cylinder([0, 2.6, 0], 1.3, length - 1.0, rot=[90, 0, 0], segments=18)
+        body.mesh("trim").cylinder([0, 2.6, -half + 0.5], 1.32, 0.1, rot=[90, 0, 0], segments=18)
+        body.mesh("trim").cylinder([0, 2.6, half - 0.5], 1.32, 0.1, rot=[90, 0, 0], segments=18)
+        body.mesh("trim").cylinder([0, 4.0, 0], 0.4, 0.3, segments=12)
+        body.mesh("frame").box([0, 4.15, 0], [0.06, 0.06, length - 1.2])
+    else:
+        body.mesh("body").box([0, 1.9, 0], [2.9, 0.9, length - 0.2])
+        body.mesh("load").box([0, 2.4, 0], [2.6, 0.05, length - 0.6])
+        for x in (-0.85, 0.0, 0.85):
+            for y in (2.7, 3.3):
+                body.mesh("load").cylinder([x + (0.42 if y > 3 else 0), y, 0], 0.32, length - 1.0, rot=[90, 0, 0],
+                                           segments=8)
+    return m
+
+
+def truck(armed):
+    """An army truck, cab forward with a canvas-covered load bed; `armed` puts a launcher rack on the bed."""
+    m = Model()
+    m.material("olive", "#556b2f")
+    m.material("canvas", "#6b6b4a")
+    m.material("dark", "#2b2b2b")
+    m.material("glass", GLASS)
+    m.material("tyre", "#1f1f1f")
+    m.material("rocket", "#b0b4b8")
+    m.material("warhead", "#c0392b")
+    chassis = m.node("chassis")
+    chassis.mesh("dark").box([0, 0.9, 0], [2.2, 0.4, 7.0])
+    for z in (2.4, -1.2, -2.6):
+        for s in (-1, 1):
+            chassis.mesh("tyre").cylinder([s * 1.05, 0.55, z], 0.55, 0.45, rot=[0, 0, 90], segments=14)
+    cab = m.node("cab")
+    cab.mesh("olive").box([0, 2.0, 2.6], [2.4, 1.8, 1.8])
+    cab.mesh("olive").box([0, 1.4, 3.7], [2.3, 0.9, 0.6])
+    cab.mesh("glass").box([0, 2.35, 3.51], [2.0, 0.7, 0.02])
+    cab.mesh("dark").box([0, 1.2, 4.02], [2.2, 0.4, 0.06])
+    bed = m.node("bed")
+    bed.mesh("olive").box([0, 1.4, -1.6], [2.4, 0.6, 4.2])
+    if armed:
+        rack = bed.child("rack", pos=[0, 1.9, -1.6], rot=[-20, 0, 0])
+        rack.mesh("dark").box([0, 0, 0], [1.8, 0.2, 3.4])
+        for x in (-0.55, 0.0, 0.55):
+            for y in (0.3, 0.75):
+                rack.mesh("rocket").cylinder([x, y, 0], 0.16, 3.0, rot=[90, 0, 0], segments=8)
+                rack.mesh("warhead").cylinder([x, y, 1.6], 0.16, 0.3, rot=[90, 0, 0], segments=8)
+    else:
+        bed.mesh("canvas").box([0, 2.5, -1.6], [2.3, 1.6, 4.0])
+        bed.mesh("canvas").cylinder([0, 3.3, -1.6], 1.15, 4.0, rot=[90, 0, 0], segments=12)
+    return m
+
+
+def rocket_launcher():
+    """A towed rocket launcher on its own: a base with outriggers and a tilted tube rack, facing +z."""
+    m = Model()
+    m.material("olive", "#4f5f2c")
+    m.material("dark", "#2b2b2b")
+    m.material("rocket", "#b0b4b8")
+    m.material("warhead", "#c0392b")
+    base = m.node("base")
+    base.mesh("olive").box([0, 0.5, 0], [2.2, 0.8, 2.6])
+    for s in (-1, 1):
+        base.mesh("dark").box([s * 1.6, 0.2, 0.6], [1.4, 0.15, 0.3], rot=[0, s * 30, 0])
+        base.mesh("dark").box([s * 1.6, 0.2, -0.6], [1.4, 0.15, 0.3], rot=[0, -s * 30, 0])
+    turret = m.node("turret", pos=[0, 1.0, 0])
+    turret.mesh("olive").cylinder([0, 0.15, 0], 0.8, 0.3, segments=14)
+    rack = turret.child("rack", pos=[0, 0.9, 0], rot=[-30, 0, 0])
+    rack.mesh("olive").box([0, 0, 0], [1.9, 1.1, 2.8])
+    for x in (-0.6, 0.0, 0.6):
+        for y in (-0.25, 0.25):
+            rack.mesh("dark").cylinder([x, y, 1.42], 0.2, 0.05, rot=[90, 0, 0], segments=10)
+            rack.mesh("warhead").cylinder([x, y, 1.38], 0.14, 0.04, rot=[90, 0, 0], segments=8)
+    return m
+
+
+def tunnel_portal():
+    """A stone tunnel mouth for one track along z: an arched face, wing walls and a dark bore; the
+    hillside above it is left to the scene (a hill model fits)."""
+    m = Model()
+    m.material("stone", "#8a857a")
+    m.material("dark", "#101010")
+    m.material("trim", "#6e6a62")
+    face = m.node("face")
+    st = face.mesh("stone")
+    w, h, r = 6.0, 4.5, 3.0  # opening half width 3, springing at 4.5
+    segs = 10
+    outer_w, outer_h = 9.0, 9.5
+    # The face: blocks beside the opening and the arch ring as wedges between two arcs.
+    st.box([-(w / 2 + (outer_w - w / 2) / 2), outer_h / 2, 0], [outer_w - w / 2, outer_h, 1.0])
+    st.box([(w / 2 + (outer_w - w / 2) / 2), outer_h / 2, 0], [outer_w - w / 2, outer_h, 1.0])
+    for k in range(segs):
+        a0, a1 = math.pi * k / segs, math.pi * (k + 1) / segs
+        for za, zb, n in ((0.5, 0.5, [0, 0, 1]), (-0.5, -0.5, [0, 0, -1])):
+            p0 = [r * math.cos(a0), h + r * math.sin(a0), za]
+            p1 = [r * math.cos(a1), h + r * math.sin(a1), za]
+            q0 = [p0[0] * 10, outer_h, za] if False else [max(-w / 2, min(w / 2, p0[0] * 1.4)), outer_h, za]
+            q1 = [max(-w / 2, min(w / 2, p1[0] * 1.4)), outer_h, za]
+            st.quad(p0, p1, q1, q0, n=n)
+        # the arch's underside
+        a = [r * math.cos(a0), h + r * math.sin(a0), 0.5]
+        b = [r * math.cos(a1), h + r * math.sin(a1), 0.5]
+        c = [b[0], b[1], -0.5]
+        d = [a[0], a[1], -0.5]
+        mid = (a0 + a1) / 2
+        face.mesh("trim").quad(a, b, c, d, n=[-math.cos(mid), -math.sin(mid), 0])
+    for s in (-1, 1):
+        face.mesh("trim").box([s * (w / 2 + 0.05), h / 2, 0], [0.1, h, 1.0])
+    face.mesh("trim").box([0, outer_h + 0.2, 0.1], [outer_w * 2 + 0.4, 0.4, 1.3])
+    for s in (-1, 1):
+        face.mesh("stone").box([s * (outer_w + 2.5), 2.5, 2.0], [5.0, 5.0, 0.8], rot=[0, s * 25, 0])
+    bore = m.node("bore")
+    bore.mesh("dark").box([0, h / 2, -3.0], [w, h, 5.0])
+    bore.mesh("dark").cylinder([0, h, -3.0], r, 5.0, rot=[90, 0, 0], segments=12)
+    return m
+
+
+MODELS += [("freight_box", lambda: freight("box")), ("freight_tank", lambda: freight("tank")),
+           ("freight_open", lambda: freight("open")), ("truck", lambda: truck(False)),
+           ("truck_launcher", lambda: truck(True)), ("rocket_launcher", rocket_launcher),
+           ("tunnel_portal", tunnel_portal)]
+
+
 if __name__ == "__main__":
     sys.exit(main())
