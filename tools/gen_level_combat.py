@@ -1,8 +1,417 @@
-"""The gun targets, explosive trucks and rocket launchers of the career levels, read from each level file and placed along its route.
+"""The gun targets, explosive trucks, rocket launchers and enemy positions of the gun levels, read from each
+level file and placed along its route; the gun on the locomotives and the combat templates.
 
-Called by gen_levels.py for every level; returns objects to add under the level's root.
+Called by gen_levels.py: level_objects(n, doc, route) returns objects to add under the level's root,
+root_components(n, doc) the components of the root itself (the gun of a gun level), gun_parts(i) the gun
+carried by locomotive i. Standard library only.
+
+Input, the key "combat" of levels 1, 4 and 8 (other levels have none):
+  "groups": one entry per target, in the order the targets fall:
+     "at"       metres along the route where the train runs into the group's volume (the gun comes out)
+     "length"   metres of track the volume covers (default 150); the train must stop inside it
+     "ahead"    metres past "at" where the target stands beside the track (default 70)
+     "side"     "left" or "right" of the direction of travel
+     "range"    metres from the track to the target (default 45)
+     "launcher" true: a rocket launcher stands beside the target (level 4 has two)
 """
+
+import json
+import math
+import os
+
+import gen_scenes as gs
+from gen_scenes import obj, comp, ref, asset
+
+ROOT = gs.ROOT
+COMBAT = os.path.join(ROOT, "assets", "resources", "Career", "Combat")
+ANIM = os.path.join(ROOT, "assets", "resources", "Career", "Anim")
+
+GUN_LEVELS = (1, 4, 8)
+RAIL_Y = 1.0
+# The group volumes are a low strip along the rails: every car of a train on the strip is inside it, while
+# the gun's ray (from the roof) and the rockets (aimed at the cab) pass above it.
+STRIP_WIDTH = 1.0
+STRIP_HEIGHT = 1.0
+STRIP_CENTRE_Y = RAIL_Y + 0.8
+
+# The names each level's targets, effects and trucks go by.
+TARGETS = {
+    1: [("Enemy", "spark1_1", "explosion1_1", "ExplodeTruck1_1", "Explode1_1"),
+        ("Enemy1", "spark1_2", "explosion1_2", "ExplodeTruck1_2", "Explode1_2")],
+    4: [("Enemy4_%d" % k, "spark4_%d" % k, "explosion4_%d" % k, "Explode4_%d" % k, "Explode4_%d" % k)
+        for k in range(1, 5)],
+    8: [("Enemy8_%d" % k, "spark8_%d" % k, "explosion8_%d" % k, None, None) for k in range(1, 5)],
+}
+# The fire at each position, by level and group; the two launchers of level 4.
+FIRES = {1: ["PlayerDetectFire", "PlayerDetectFire1"],
+         4: ["PlayerDetectFire4_1", "PlayerDetectFire4_2", "PlayerDetectFire", "PlayerDetectFire"],
+         8: ["PlayerDetectFire"] * 4}
+LAUNCHERS = [("PlayerDetectFire4_3", "explosion", "tip", "Fire", "rocket"),
+             ("PlayerDetectFire4_4", "explosion1", "tip1", "Fire1", "rocket1")]
+TRUCK_TYPES = ["ExplosionTruck", "explodetruck2", "explodetruck3", "explodetruck3"]
+TRUCK_MASS = 1000.0
+TRUCK_THRUST = 25000.0  # 2.5 g up for a second, then as much down: a throw of about 11 m
+ROCKET_VELOCITY = 0  # two units a frame
+
+HUD = "GameplayCanvas"
+
+
+def r3(v):
+    return [round(float(x), 4) + 0.0 for x in v]
+
+
+def mesh(kind, color):
+    return comp("MeshRenderer", mesh=kind, color=color)
+
+
+def box(name, pos, size, color, rot=None):
+    return obj(name, [mesh("box", color)], pos=pos, scale=size, rot=rot)
+
+
+def cyl(name, pos, radius, length, color, rot=None):
+    return obj(name, [mesh("cylinder", color)], pos=pos, scale=[radius * 2, length, radius * 2], rot=rot)
+
+
+def sphere(name, pos, radius, color):
+    return obj(name, [mesh("sphere", color)], pos=pos, scale=[radius * 2] * 3)
+
+
+def particles(name, pos=None, rot=None, active=None, **fields):
+    return obj(name, [comp("ParticleSystem", **fields)], pos=pos, rot=rot, active=active)
+
+
+def write_json(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+# ----------------------------------------------------------------------------------------------
+# Effects
+# ----------------------------------------------------------------------------------------------
+
+UP = [-90, 0, 0]  # turns an effect's +Z (its emission axis) to the sky
+
+
+def blast_parts(scale=1.0):
+    """A flash, a fireball, a smoke column and flying debris, emitting up; and the flash's light."""
+    s = scale
+    return [
+        particles("Flash", loop=False, duration=0.05, startLifetime=0.28, startSpeed=0.5, startSize=10.0 * s,
+                  startColor="#fff6d0", rateOverTime=0.0, burstCount=4, coneAngle=90.0, shapeRadius=0.5 * s),
+        particles("Fireball", loop=False, duration=0.2, startLifetime=0.9, startSpeed=7.0 * s, startSize=3.2 * s,
+                  startColor="#ff7a1ae6", rateOverTime=40.0, burstCount=50, coneAngle=75.0, shapeRadius=1.2 * s,
+                  gravityModifier=-0.15),
+        particles("Smoke", loop=False, duration=5.0, startLifetime=4.5, startSpeed=3.0 * s, startSize=5.0 * s,
+                  startColor="#3a3836c0", rateOverTime=16.0, burstCount=10, coneAngle=22.0, shapeRadius=1.5 * s,
+                  gravityModifier=-0.04),
+        particles("Debris", loop=False, duration=0.05, startLifetime=2.4, startSpeed=16.0 * s, startSize=0.55 * s,
+                  startColor="#2a2420", rateOverTime=0.0, burstCount=45, coneAngle=65.0, shapeRadius=1.0 * s,
+                  gravityModifier=1.4),
+        obj("FlashLight", [comp("Light", type="Point", intensity=6.0, color="#ffb060", range=70.0 * s)],
+            pos=[0, 0, 3 * s]),
+    ]
+
+
+def explosion_effect(name, pos, scale=1.0, active=False):
+    return obj(name, [comp("Animation", clip=asset("Career/Anim/explosionFlash"), playAutomatically=True),
+                      comp("AudioSource", clip=asset("Sounds/explosion"), playOnAwake=True, volume=0.9)],
+               blast_parts(scale), pos=pos, rot=UP, active=active)
+
+
+def spark_effect(name, pos, heading):
+    # The sparks fly back toward the track, where the shots come from.
+    return particles(name, pos=pos, rot=[-20, heading, 0], active=False, loop=False, duration=0.3,
+                     startLifetime=0.35, startSpeed=10.0, startSize=0.45, startColor="#ffe9a0",
+                     rateOverTime=90.0, burstCount=10, coneAngle=60.0, shapeRadius=0.8, gravityModifier=1.0)
+
+
+def write_assets():
+    write_json(os.path.join(ANIM, "explosionFlash.clip.json"), {
+        "length": 0.5, "loop": False,
+        "tracks": [{"path": "FlashLight", "property": "active", "keys": [[0, True], [0.35, False]]}]})
+    rocket = obj("Rocket", [
+        comp("HomingMissile_Launcher2", velocity=ROCKET_VELOCITY, explosion=asset("Career/Combat/rocketBlast")),
+        comp("Rigidbody", isKinematic=True, useGravity=False),
+        comp("SphereCollider", isTrigger=True, radius=0.7),
+        comp("AudioSource", clip=asset("Sounds/rocketLaunch"), playOnAwake=True, volume=0.6),
+    ], [
+        cyl("body", [0, 0, 0], 0.28, 2.4, "#d9d6cc", rot=[90, 0, 0]),
+        sphere("nose", [0, 0, 1.2], 0.3, "#b7413e"),
+        box("finL", [-0.35, 0, -1.0], [0.5, 0.05, 0.5], "#5b5f65"),
+        box("finR", [0.35, 0, -1.0], [0.5, 0.05, 0.5], "#5b5f65"),
+        box("finU", [0, 0.35, -1.0], [0.05, 0.5, 0.5], "#5b5f65"),
+        particles("Flame", pos=[0, 0, -1.3], rot=[0, 180, 0], startLifetime=0.12, startSpeed=8.0, startSize=0.8,
+                  startColor="#ffb347", rateOverTime=60.0, coneAngle=12.0),
+        particles("Trail", pos=[0, 0, -1.4], rot=[0, 180, 0], startLifetime=1.4, startSpeed=0.6, startSize=1.1,
+                  startColor="#c8c4bca0", rateOverTime=45.0, coneAngle=30.0, shapeRadius=0.2),
+    ])
+    write_json(os.path.join(COMBAT, "rocket.json"), rocket)
+    blast = obj("RocketBlast", [comp("Animation", clip=asset("Career/Anim/explosionFlash"), playAutomatically=True),
+                                comp("AudioSource", clip=asset("Sounds/explosion"), playOnAwake=True, volume=0.7)],
+                blast_parts(0.6), rot=UP)
+    write_json(os.path.join(COMBAT, "rocketBlast.json"), blast)
+    flash = obj("LaunchFlash", [], [
+        particles("Flash", loop=False, duration=0.05, startLifetime=0.25, startSpeed=1.0, startSize=4.0,
+                  startColor="#fff0b0", rateOverTime=0.0, burstCount=4, coneAngle=30.0),
+        particles("Puff", loop=False, duration=0.4, startLifetime=2.5, startSpeed=2.5, startSize=3.0,
+                  startColor="#8c8880b0", rateOverTime=30.0, burstCount=8, coneAngle=50.0, shapeRadius=0.5),
+    ])
+    write_json(os.path.join(COMBAT, "launchFlash.json"), flash)
+
+
+# ----------------------------------------------------------------------------------------------
+# Placement
+# ----------------------------------------------------------------------------------------------
+
+def along(heading):
+    h = math.radians(heading)
+    return (math.sin(h), math.cos(h))
+
+
+def beside(route, metres, side, distance):
+    """A point `distance` metres to the side of the route at `metres`, and the heading there."""
+    p, heading = route.pose(metres)
+    fx, fz = along(heading)
+    # Right of the direction of travel is (fz, -fx) on the ground.
+    s = 1.0 if side == "right" else -1.0
+    return [p[0] + s * fz * distance, 0.0, p[2] - s * fx * distance], heading
+
+
+def facing(from_pos, to_pos):
+    """Heading (degrees about y) that turns +Z from one point toward another."""
+    return math.degrees(math.atan2(to_pos[0] - from_pos[0], to_pos[2] - from_pos[2]))
+
+
+def strip(route, start, length):
+    """Centre, heading and size of a box holding the track from `start` to `start + length` metres."""
+    _, heading = route.pose(start + length / 2)
+    fx, fz = along(heading)
+    pts = [route.pose(start + length * i / 24)[0] for i in range(25)]
+    # Coordinates in the frame of the heading: u along it, v across it.
+    us = [p[0] * fx + p[2] * fz for p in pts]
+    vs = [p[0] * fz - p[2] * fx for p in pts]
+    u0, u1, v0, v1 = min(us), max(us), min(vs), max(vs)
+    uc, vc = (u0 + u1) / 2, (v0 + v1) / 2
+    centre = [uc * fx + vc * fz, STRIP_CENTRE_Y, uc * fz - vc * fx]
+    size = [v1 - v0 + STRIP_WIDTH, STRIP_HEIGHT, u1 - u0]
+    return r3(centre), heading, r3(size)
+
+
+def volume(name, route, start, length, comps, tag=None):
+    centre, heading, size = strip(route, start, length)
+    return obj(name, [comp("BoxCollider", isTrigger=True, size=size)] + comps, pos=centre, rot=[0, heading, 0],
+               tag=tag)
+
+
+# ----------------------------------------------------------------------------------------------
+# Enemy positions
+# ----------------------------------------------------------------------------------------------
+
+def bunker(name, pos, heading, tag="Enemy"):
+    """A gun emplacement facing the track: the object tagged "Enemy" with the collider the gun's ray hits.
+    Its origin is the middle of its body, the point the gun aims at."""
+    y = 2.4
+    return obj(name, [comp("BoxCollider", size=[8.0, 4.8, 7.0]), comp("healthscript")], [
+        box("base", [0, 0.9 - y, 0], [8.0, 1.8, 7.0], "#6b6a58"),
+        box("walls", [0, 2.6 - y, 0], [6.4, 1.8, 5.4], "#7d7b66"),
+        box("slit", [0, 2.9 - y, 2.72], [4.0, 0.45, 0.1], "#151515"),
+        box("roof", [0, 3.7 - y, 0], [7.0, 0.5, 6.0], "#5a5948"),
+        cyl("turret", [0, 4.3 - y, 0.4], 1.3, 0.9, "#4a4a3c"),
+        cyl("barrel", [0, 4.4 - y, 2.6], 0.22, 3.6, "#2b2b2b", rot=[90, 0, 0]),
+        box("sandbagsL", [-3.6, 0.6 - y, 3.8], [2.4, 1.2, 1.2], "#b9a77a"),
+        box("sandbagsR", [3.6, 0.6 - y, 3.8], [2.4, 1.2, 1.2], "#b9a77a"),
+        box("flagPole", [-3.4, 5.0 - y, -2.6], [0.12, 5.0, 0.12], "#3b3b3b"),
+        box("flag", [-2.7, 6.9 - y, -2.6], [1.3, 0.8, 0.05], "#b7413e"),
+    ], pos=[pos[0], y, pos[2]], rot=[0, heading, 0], tag=tag)
+
+
+def truck(name, tag, kind, pos, heading):
+    """The wreck the explosion throws: hidden until its target falls, then a body under physics."""
+    return obj(name, [
+        comp("Rigidbody", mass=TRUCK_MASS, useGravity=True, isKinematic=False),
+        comp("BoxCollider", center=[0, 1.3, 0], size=[2.8, 2.6, 6.4]),
+        comp(kind, thrust=TRUCK_THRUST),
+        comp("sparkstart", sparks=ref_path_placeholder("LandingSparks")),
+    ], [
+        box("chassis", [0, 0.6, 0], [2.6, 0.5, 6.4], "#1e1c1a"),
+        box("cab", [0, 1.7, 2.2], [2.5, 1.8, 1.8], "#3a3330"),
+        box("bed", [0, 1.4, -1.0], [2.6, 1.2, 4.2], "#2c2826"),
+        cyl("wheelFL", [-1.3, 0.5, 2.2], 0.5, 0.3, "#111111", rot=[0, 0, 90]),
+        cyl("wheelFR", [1.3, 0.5, 2.2], 0.5, 0.3, "#111111", rot=[0, 0, 90]),
+        cyl("wheelRL", [-1.3, 0.5, -2.0], 0.5, 0.3, "#111111", rot=[0, 0, 90]),
+        cyl("wheelRR", [1.3, 0.5, -2.0], 0.5, 0.3, "#111111", rot=[0, 0, 90]),
+        particles("Fire", pos=[0, 2.4, 0], rot=UP, startLifetime=0.8, startSpeed=3.0, startSize=2.0,
+                  startColor="#ff8a2ad0", rateOverTime=30.0, coneAngle=25.0, shapeRadius=1.2, gravityModifier=-0.1),
+        particles("Smoke", pos=[0, 3.2, 0], rot=UP, startLifetime=4.0, startSpeed=2.5, startSize=3.5,
+                  startColor="#2e2c2ab0", rateOverTime=10.0, coneAngle=20.0, shapeRadius=0.8, gravityModifier=-0.03),
+        particles("LandingSparks", pos=[0, 0.3, 0], rot=UP, loop=False, duration=0.5, startLifetime=0.6,
+                  startSpeed=9.0, startSize=0.35, startColor="#ffe9a0", rateOverTime=60.0, burstCount=30,
+                  coneAngle=80.0, gravityModifier=1.2),
+    ], pos=[pos[0], 1.2, pos[2]], rot=[0, heading + 90, 0], tag=tag)
+
+
+def ref_path_placeholder(child):
+    # Filled in with the truck's full path once it has one (see fix_refs).
+    return {"ref": "@/" + child}
+
+
+def fix_refs(node, path):
+    """Replaces "@/child" references under node with paths from the scene root."""
+    here = path + "/" + node["name"] if path else node["name"]
+    for c in node.get("components", []):
+        for k, v in c.get("fields", {}).items():
+            if isinstance(v, dict) and isinstance(v.get("ref"), str) and v["ref"].startswith("@/"):
+                v["ref"] = here + "/" + v["ref"][2:]
+    for child in node.get("children", []):
+        fix_refs(child, here)
+
+
+def launcher(name, pos, heading):
+    """A rocket rack: the launch point sits at the top of its tubes, turned toward the track."""
+    return obj(name, [], [
+        box("base", [0, 0.5, 0], [3.0, 1.0, 3.0], "#55584a"),
+        box("mast", [0, 1.8, 0], [0.6, 1.6, 0.6], "#3d3f36"),
+        obj("Rack", pos=[0, 3.0, 0], rot=[-18, 0, 0], children=[
+            cyl("tube%d" % i, [x, y, 0], 0.32, 3.2, "#6e7262", rot=[90, 0, 0])
+            for i, (x, y) in enumerate([(-0.4, 0), (0.4, 0), (-0.4, 0.7), (0.4, 0.7)])
+        ] + [obj("LaunchPoint", pos=[0, 0.35, 1.9]), obj("NoFire", active=False)]),
+    ], pos=pos, rot=[0, heading, 0])
+
+
+def enemy_fire(name, pos, heading):
+    """The post firing back while a train is near: muzzle flames from its slit and a burning drum."""
+    return obj(name, [], [
+        particles("Muzzle", pos=[0, 2.9, 3.0], startLifetime=0.12, startSpeed=14.0, startSize=1.0,
+                  startColor="#ffd36b", rateOverTime=28.0, coneAngle=8.0, shapeRadius=1.2),
+        cyl("drum", [5.2, 0.7, 2.0], 0.6, 1.4, "#3e3a36"),
+        particles("DrumFire", pos=[5.2, 1.6, 2.0], rot=UP, startLifetime=0.7, startSpeed=2.5, startSize=1.4,
+                  startColor="#ff7a1ad8", rateOverTime=24.0, coneAngle=18.0, shapeRadius=0.4,
+                  gravityModifier=-0.1),
+    ], pos=pos, rot=[0, heading, 0])
 
 
 def level_objects(n, doc, route):
-    return []
+    if n not in GUN_LEVELS or "combat" not in doc:
+        return []
+    write_assets()
+    groups = doc["combat"].get("groups", [])
+    names = TARGETS[n]
+    if len(groups) != len(names):
+        raise SystemExit("level %d: \"combat\" needs %d groups, one per target, not %d" % (n, len(names), len(groups)))
+    root = "Level_%d/Combat" % n
+    kids = []
+    launchers_used = 0
+    for k, g in enumerate(groups):
+        at = float(g["at"])
+        length = float(g.get("length", 150))
+        ahead = float(g.get("ahead", 70))
+        side = g.get("side", "right")
+        distance = float(g.get("range", 45))
+        if side not in ("left", "right"):
+            raise SystemExit("level %d, group %d: \"side\" must be \"left\" or \"right\"" % (n, k + 1))
+        if at < 0 or at + length > route.length():
+            raise SystemExit("level %d, group %d: the volume %g..%g m leaves the route (%g m)"
+                             % (n, k + 1, at, at + length, route.length()))
+        target_name, spark, explosion, truck_name, truck_tag = names[k]
+        pos, _ = beside(route, at + ahead, side, distance)
+        track_point, _ = route.pose(at + ahead)
+        face = facing(pos, track_point)
+        fx, fz = along(face)
+        front = [pos[0] + fx * 4.2, 3.2, pos[2] + fz * 4.2]
+        group = obj("Group%d" % (k + 1), children=[
+            box("Pad", [pos[0], -0.5, pos[2]], [34, 1.0, 34], "#5d5440"),
+            bunker(target_name, pos, face),
+            spark_effect(spark, front, face),
+            explosion_effect(explosion, [pos[0], 2.0, pos[2]]),
+            enemy_fire("EnemyFire", pos, face),
+        ])
+        # The ground the wreck lands on.
+        group["children"][0]["components"].append(comp("BoxCollider"))
+        post_comps = [comp(FIRES[n][k], Fire=ref("%s/Group%d/EnemyFire" % (root, k + 1))),
+                      comp("PlayerHealth", gsh=ref("GameController"), HealthBar=ref(HUD + "/HealthBar"),
+                           Outerbar=ref(HUD + "/Outerbar"), ShootButton=ref(HUD + "/ShootButton"))]
+        if truck_name:
+            off = [pos[0] - fz * 9.0, 0, pos[2] + fx * 9.0]
+            group["children"].append(truck(truck_name, truck_tag, TRUCK_TYPES[k], off, face))
+        if g.get("launcher"):
+            if launchers_used >= len(LAUNCHERS):
+                raise SystemExit("level %d: no more than %d launchers" % (n, len(LAUNCHERS)))
+            kind, f_explosion, f_tip, f_fire, f_rocket = LAUNCHERS[launchers_used]
+            launchers_used += 1
+            lp = [pos[0] + fz * 11.0, 0, pos[2] - fx * 11.0]
+            group["children"].append(launcher("Launcher", lp, face))
+            base = "%s/Group%d/Launcher/Rack" % (root, k + 1)
+            post_comps.append(comp(kind, **{f_explosion: asset("Career/Combat/launchFlash"),
+                                            f_tip: ref(base + "/LaunchPoint"), f_fire: ref(base + "/NoFire"),
+                                            f_rocket: asset("Career/Combat/rocket")}))
+        group["children"].append(volume("TriggerDialogue", route, at, length, [], tag="Trigger Dialogue"))
+        group["children"].append(volume("EnemyPost", route, at, length, post_comps))
+        kids.append(group)
+    sounds = obj("CombatSounds", children=[
+        obj("Gunfire", [comp("AudioSource", clip=asset("Sounds/gunFire"), loop=True, playOnAwake=False, volume=0.55)]),
+        obj("Blast", [comp("AudioSource", clip=asset("Sounds/explosion"), playOnAwake=False, volume=1.0)]),
+    ])
+    combat = obj("Combat", children=kids + [sounds])
+    fix_refs(combat, "Level_%d" % n)
+    return [combat]
+
+
+def root_components(n, doc):
+    """The gun of a gun level, on its root: the references of its targets, effects and sounds."""
+    if n not in GUN_LEVELS or "combat" not in doc:
+        return []
+    root = "Level_%d/Combat" % n
+    fields = {"gph": ref("GameController"), "bulletsound": ref(root + "/CombatSounds/Gunfire"),
+              "Explode": ref(root + "/CombatSounds/Blast"), "Shootbutton": ref(HUD + "/ShootButton")}
+    for k, (target, spark, explosion, _, _) in enumerate(TARGETS[n]):
+        group = "%s/Group%d/" % (root, k + 1)
+        fields[target] = ref(group + target)
+        fields[spark] = ref(group + spark)
+        fields[explosion] = ref(group + explosion)
+    return [comp("raycastGun", **fields)]
+
+
+# ----------------------------------------------------------------------------------------------
+# The gun on the locomotives
+# ----------------------------------------------------------------------------------------------
+
+GUN_OUT = [0, 0.95, 0]
+GUN_IN = [0, -0.9, 0]
+GUN_IN_SCALE = 0.35
+
+
+def gun_parts(wagon_path):
+    """The gun on the roof of the first wagon: a hatch, the turret that turns to the target (its barrels and
+    muzzle point along its -Z, so the muzzle faces the target), and the come-out and put-away moves."""
+    turret = wagon_path + "/Gun/Turret"
+    flash = particles("MuzzleFlash", startLifetime=0.07, startSpeed=5.0, startSize=1.3, startColor="#fff1a0",
+                      rateOverTime=45.0, coneAngle=25.0)
+    flash["tag"] = "bullet"
+    muzzle = obj("tip", [], [
+        obj("tracer", [comp("LineRenderer", useWorldSpace=True, width=0.22, color="#ffe27aee",
+                            points=[[0, 0, 0], [0, 0, 1]])], [flash], tag="tracer"),
+    ], pos=[0, 0.15, -3.0], rot=[0, 180, 0], tag="tip")
+    gun = obj("Gun", [], [
+        cyl("ring", [0, 0.12, 0], 1.25, 0.24, "#3b3f36"),
+        cyl("Box", [0, 0.3, 0], 1.15, 0.14, "#55603f"),
+        obj("Turret", [comp("LookatTarget")], [
+            box("body", [0, 0, 0], [1.5, 0.9, 1.7], "#4f5a3a"),
+            box("shield", [0, 0.15, -0.95], [1.7, 0.8, 0.15], "#434d31"),
+            cyl("barrelL", [-0.28, 0.15, -1.8], 0.13, 2.4, "#222222", rot=[90, 0, 0]),
+            cyl("barrelR", [0.28, 0.15, -1.8], 0.13, 2.4, "#222222", rot=[90, 0, 0]),
+            muzzle,
+        ], pos=GUN_IN, scale=[GUN_IN_SCALE] * 3),
+        obj("GunAnimation", [comp("GunSwing", gun=ref(turret), to=GUN_OUT, toScale=1.0, seconds=1.4)],
+            tag="GunAnimation"),
+        obj("GunHideAnimation", [comp("GunSwing", gun=ref(turret), to=GUN_IN, toScale=GUN_IN_SCALE, seconds=1.6)],
+            tag="GunHideAnimation"),
+    ], pos=[0, 4.25, 0.6], tag="Gun")
+    gun["children"][1]["tag"] = "Box"
+    return gun
+
+
+def aim_point():
+    """What the rockets fly at: the first child of the object tagged "bulletplayer", high in the cab."""
+    return obj("RocketAim", children=[obj("Aim", pos=[0, 3.6, 0.5])], tag="bulletplayer")

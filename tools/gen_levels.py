@@ -390,7 +390,7 @@ def level_root(n, doc):
     route = Route(road_route(cells, start_cell))
     for module in (gen_level_stations, gen_level_combat):
         children += module.level_objects(n, doc, route)
-    comps = []
+    comps = gen_level_combat.root_components(n, doc)
     return obj("Level_%d" % n, comps, children, active=False)
 
 
@@ -556,7 +556,9 @@ def locomotive(i):
                             length=9.6 if i < 2 else 10.6))
     # Where a crash's explosion goes off: the locomotive's nose.
     blast = obj("ExplosionPoint", pos=[0, 2.5, [4.9, 5.3, 7.0, 7.2][i]])
-    children = [loco_model(i, spec)] + cams + [blast] + wagons
+    # The gun rides on the first wagon's roof; the rockets fly at the cab.
+    wagons[0]["children"].append(gen_level_combat.gun_parts(wagons[0]["name"]))
+    children = [loco_model(i, spec)] + cams + [blast] + wagons + [gen_level_combat.aim_point()]
     if i < 2:
         children.append(headlight([0, 3.6 if i == 0 else 2.8, 4.9 if i == 0 else 5.3]))
     comps = [
@@ -569,6 +571,7 @@ def locomotive(i):
         comp("LevelCompleteCall_Handler"),
         comp("WrongPath_FailEvent_Handler", explosionPrefab=asset("Career/Effects/explosion"),
              explosionSpawnPoint=ref("ExplosionPoint")),
+        comp("shootbutton"),
     ]
     return obj("train%s" % spec["name"], comps, children, tag="Player")
 
@@ -637,7 +640,7 @@ def lbl(name, t, rect_comp, size=28, color=None, align="MiddleCenter", style="No
 BINDINGS = [
     ("W / Up, right trigger", "throttle up"), ("S / Down", "throttle down"),
     ("Space, left trigger", "brake"), ("A / D, Left / Right, left stick", "steer at junctions"),
-    ("H", "horn"), ("L", "headlights"), ("C", "camera"), ("E", "doors"), ("Esc / P, Start", "pause"),
+    ("F, right shoulder", "fire the gun (hold)"), ("H", "horn"), ("L", "headlights"), ("C", "camera"), ("E", "doors"), ("Esc / P, Start", "pause"),
 ]
 
 
@@ -709,9 +712,17 @@ def hud_canvas():
             lbl("TextBusSpeed", "0", rt_box(0, 30, 240, 66), 52, UI["text"], style="Bold"),
         ], color=UI["readout"]),
     ])
-    shoot = gbutton("ShootButton", "Fire", rt_box(-210, -250, 160, 120, anchor=(1, 1)), [],
-                    color="#8e3b2e", active=False,
+    # Shown in the data so that the gun finds it by its tag; the level hides it until a fight.
+    shoot = gbutton("ShootButton", "Fire (F)", rt_box(-230, -250, 200, 150, anchor=(1, 1)), [],
+                    color="#8e3b2e", size=32,
                     extra=[comp("EventTrigger", pointerDown=[op("ShootPressed")], pointerUp=[op("ShootNotPressed")])])
+    shoot["tag"] = "shoot button"
+    outer = obj("Outerbar", [rt_box(-260, 150, 520, 44, anchor=(0.5, 0), pivot=(0, 0)), image("#1b2631e6")], [
+        lbl("Caption", "ARMOUR", rt_box(-130, 0, 120, 44, anchor=(0, 0)), 22, UI["accent"], "MiddleRight", "Bold"),
+    ], active=False)
+    health = obj("HealthBar", [rt_box(-254, 156, 508, 32, anchor=(0.5, 0), pivot=(0, 0)),
+                               image("#3ddc62", type="Filled", fillMethod="Horizontal", fillOrigin=0,
+                                     fillAmount=1.0, raycast=False)], active=False)
     door = gbutton("ButtonOpenDoor", "", rt_box(-90, -290, 180, 180, anchor=(0.5, 1)), [op("openDoor")],
                    active=False, color="#ffffff",
                    children=[lbl("Caption", "Doors (E)", rt_box(-30, 184, 240, 40), 26, UI["text"], style="Bold")])
@@ -720,8 +731,9 @@ def hud_canvas():
                          [op("trainStopped_PeopleInit")], active=False, color="#ffffff")
     door_other["components"][1] = image("#ffffff", "Career/UI/doorsClosed")
     return obj(HUD_PATH, [comp("Canvas", sortingOrder=0), comp("RectTransform"),
-                          comp("HUD", accel_Slider=ref(slider_path), leftRight_scroll=ref(steer_path))],
-               [gp1, gp2, gp3, gp4, shoot, door, door_other])
+                          comp("HUD", accel_Slider=ref(slider_path), leftRight_scroll=ref(steer_path)),
+                          comp("FireKey", shootButton=ref(p + "/ShootButton"))],
+               [gp1, gp2, gp3, gp4, shoot, door, door_other, outer, health])
 
 
 def dialog(name, title, body_children, buttons, height=520, active=False, beside_banner=False):

@@ -350,6 +350,30 @@ make_explosion() {
   ship "$W/explosion.wav" explosion -1
 }
 
+# gunFire: a seamless half-second loop of six shots (a crack over a low thump), one every 1/12 s.
+make_gunfire() {
+  local shot=$(( R / 12 )) L=$(( R / 2 )) items=() k
+  gen "$W/gf_crack.wav" synth 0.05 whitenoise highpass 900 lowpass 7000 fade q 0.0005 0.05 0.045
+  gen "$W/gf_thump.wav" synth 0.07 sine 160:55 fade q 0.001 0.07 0.065
+  mix "$W/gf_one.wav" 0.8 "$W/gf_crack.wav" 1 "$W/gf_thump.wav"
+  fit "$W/gf_one.wav" "$W/gf_shot.wav" "$shot"
+  for k in 0 1 2 3 4 5; do items+=("$W/gf_shot.wav@$(( k * shot ))"); done
+  place "$W/gf_raw.wav" "${items[@]}"
+  fx "$W/gf_raw.wav" "$W/gf_rev.wav" pad 0 0.3 overdrive 4 reverb 20 50 30
+  wrap "$W/gf_rev.wav" "$W/gunFire.wav" "$L"
+  ship "$W/gunFire.wav" gunFire -2
+}
+
+# rocketLaunch: the pop of the tube and a rushing hiss that falls away.
+make_rocket() {
+  gen "$W/rl_pop.wav" synth 0.15 sine 220:70 fade q 0.001 0.15 0.13
+  gen "$W/rl_hiss.wav" synth 1.4 pinknoise highpass 600 lowpass 5000 fade q 0.08 1.4 1.1
+  gen "$W/rl_roar.wav" synth 1.4 brownnoise lowpass 500 fade q 0.05 1.4 1.2
+  mix "$W/rl_raw.wav" 1 "$W/rl_pop.wav" 0.8 "$W/rl_hiss.wav" 0.9 "$W/rl_roar.wav"
+  oneshot "$W/rl_raw.wav" "$W/rocketLaunch.wav" $(( R * 15 / 10 )) 0.3 reverb 30 50 50
+  ship "$W/rocketLaunch.wav" rocketLaunch -2
+}
+
 # ------------------------------------------------------------------ jingles
 bell() {  # OUT SECONDS MIDI [VOL]
   local f; f=$(hz "$3")
@@ -421,6 +445,8 @@ CLIPS=(
   "levelComplete|level complete jingle"
   "levelFailed|level failed jingle"
   "stopping|train braking to a halt, with a final air release"
+  "gunFire|seamless half-second loop of the mounted gun firing, twelve shots a second"
+  "rocketLaunch|a rocket leaving its tube: a pop and a falling hiss"
 )
 
 make_gameplay
@@ -434,6 +460,8 @@ make_stopping
 make_explosion
 make_complete
 make_failed
+make_gunfire
+make_rocket
 write_readme
 
 echo "make_sounds: wrote ${#CLIPS[@]} clips to $OUT ($(du -sh "$OUT" | cut -f1))"

@@ -492,6 +492,27 @@ bool EventSystem::reactsToPointer(const GameObject* go) {
     return false;
 }
 
+GameObject* EventSystem::sendPointerUp(GameObject* go) {
+    if (!go || !go->activeInHierarchy()) return nullptr;
+    PointerState& s = ps();
+    ++s.dispatched;
+    GameObject* hit = raycastUI(s.position);
+    GameObject* took = executeHierarchy(go, Ev::Up, makeData(hit, Vec2(0.0f)));
+    GameObject* raw = s.rawPress.get();
+    if (s.pressed && raw && isAncestorOrSelf(go, raw)) {
+        Ref<GameObject> drag = s.dragging ? s.drag.get() : nullptr;
+        PointerEventData d = makeData(hit, Vec2(0.0f));
+        s.pressed = false;
+        s.dragging = false;
+        s.press.reset();
+        s.rawPress.reset();
+        s.drag.reset();
+        s.worldPress.reset();
+        if (GameObject* g = drag.get()) execute(g, Ev::EndDrag, d);
+    }
+    return took;
+}
+
 GameObject* EventSystem::currentSelected() {
     return ps().selected.get();
 }

@@ -105,6 +105,13 @@ class EventSystem {
     /// @brief True if the object or an ancestor has an enabled component that takes pointer events.
     static bool reactsToPointer(const GameObject* go);
 
+    /// @brief Lets go of `go` as if the finger were lifted from it (a button released by the game):
+    /// OnPointerUp bubbles from `go` to the first object that handles it. A press held on `go` or below
+    /// it ends here: a drag begun gets its OnEndDrag, no click follows, and the real release later
+    /// delivers nothing more. An inactive object gets nothing.
+    /// @return the object that took the release, nullptr if none did
+    static GameObject* sendPointerUp(GameObject* go);
+
     /// @brief Object with the keyboard focus (an InputField being edited), nullptr if none.
     static GameObject* currentSelected();
     static void setSelected(GameObject* go);

@@ -584,4 +584,48 @@ TEST_F(UIEvents, TheHighestCameraWithAHitTakesTheWorldPress) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"train mouse down", "train mouse up"}));
 }
 
+TEST_F(UIEvents, AReleaseSentByTheGameEndsAHeldPressAsIfTheFingerWereLifted) {
+    GameObject* button = box(canvas, "Fire", {0, 0, 200, 200});
+    GameObject* label = box(button, "Label", {20, 20, 100, 50}, false);
+    label->addComponent<Text>()->text = "Fire";
+    button->addComponent<UIEventLog>();
+    frame();
+
+    pointer(PointerAction::Down, {50, 50}); // on the label: the button takes the press
+    ASSERT_EQ(EventSystem::pressedObject(), button);
+    EXPECT_EQ(EventSystem::sendPointerUp(button), button);
+    EXPECT_EQ(EventSystem::pressedObject(), nullptr);
+    // The finger really lifted later over the same button: no second release, no click.
+    pointer(PointerAction::Up, {50, 50});
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Fire enter", "Fire down", "Fire up"}));
+
+    // Sent to an element below the handler, the release bubbles up to it; nothing is pressed now.
+    journal().clear();
+    EXPECT_EQ(EventSystem::sendPointerUp(label), button);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Fire up"}));
+
+    // A hidden button, or an object nothing handles on the way up, takes nothing.
+    journal().clear();
+    GameObject* plain = box(canvas, "Plain", {400, 0, 100, 100});
+    EXPECT_EQ(EventSystem::sendPointerUp(plain), nullptr);
+    button->setActive(false);
+    EXPECT_EQ(EventSystem::sendPointerUp(button), nullptr);
+    EXPECT_EQ(EventSystem::sendPointerUp(nullptr), nullptr);
+    EXPECT_TRUE(journal().empty());
+}
+
+TEST_F(UIEvents, AReleaseSentToAnotherObjectLeavesTheHeldPressAlone) {
+    GameObject* fire = box(canvas, "Fire", {0, 0, 200, 200});
+    GameObject* horn = box(canvas, "Horn", {400, 0, 200, 200});
+    fire->addComponent<UIEventLog>();
+    horn->addComponent<UIEventLog>();
+    frame();
+    pointer(PointerAction::Down, {450, 50});
+    EXPECT_EQ(EventSystem::sendPointerUp(fire), fire);
+    EXPECT_EQ(EventSystem::pressedObject(), horn);
+    pointer(PointerAction::Up, {450, 50});
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"Horn enter", "Horn down", "Fire up", "Horn up", "Horn click"}));
+}
+
 } // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// The fire key beside the on-screen shoot button: F or the gamepad's right shoulder fires while held, but
+// only while the shoot button is on screen; letting go, or the button going away, stops the firing the
+// key started.
+#include "engine/Engine.h"
+
+class FireKey : public engine::Component {
+  public:
+    engine::Ref<engine::GameObject> shootButton;
+
+    void Update() override;
+    void OnDisable() override;
+
+    static void declare(engine::TypeBuilder<FireKey>& t);
+
+  private:
+    bool firing_ = false;
+};

@@ -1,0 +1,3 @@
+#include "combat/TrackBlocker_ExplosionEffect.h"
+
+SY_COMPONENT(TrackBlocker_ExplosionEffect);

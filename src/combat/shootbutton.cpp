@@ -1,0 +1,100 @@
+#include "combat/shootbutton.h"
+
+#include "career/Gameplay_Script_Handler.h"
+#include "career/HUD.h"
+#include "combat/CombatNames.h"
+#include "combat/Effects.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/EventSystem.h"
+#include "kit/ProgressKeys.h"
+#include "rail/SplineWalker.h"
+
+#include <algorithm>
+
+using engine::GameObject;
+using namespace combat_names;
+using combat_effects::setActive;
+
+namespace {
+Gameplay_Script_Handler* level() {
+    return Gameplay_Script_Handler::gsh.get();
+}
+bool isDialogueVolume(engine::Collider* other) {
+    return other && other->gameObject() && other->gameObject()->compareTag(kTagTriggerDialogue);
+}
+} // namespace
+
+bool shootbutton::hidesGun(int level) {
+    // Level 8 fights too, so its gun stays on show with the other gun levels'.
+    constexpr int kNoGun[] = {3, 6, 7, 10, 11, 13, 15};
+    return std::find(std::begin(kNoGun), std::end(kNoGun), level) != std::end(kNoGun);
+}
+
+void shootbutton::Awake() {
+    selectedLevel_Prefs = ProgressKeys::Selected_level.get();
+    GunHide = GameObject::findWithTag(kTagGun);
+    ShootButton = GameObject::findWithTag(kTagShootButton);
+    GunAnimation = GameObject::findWithTag(kTagGunAnimation);
+    Tracer = GameObject::findWithTag(kTagTracer);
+    Box = GameObject::findWithTag(kTagBox);
+    GunHideAnimation = GameObject::findWithTag(kTagGunHideAnimation);
+    setActive(GunHideAnimation.get(), false);
+    setActive(GunAnimation.get(), false);
+}
+
+void shootbutton::Start() {
+    setActive(ShootButton.get(), false);
+    if (hidesGun(selectedLevel_Prefs)) setActive(GunHide.get(), false);
+}
+
+void shootbutton::OnTriggerEnter(engine::Collider* other) {
+    if (!isDialogueVolume(other) || istriggered) return;
+    setActive(Box.get(), false);
+    StartCoroutine(showAnimatedGunOn());
+    istriggered = true;
+}
+
+void shootbutton::OnTriggerExit(engine::Collider* other) {
+    if (!isDialogueVolume(other)) return;
+    engine::EventSystem::sendPointerUp(ShootButton.get());
+    setActive(ShootButton.get(), false);
+    istriggered = false;
+    if (Gameplay_Script_Handler* g = level())
+        if (HUD* h = g->_hud.get()) h->applyBrakes_Up();
+}
+
+engine::Routine shootbutton::showAnimatedGunOn() {
+    Gameplay_Script_Handler* g = level();
+    if (g)
+        if (HUD* h = g->_hud.get()) h->applyBrakes_Down();
+    setActive(GunAnimation.get(), true);
+    if (g) setActive(g->gp_3.get(), false);
+    co_await engine::seconds(kBringOutSeconds);
+    // Still there after the wait: the level may have been left meanwhile.
+    if ((g = level()))
+        if (GameObject* p = g->player.get())
+            if (auto* w = p->getComponent<Ardent::RailKit::SplineWalker>()) w->speed = 0.0f;
+    setActive(ShootButton.get(), true);
+}
+
+engine::Routine shootbutton::hideAnimatedGunOn() {
+    setActive(GunAnimation.get(), false);
+    setActive(GunHideAnimation.get(), true);
+    co_await engine::seconds(kPutAwaySeconds);
+    setActive(GunHideAnimation.get(), false);
+    setActive(Box.get(), true);
+}
+
+void shootbutton::declare(engine::TypeBuilder<shootbutton>& t) {
+    t.field("ShootButton", &shootbutton::ShootButton)
+        .field("GunAnimation", &shootbutton::GunAnimation)
+        .field("GunHide", &shootbutton::GunHide)
+        .field("selectedLevel_Prefs", &shootbutton::selectedLevel_Prefs)
+        .field("Box", &shootbutton::Box)
+        .field("Tracer", &shootbutton::Tracer)
+        .field("GunHideAnimation", &shootbutton::GunHideAnimation)
+        .field("istriggered", &shootbutton::istriggered);
+    t.handler("hideAnimatedGunOn", &shootbutton::hideAnimatedGunOn);
+}
+
+SY_COMPONENT(shootbutton);
