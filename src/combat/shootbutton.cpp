@@ -4,6 +4,7 @@
 #include "career/HUD.h"
 #include "combat/CombatNames.h"
 #include "combat/Effects.h"
+#include "combat/raycastGun.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/EventSystem.h"
 #include "kit/ProgressKeys.h"
@@ -47,8 +48,16 @@ void shootbutton::Start() {
     if (hidesGun(selectedLevel_Prefs)) setActive(GunHide.get(), false);
 }
 
+// A train that comes round the loop again once every target is down is not stopped for nothing to shoot:
+// with its controls hidden it could never leave.
+bool shootbutton::targetsLeft() const {
+    Gameplay_Script_Handler* g = level();
+    auto* gunOfLevel = g ? dynamic_cast<raycastGun*>(g->Gunshoot.get()) : nullptr;
+    return !gunOfLevel || gunOfLevel->currentTarget() != nullptr;
+}
+
 void shootbutton::OnTriggerEnter(engine::Collider* other) {
-    if (!isDialogueVolume(other) || istriggered) return;
+    if (!isDialogueVolume(other) || istriggered || !targetsLeft()) return;
     setActive(Box.get(), false);
     StartCoroutine(showAnimatedGunOn());
     istriggered = true;

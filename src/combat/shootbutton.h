@@ -28,4 +28,7 @@ class shootbutton : public engine::Component {
     engine::Routine hideAnimatedGunOn();
 
     static void declare(engine::TypeBuilder<shootbutton>& t);
+
+  private:
+    bool targetsLeft() const;
 };

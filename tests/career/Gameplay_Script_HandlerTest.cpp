@@ -24,7 +24,7 @@ TEST_F(LevelController, SpeedDisplayNeverPassesTheLocomotivesCap) {
         float maxSpeed;
         int cap;
     };
-    const Case cases[] = {{1, 0, 7, 70}, {3, 0, 10, 100}, {4, 1, 15, 150}, {6, 2, 20, 200}, {7, 3, 25, 250}};
+    const Case cases[] = {{1, 0, 7, 70}, {3, 0, 10, 100}, {11, 1, 15, 150}, {6, 2, 20, 200}, {7, 3, 25, 250}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + ", locomotive " + std::to_string(c.train));
         play(c.level, c.train);

@@ -87,9 +87,19 @@ TEST_F(Content, EveryTrainLevelStartsDrivesAndShowsItsObjective) {
         hud()->setSliderValue(1.0f);
         auto* meter = gsh()->player->getComponent<CalculateMileage>();
         const engine::Vec3 start = gsh()->player->transform().position();
-        // The whole allotted time at full speed: the loop never runs out and the walker never fails.
+        // The whole allotted time at full speed: the loop never runs out and the walker never fails. In the
+        // gun levels the driver holds fire whenever the gun is out, and opens up again when the controls are
+        // back.
         const float seconds = gsh()->totalTime_Aloted[static_cast<size_t>(level - 1)];
-        wait(seconds - 1.0);
+        const double until = engine::Engine::get().time() + seconds - 1.0 - 1e-9;
+        bool fighting = false;
+        while (engine::Engine::get().time() < until) {
+            frame();
+            const bool fight = shown("GameplayCanvas/ShootButton");
+            if (fight && !fighting) gsh()->ShootPressed();
+            fighting = fight;
+            if (shown("GameplayCanvas/gp_3")) hud()->setSliderValue(1.0f);
+        }
         EXPECT_FALSE(gsh()->level_fail->activeSelf());
         EXPECT_GT(meter->mileageCalculated, 0.05f * 0.6f * 25.0f * (seconds - 40.0f)) << "it kept moving";
         EXPECT_NE(gsh()->player->transform().position(), start);

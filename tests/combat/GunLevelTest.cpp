@@ -56,7 +56,9 @@ TEST_F(CombatTest, TheFirstTargetOfEachGunLevelFallsOnTheTwoHundredEleventhHeldF
         EXPECT_FALSE(shown(kShootButton));
         EXPECT_TRUE(shown("GameplayCanvas/gp_3")) << "the driving controls come back";
         EXPECT_EQ(g->IsShoot, !c.released) << "levels 1 and 4 let go of the button; level 8 does not";
-        if (c.truck) EXPECT_TRUE(groupObject(1, c.truck)->activeSelf()) << "the truck is thrown";
+        if (c.truck) {
+            EXPECT_TRUE(groupObject(1, c.truck)->activeSelf()) << "the truck is thrown";
+        }
         auto* blast = findAny("Level_" + std::to_string(c.level) + "/Combat/CombatSounds/Blast")
                           ->getComponent<engine::AudioSource>();
         EXPECT_EQ(blast->isPlaying(), c.released) << "the blast sounds where a truck is thrown";
