@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 class CareerTest : public ::testing::Test {
   protected:
     fs::path data;
+    bool fighting_ = false;
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "sy-career-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
@@ -111,6 +112,16 @@ class CareerTest : public ::testing::Test {
     void tap(engine::Key k) {
         key(k, true);
         key(k, false);
+    }
+
+    /// One frame of a driver with the throttle wide open who, in a gun level, holds fire from the moment the
+    /// gun's button shows and opens the throttle again when the controls come back.
+    void driveFrame() {
+        frame();
+        const bool fight = shown("GameplayCanvas/ShootButton");
+        if (fight && !fighting_) gsh()->ShootPressed();
+        fighting_ = fight;
+        if (shown("GameplayCanvas/gp_3")) hud()->setSliderValue(1.0f);
     }
 
     /// Runs frames until the count-down has just ticked (its value changed), so the next tick is 1 s away.

@@ -92,14 +92,8 @@ TEST_F(Content, EveryTrainLevelStartsDrivesAndShowsItsObjective) {
         // back.
         const float seconds = gsh()->totalTime_Aloted[static_cast<size_t>(level - 1)];
         const double until = engine::Engine::get().time() + seconds - 1.0 - 1e-9;
-        bool fighting = false;
-        while (engine::Engine::get().time() < until) {
-            frame();
-            const bool fight = shown("GameplayCanvas/ShootButton");
-            if (fight && !fighting) gsh()->ShootPressed();
-            fighting = fight;
-            if (shown("GameplayCanvas/gp_3")) hud()->setSliderValue(1.0f);
-        }
+        while (engine::Engine::get().time() < until)
+            driveFrame();
         EXPECT_FALSE(gsh()->level_fail->activeSelf());
         EXPECT_GT(meter->mileageCalculated, 0.05f * 0.6f * 25.0f * (seconds - 40.0f)) << "it kept moving";
         EXPECT_NE(gsh()->player->transform().position(), start);

@@ -76,7 +76,7 @@ class StationsTest : public CareerTest {
             return onZoneLine(zone) && toZoneStart(zone) <= metres && toZoneStart(zone) > 0.0f;
         };
         while (!near() && engine::Engine::get().time() < until)
-            frame();
+            driveFrame(); // fighting through a gun level's targets on the way
         ASSERT_TRUE(near()) << "the train never came near the zone";
         cruise(speed);
     }
