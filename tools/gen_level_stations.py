@@ -35,7 +35,7 @@ TAG_STOP = "Train_Stop"
 TAG_CRASH = "Train_Collided_TriggerFail"
 TAG_GROUND = "Terren"
 
-STOP_LENGTH = 30.0
+STOP_LENGTH = 45.0
 BLOCKER_GAP = 22.0          # from the marker's far end to the blocker
 PLATFORM_SIDE = 5.2         # platforms stand this far left of the track's centre line
 BUS_PLATFORM_SIDE = 7.6     # bus stops stand this far right of the road's centre line, clear of the road
@@ -365,7 +365,7 @@ def cargo(n, doc, route):
                            obj("Feel", [comp("BoxCollider", isTrigger=True, center=[0, 0, 0], size=[1.4, 1.3, 1.7])])],
                           pos=[0, 0.8, z]))
     lashing = obj("Cargo", [comp("CargoLashing", wagonIndex=int(spec.get("wagon", 1)),
-                                 sideAccelLimit=float(spec.get("sideAccel", 9.0)), roofHeight=4.2)],
+                                 sideAccelLimit=float(spec.get("sideAccel", 13.0)), roofHeight=4.2)],
                   [box("rack", [0, 0.1, 0], [2.6, 0.16, 8.2], "#3b3b3b"),
                    box("railL", [-1.25, 0.4, 0], [0.1, 0.5, 8.2], "#3b3b3b"),
                    box("railR", [1.25, 0.4, 0], [0.1, 0.5, 8.2], "#3b3b3b")] + crates)

@@ -486,7 +486,8 @@ def cameras(front):
         return obj(name, [comp("Camera", fieldOfView=60.0, nearClipPlane=0.3, farClipPlane=3000.0, depth=1.0)],
                    pos=pos, rot=rot, active=False)
     return [cam("CameraCab", [0, 3.6, front + 0.4], [6, 0, 0]),
-            cam("CameraSide", [14, 6, 6], [12, -110, 0]),
+            # On the platform side, where the passengers board.
+            cam("CameraSide", [-14, 6, 6], [12, 110, 0]),
             cam("CameraRear", [0, 14, -45], [14, 0, 0]),
             cam("CameraHigh", [0, 70, -20], [70, 0, 0])]
 

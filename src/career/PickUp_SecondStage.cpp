@@ -64,9 +64,13 @@ void PickUp_SecondStage::trainStopped_PeopleInit() {
     }
     if (timer) timer->Stop = false;
     playDoors();
-    if (g)
-        if (GameObject* p = g->player.get())
-            if (auto* h = p->getComponent<LevelCompleteCall_Handler>()) h->once = false;
+    if (g) {
+        // In a bus level the vehicle that halted is the bus, which is not the tagged player.
+        GameObject* vehicle = g->player.get();
+        if (!vehicle || !vehicle->getComponent<LevelCompleteCall_Handler>()) vehicle = g->Bus.get();
+        if (vehicle)
+            if (auto* h = vehicle->getComponent<LevelCompleteCall_Handler>()) h->once = false;
+    }
 }
 
 engine::Routine PickUp_SecondStage::boardingRoutine() {
