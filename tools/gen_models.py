@@ -512,10 +512,28 @@ def pine(theme):
     return m
 
 
-def house(wall, roof, storeys=1):
-    """A house: walls, a pitched roof with gable ends, windows, a door and a chimney."""
+def bricks(base, mortar, size=128, rows=16):
+    """A brick wall picture: `rows` courses, every other one set off by half a brick."""
+    b, mo = modelkit.hex_colour(base), modelkit.hex_colour(mortar)
+    h = size // rows
+
+    def px(x, y):
+        row = y // h
+        off = (size // 16) if row % 2 else 0
+        joint = y % h == 0 or (x + off) % (size // 8) == 0
+        c = mo if joint else [v * (0.92 + 0.08 * (((x * 7 + y * 13 + row * 5) % 5) / 4)) for v in b]
+        return tuple(int(round(v * 255)) for v in c[:3]) + (255,)
+    return modelkit.png_bytes(size, size, px)
+
+
+def house(wall, roof, storeys=1, brick=False):
+    """A house: walls, a pitched roof with gable ends, windows, a door and a chimney; brick walls
+    carry a picture."""
     m = Model()
-    m.material("wall", wall)
+    if brick:
+        m.material("wall", "#ffffff", texture=bricks(wall, "#d8d2c4"))
+    else:
+        m.material("wall", wall)
     m.material("roof", roof)
     m.material("glass", "#3a5570")
     m.material("door", "#5b3b22")
@@ -699,7 +717,7 @@ def barrier_post():
 
 MODELS += [("tree_%s_%s" % (theme, kind), (lambda t=theme, k=kind: broadleaf(t) if k == "broad" else pine(t)))
            for theme in sorted(THEMES) for kind in ("broad", "pine")]
-MODELS += [("house_cottage", lambda: house("#d9c9a8", "#8b3a2e")), ("house_town", lambda: house("#c8ccd2", "#4a4e58", 2)),
+MODELS += [("house_cottage", lambda: house("#d9c9a8", "#8b3a2e")), ("house_town", lambda: house("#9c4a36", "#4a4e58", 2, brick=True)),
            ("house_farm", lambda: house("#e8dcc0", "#6b4a2a")),
            ("hill_green", lambda: hill("#6f9a4c", "#8a8a84")), ("hill_dry", lambda: hill("#9a9a6e", "#6e6a64")),
            ("rock_grey", lambda: rock("#8a8a84")), ("rock_sand", lambda: rock("#b08a6a")),
