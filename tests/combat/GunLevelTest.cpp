@@ -3,6 +3,7 @@
 #include "CombatFixture.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/ui/EventSystem.h"
 
 using namespace combat_test;
 using engine::GameObject;
@@ -68,4 +69,161 @@ TEST_F(CombatTest, TheFirstTargetOfEachGunLevelFallsOnTheTwoHundredEleventhHeldF
         EXPECT_TRUE(mount()->Box->activeSelf());
         engine::Engine::get().reset();
     }
+}
+
+TEST_F(CombatTest, LevelOnesSecondTargetExplodesAndFallsOnTheSameHitAfterEighty) {
+    play(1, 0);
+    boardAndClose();
+    driveToFight();
+    raycastGun* g = gun();
+    ASSERT_EQ(holdUntilTargetFalls(), 211);
+    EXPECT_EQ(g->startingHealth1, 789) << "the second target starts where the first left the counter";
+    // On to the second group: out of the first volume, into the next.
+    while (mount()->istriggered)
+        driveFrame();
+    driveToFight();
+    GameObject* explosion = groupObject(2, "explosion1_2");
+    engine::Ref<GameObject> enemy = groupObject(2, "Enemy1");
+    ASSERT_TRUE(enemy);
+    ASSERT_EQ(g->currentTarget(), enemy.get());
+    press();
+    for (int i = 1; i < 79; ++i)
+        frame();
+    EXPECT_EQ(g->currenthealth1, 711);
+    EXPECT_FALSE(explosion->activeSelf());
+    EXPECT_TRUE(enemy);
+    frame(); // the 80th: 710 is both its explosion and its fall
+    EXPECT_TRUE(explosion->activeSelf());
+    EXPECT_FALSE(enemy);
+    EXPECT_TRUE(groupObject(2, "ExplodeTruck1_2")->activeSelf());
+    EXPECT_EQ(g->currentTarget(), nullptr);
+    // Every target down: more frames held hit nothing and change nothing.
+    EXPECT_FALSE(g->IsShoot);
+    g->buttonPressed();
+    wait(0.5);
+    EXPECT_EQ(g->startingHealth1, 709);
+}
+
+TEST_F(CombatTest, ARayOnAnotherEnemyCountsForTheCurrentTarget) {
+    play(4, 0);
+    boardAndClose();
+    driveToFight();
+    raycastGun* g = gun();
+    GameObject* first = groupObject(1, "Enemy4_1");
+    GameObject* second = groupObject(2, "Enemy4_2");
+    ASSERT_EQ(g->currentTarget(), first);
+    // The second target put right in the line of fire, half-way to the first.
+    const engine::Vec3 muzzle = g->tip->transform().position();
+    second->transform().setPosition((muzzle + first->transform().position()) * 0.5f);
+    engine::Physics::syncTransforms();
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::raycast(muzzle, g->tip->transform().forward(), hit));
+    ASSERT_EQ(hit.gameObject(), second);
+    press();
+    for (int i = 1; i < 20; ++i)
+        frame();
+    EXPECT_EQ(g->startingHealth4, 1000 - 20);
+    EXPECT_TRUE(groupObject(1, "spark4_1")->activeSelf()) << "the first target's sparks fly";
+    EXPECT_FALSE(groupObject(2, "spark4_2")->activeSelf());
+    EXPECT_EQ(g->currentTarget(), first);
+}
+
+TEST_F(CombatTest, TheGunComesOutBrakesAndStopsTheTrainFiveSecondsAfterTheVolume) {
+    play(1, 0);
+    boardAndClose();
+    hud()->setSliderValue(1.0f);
+    shootbutton* s = mount();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->GunAnimation->activeSelf());
+    EXPECT_TRUE(s->Box->activeSelf());
+    const double until = engine::Engine::get().time() + 60.0;
+    while (!s->istriggered && engine::Engine::get().time() < until)
+        frame();
+    ASSERT_TRUE(s->istriggered);
+    EXPECT_TRUE(hud()->applyBrakesDown);
+    EXPECT_TRUE(s->GunAnimation->activeSelf());
+    EXPECT_FALSE(s->Box->activeSelf());
+    EXPECT_FALSE(shown("GameplayCanvas/gp_3"));
+    wait(4.9);
+    EXPECT_FALSE(shown(kShootButton));
+    EXPECT_GT(walker()->speed, 0.0f) << "still rolling under the brakes";
+    wait(0.15);
+    EXPECT_TRUE(shown(kShootButton));
+
+    // Another "Trigger Dialogue" volume entered while the first holds: nothing starts again.
+    GameObject* second = groupObject(2, "TriggerDialogue");
+    second->transform().setPosition(gsh()->player->transform().position());
+    ASSERT_EQ(holdUntilTargetFalls(), 211);
+    EXPECT_TRUE(shown("GameplayCanvas/gp_3"));
+    wait(5.5);
+    EXPECT_TRUE(shown("GameplayCanvas/gp_3")) << "the second volume did not bring the gun out again";
+    EXPECT_FALSE(shown(kShootButton));
+    EXPECT_TRUE(s->istriggered);
+}
+
+TEST_F(CombatTest, LeavingTheVolumeLetsGoOfTheHeldButtonAndTheBrakes) {
+    play(4, 0);
+    boardAndClose();
+    driveToFight();
+    const engine::Vec2 at = buttonPoint();
+    press();
+    frame();
+    raycastGun* g = gun();
+    ASSERT_TRUE(g->IsShoot);
+    ASSERT_TRUE(hud()->applyBrakesDown);
+    // The volume moved away from under the train: the train has left it.
+    GameObject* volume = groupObject(1, "TriggerDialogue");
+    volume->transform().setPosition(volume->transform().position() + engine::Vec3(0, 500, 0));
+    frame();
+    frame();
+    EXPECT_FALSE(g->IsShoot) << "the button's release ran";
+    EXPECT_FALSE(shown(kShootButton));
+    EXPECT_FALSE(mount()->istriggered);
+    EXPECT_FALSE(hud()->applyBrakesDown);
+    const long long rays = g->raysCast();
+    engine::Input::pushPointer(engine::PointerAction::Up,
+                               at); // the finger really lifts: nothing more happens
+    wait(0.5);
+    EXPECT_EQ(g->raysCast(), rays);
+}
+
+TEST_F(CombatTest, LevelEightHidesTheButtonAtAFallWithoutLettingGo) {
+    play(8, 0);
+    boardAndClose();
+    driveToFight();
+    raycastGun* g = gun();
+    ASSERT_EQ(holdUntilTargetFalls(), 211);
+    EXPECT_FALSE(shown(kShootButton));
+    EXPECT_TRUE(g->IsShoot) << "no release: the gun goes on firing";
+    frame();
+    EXPECT_TRUE(g->tracer->activeSelf());
+    ASSERT_NE(engine::EventSystem::pressedObject(), nullptr);
+    EXPECT_EQ(engine::EventSystem::pressedObject()->path(), kShootButton)
+        << "the finger is still down on the hidden button";
+    engine::Input::pushPointer(engine::PointerAction::Up, {0, 0});
+    frame();
+    EXPECT_TRUE(g->IsShoot) << "a hidden button takes no release";
+}
+
+TEST_F(CombatTest, TheFireKeyFiresOnlyWhileTheButtonIsShown) {
+    play(1, 0);
+    boardAndClose();
+    raycastGun* g = gun();
+    key(engine::Key::F, true);
+    EXPECT_FALSE(g->IsShoot) << "no gun out yet";
+    key(engine::Key::F, false);
+    driveToFight();
+    key(engine::Key::F, true);
+    EXPECT_TRUE(g->IsShoot);
+    wait(0.5);
+    key(engine::Key::F, false);
+    EXPECT_FALSE(g->IsShoot);
+    EXPECT_GT(g->raysCast(), 25);
+    // The gamepad's right shoulder does the same, held through the fall.
+    engine::Gamepad::setConnected(true);
+    engine::Gamepad::setButton(engine::GamepadButton::RightShoulder, true);
+    wait(4.0);
+    EXPECT_EQ(g->currentTarget(), groupObject(2, "Enemy1"));
+    EXPECT_FALSE(g->IsShoot);
+    engine::Gamepad::setButton(engine::GamepadButton::RightShoulder, false);
 }
