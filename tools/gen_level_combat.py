@@ -76,6 +76,13 @@ def sphere(name, pos, radius, color):
     return obj(name, [mesh("sphere", color)], pos=pos, scale=[radius * 2] * 3)
 
 
+def modelled(name, model, children=None, **kw):
+    """An object showing a model from assets/models (its nodes become its first children)."""
+    o = obj(name, children=children, **kw)
+    o["model"] = "Models/" + model
+    return o
+
+
 def particles(name, pos=None, rot=None, active=None, **fields):
     return obj(name, [comp("ParticleSystem", **fields)], pos=pos, rot=rot, active=active)
 
@@ -231,17 +238,11 @@ def truck(name, tag, kind, pos, heading):
     """The wreck the explosion throws: hidden until its target falls, then a body under physics."""
     return obj(name, [
         comp("Rigidbody", mass=TRUCK_MASS, useGravity=True, isKinematic=False),
-        comp("BoxCollider", center=[0, 1.3, 0], size=[2.8, 2.6, 6.4]),
+        comp("BoxCollider", center=[0, 1.65, 0], size=[2.4, 3.1, 7.0]),
         comp(kind, thrust=TRUCK_THRUST),
         comp("sparkstart", sparks=ref_path_placeholder("LandingSparks")),
     ], [
-        box("chassis", [0, 0.6, 0], [2.6, 0.5, 6.4], "#1e1c1a"),
-        box("cab", [0, 1.7, 2.2], [2.5, 1.8, 1.8], "#3a3330"),
-        box("bed", [0, 1.4, -1.0], [2.6, 1.2, 4.2], "#2c2826"),
-        cyl("wheelFL", [-1.3, 0.5, 2.2], 0.5, 0.3, "#111111", rot=[0, 0, 90]),
-        cyl("wheelFR", [1.3, 0.5, 2.2], 0.5, 0.3, "#111111", rot=[0, 0, 90]),
-        cyl("wheelRL", [-1.3, 0.5, -2.0], 0.5, 0.3, "#111111", rot=[0, 0, 90]),
-        cyl("wheelRR", [1.3, 0.5, -2.0], 0.5, 0.3, "#111111", rot=[0, 0, 90]),
+        modelled("Model", "truck"),
         particles("Fire", pos=[0, 2.4, 0], rot=UP, startLifetime=0.8, startSpeed=3.0, startSize=2.0,
                   startColor="#ff8a2ad0", rateOverTime=30.0, coneAngle=25.0, shapeRadius=1.2, gravityModifier=-0.1),
         particles("Smoke", pos=[0, 3.2, 0], rot=UP, startLifetime=4.0, startSpeed=2.5, startSize=3.5,
@@ -249,7 +250,7 @@ def truck(name, tag, kind, pos, heading):
         particles("LandingSparks", pos=[0, 0.3, 0], rot=UP, loop=False, duration=0.5, startLifetime=0.6,
                   startSpeed=9.0, startSize=0.35, startColor="#ffe9a0", rateOverTime=60.0, burstCount=30,
                   coneAngle=80.0, gravityModifier=1.2),
-    ], pos=[pos[0], 1.2, pos[2]], rot=[0, heading + 90, 0], tag=tag)
+    ], pos=[pos[0], 0.3, pos[2]], rot=[0, heading + 90, 0], tag=tag)
 
 
 def ref_path_placeholder(child):
@@ -269,14 +270,10 @@ def fix_refs(node, path):
 
 
 def launcher(name, pos, heading):
-    """A rocket rack: the launch point sits at the top of its tubes, turned toward the track."""
+    """A rocket launcher: the launch point sits at the mouth of its tube rack, turned toward the track."""
     return obj(name, [], [
-        box("base", [0, 0.5, 0], [3.0, 1.0, 3.0], "#55584a"),
-        box("mast", [0, 1.8, 0], [0.6, 1.6, 0.6], "#3d3f36"),
-        obj("Rack", pos=[0, 3.0, 0], rot=[-18, 0, 0], children=[
-            cyl("tube%d" % i, [x, y, 0], 0.32, 3.2, "#6e7262", rot=[90, 0, 0])
-            for i, (x, y) in enumerate([(-0.4, 0), (0.4, 0), (-0.4, 0.7), (0.4, 0.7)])
-        ] + [obj("LaunchPoint", pos=[0, 0.35, 1.9]), obj("NoFire", active=False)]),
+        modelled("Model", "rocket_launcher"),
+        obj("Rack", pos=[0, 2.0, 1.4], rot=[-18, 0, 0], children=[obj("LaunchPoint"), obj("NoFire", active=False)]),
     ], pos=pos, rot=[0, heading, 0])
 
 

@@ -21,11 +21,22 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
 
 namespace platform {
+
+namespace {
+// Whether a script file holds a word (scripts are small text files).
+bool scriptMentions(const std::string& path, const char* word) {
+    if (path.empty() || path == "-") return false;
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.find(word) != std::string::npos;
+}
+} // namespace
 
 namespace {
 
@@ -144,6 +155,15 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
     const bool bench = d.benchFrames > 0;
     std::vector<double> frameTimes;
     if (bench) frameTimes.reserve(static_cast<size_t>(d.benchFrames));
+    // "bench-from-here" in a script starts the --bench-frames count there, so a bench can time one moment of
+    // play (a fire fight) rather than the way to it.
+    bool benchStarted = !bench || !scriptMentions(o.script, "bench-from-here");
+    engine::ScriptRunner::registerCommand(
+        "bench-from-here",
+        [&frameTimes, &benchStarted](engine::ScriptRunner&, const engine::ScriptRunner::Line&) {
+            frameTimes.clear();
+            benchStarted = true;
+        });
     DiagnosticsOverlay overlay;
     auto last = Clock::now();
     bool first = true;
@@ -185,6 +205,7 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
         }
         if (bench) {
             frameTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            if (!benchStarted) frameTimes.clear();
             if (static_cast<int>(frameTimes.size()) >= d.benchFrames) break;
         } else {
             window.waitForNextFrame(start);
