@@ -741,8 +741,10 @@ def builder_scene():
                 if c["type"] == "Button":
                     c["fields"]["interactable"] = False
 
+    # The pedals show only while the layout runs, when the palette is gone: they keep to the right edge,
+    # clear of the station panel's cells.
     builder_canvas = canvas("CanvasBuilder", top + [palette, created] + bottom_bar +
-                            [pedal_panel("", right=PALETTE_W + 42)], minimum=BUILDER_MIN)
+                            [pedal_panel("")], minimum=BUILDER_MIN)
 
     settings_path = "CanvasViewSettings/PanelSettings/Body/"
     sliders = []
