@@ -112,7 +112,10 @@ void RkTrainGameController::Update() {
         goBack();
         return;
     }
-    if (railGameMode == RailGameMode::Running && reverseKeyPressed()) reverseTrain();
+    if (railGameMode == RailGameMode::Running) {
+        if (reverseKeyPressed()) reverseTrain();
+        hintAtEndOfLine();
+    }
     if (pressedCell_ && !engine::Input::getMouseButton(0)) dropPressedPiece();
     // Ctrl+Z / Ctrl+Y take grid edits back and forth while editing.
     if (railGameMode != RailGameMode::Setting || building_) return;

@@ -77,6 +77,7 @@ class RkTrainGameController : public RunningLayout {
     static constexpr const char* kMsgStopToReverse = "Stop the train (Slower) to reverse it";
     static constexpr const char* kMsgReverseBlocked = "Can not reverse: another train is on that track";
     static constexpr const char* kMsgReversed = "Reversed: press Faster to go";
+    static constexpr const char* kMsgEndOfLine = "End of the line: press Reverse (R), then Faster";
     /// @brief Added to the saved message when the layout was saved and its picture was not.
     static constexpr const char* kMsgPictureNotSaved = ", but its picture could not be written";
     static constexpr const char* kMsgLoadFailed = "Can Not Load, The Track Could Not Be Read!";
@@ -196,6 +197,9 @@ class RkTrainGameController : public RunningLayout {
 
     /// @brief A press on a filled cell cleared it; released over another cell, the piece goes there.
     void dropPressedPiece();
+    /// @brief Says once, when the followed train comes to stand at a buffer stop, how to get it out.
+    void hintAtEndOfLine();
+    bool endOfLineHinted_ = false;
 
     GridEditHistory history_;
     engine::Ref<engine::GameObject> pressedCell_;

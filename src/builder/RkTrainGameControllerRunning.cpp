@@ -8,6 +8,8 @@
 #include "engine/ui/UI.h"
 #include "kit/NameFields.h"
 #include "kit/Names.h"
+#include "rail/SplineWalker.h"
+#include "rail/pathNodes.h"
 #include "storage/CreatedRoadsAPI.h"
 
 #include <utility>
@@ -87,6 +89,18 @@ void RkTrainGameController::reverseTrain() {
     case ReverseResult::NoTrain:
         break;
     }
+}
+
+void RkTrainGameController::hintAtEndOfLine() {
+    GameObject* loco = followedLocomotive();
+    SplineWalker* w = loco ? loco->getComponent<SplineWalker>() : nullptr;
+    pathNodes* path =
+        w && w->currentPathNode >= 0 && static_cast<size_t>(w->currentPathNode) < w->_pathNodes.size()
+            ? w->_pathNodes[static_cast<size_t>(w->currentPathNode)].get()
+            : nullptr;
+    const bool standsAtEnd = path && path->isRailEndBlock && w->speed == 0.0f;
+    if (standsAtEnd && !endOfLineHinted_) showMessage(kMsgEndOfLine);
+    endOfLineHinted_ = standsAtEnd;
 }
 
 void RkTrainGameController::goBack() {

@@ -89,6 +89,7 @@ TEST_F(RunningMode, ATrainAtTheBufferStopReversesOutWithTheButtonOrTheKey) {
     ASSERT_TRUE(runUntil(
         [&] { return controller()->playerVehiclesData[0].previousPos == 45 && w->speed == 0.0f; }, 40.0));
     run(1.0);
+    EXPECT_EQ(message(), RkTrainGameController::kMsgEndOfLine) << "the way out is told where the line ends";
     const float stoppedZ = w->transform().position().z;
     play(std::string("click ") + kCanvas + "ButtonReverse\n");
     EXPECT_EQ(message(), RkTrainGameController::kMsgReversed);
