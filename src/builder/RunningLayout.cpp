@@ -189,8 +189,14 @@ RunningLayout::ReverseResult RunningLayout::reverseFollowedTrain() {
     GameObject* loco = followedLocomotive();
     SplineWalker* w = loco ? loco->getComponent<SplineWalker>() : nullptr;
     if (!w || !w->isLocomotor) return ReverseResult::NoTrain;
-    if (w->speed != 0.0f) return ReverseResult::Moving;
-    return w->reverseTrain() ? ReverseResult::Reversed : ReverseResult::TrackTaken;
+    // A train held by a vehicle ahead on its line stands already, whatever its speed is set to: nose to
+    // nose with another train, turning round is the way out.
+    if (w->speed != 0.0f && w->canMove) return ReverseResult::Moving;
+    const float setSpeed = w->speed;
+    w->speed = 0.0f;
+    if (w->reverseTrain()) return ReverseResult::Reversed;
+    w->speed = setSpeed;
+    return ReverseResult::TrackTaken;
 }
 
 bool RunningLayout::reverseKeyPressed() const {

@@ -105,6 +105,36 @@ TEST_F(RunningMode, ATrainAtTheBufferStopReversesOutWithTheButtonOrTheKey) {
     EXPECT_EQ(message(), RkTrainGameController::kMsgReversed);
 }
 
+TEST_F(RunningMode, ATrainHeldBehindAnotherTurnsRoundWithoutBeingSlowedFirst) {
+    // Two trains heading east on one line: the first stops at the buffer stop, the second stands behind it.
+    buildAndRun({{15, "railEndW"},
+                 {16, "rail_train@0@E"},
+                 {17, "railStraightH"},
+                 {18, "railStraightH"},
+                 {19, "railStraightH"},
+                 {20, "rail_train@0@E"},
+                 {21, "railStraightH"},
+                 {22, "railStraightH"},
+                 {23, "railEndE"}});
+    SplineWalker* behind = loco("trainLocomotor_16");
+    SplineWalker* ahead = loco("trainLocomotor_20");
+    auto gap = [&] { return glm::length(behind->transform().position() - ahead->transform().position()); };
+    ASSERT_TRUE(runUntil([&] { return controller()->currentActiveLocomotor.get() != nullptr; }, 10.0));
+    for (int i = 0; i < 2 && controller()->followedLocomotive() != behind->gameObject(); ++i)
+        play(std::string("click ") + kCanvas + "ButtonChangeCamera\n");
+    ASSERT_EQ(controller()->followedLocomotive(), behind->gameObject());
+    run(65.0);
+    const float held = gap();
+    run(2.0);
+    ASSERT_FLOAT_EQ(gap(), held) << "the second train stands behind the first";
+    ASSERT_GT(behind->speed, 0.0f) << "held, its speed still set";
+    play(std::string("click ") + kCanvas + "ButtonReverse\n");
+    EXPECT_EQ(message(), RkTrainGameController::kMsgReversed);
+    play(std::string("click ") + kCanvas + "TrainSpeedUp\n");
+    run(3.0);
+    EXPECT_GT(gap(), held + 5.0f) << "the turned train runs back the way it came";
+}
+
 TEST_F(RunningMode, RunningShowsOnlyTheControlsThatWorkAndNoLingeringLoading) {
     buildAndRun({{0, "railEndW"}, {1, "rail_train@0@E"}, {2, "railEndE"}});
     for (const char* name : {"ButtonCleanTrack", "ButtonUndo", "ButtonRedo", "ButtonSaveRailTrack",
