@@ -449,8 +449,10 @@ def focus_frame():
 
 def showroom_world():
     kids = [
-        obj("Floor", [comp("MeshRenderer", mesh="plane", color="#3b4650")], pos=[51, 0, 10], scale=[24, 1, 8]),
-        obj("Backwall", [comp("MeshRenderer", mesh="box", color="#26313c")], pos=[51, 20, 30], scale=[200, 40, 1]),
+        # Wide enough that a 21:9 screen, which sees about 60 units either side of the camera at the wall,
+        # never looks past the shed's ends.
+        obj("Floor", [comp("MeshRenderer", mesh="plane", color="#3b4650")], pos=[51, 0, 10], scale=[40, 1, 8]),
+        obj("Backwall", [comp("MeshRenderer", mesh="box", color="#26313c")], pos=[51, 20, 30], scale=[400, 40, 1]),
     ]
     for i, (templ, child, name) in enumerate(LOCOMOTIVES):
         x = i * SHOWROOM_SPACING
