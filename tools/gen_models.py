@@ -455,11 +455,12 @@ def shade(colour, f):
     return "#%02x%02x%02x" % tuple(max(0, min(255, int(round(v * f * 255)))) for v in c[:3])
 
 
-def blob(mesh, centre, radius, rings=5, segments=8, squash=1.0):
-    """A faceted ball (tree crowns, bushes): flat faces read well at a distance."""
+def blob(mesh, centre, radius, rings=5, segments=8, squash=1.0, dome=False):
+    """A faceted ball (tree crowns, bushes), or with `dome` its upper half only (hills): flat faces read
+    well at a distance."""
     pts = []
     for r in range(rings + 1):
-        v = math.pi * r / rings
+        v = math.pi * r / rings * (0.5 if dome else 1.0)
         row = []
         for k in range(segments):
             u = 2 * math.pi * (k + 0.5 * (r % 2)) / segments
@@ -473,7 +474,7 @@ def blob(mesh, centre, radius, rings=5, segments=8, squash=1.0):
             mid = [(a[i] + c[i]) / 2 - centre[i] for i in range(3)]
             if r > 0:
                 mesh.tri(a, b, c, n=mid)
-            if r < rings - 1:
+            if r < rings - 1 or dome:
                 mesh.tri(a, c, d, n=mid)
 
 
@@ -577,10 +578,11 @@ def hill(colour, rock):
     m.material("grassDark", shade(colour, 0.9))
     m.material("rock", rock)
     n = m.node("hill")
-    blob(n.mesh("grass"), [0, -6, 0], 20, rings=6, segments=12, squash=0.6)
-    blob(n.mesh("grassDark"), [9, -3, 5], 9, rings=4, segments=8, squash=0.7)
+    blob(n.mesh("grass"), [0, -1, 0], 20, rings=4, segments=12, squash=0.45, dome=True)
+    blob(n.mesh("grassDark"), [9, -1, 5], 9, rings=3, segments=8, squash=0.6, dome=True)
     for x, z, rr in ((4, -8, 1.6), (-7, 3, 1.2), (-2, 10, 1.0)):
-        blob(n.mesh("rock"), [x, 4.5 - abs(x) * 0.2, z], rr, rings=3, segments=6, squash=0.7)
+        top = -1 + 9 * math.sqrt(max(0.0, 1 - (x * x + z * z) / 400.0))  # the dome's surface there
+        blob(n.mesh("rock"), [x, top - 0.2, z], rr, rings=3, segments=6, squash=0.7)
     return m
 
 
