@@ -107,13 +107,13 @@ def blast_parts(scale=1.0):
     return [
         particles("Flash", loop=False, duration=0.05, startLifetime=0.28, startSpeed=0.5, startSize=10.0 * s,
                   startColor="#fff6d0", rateOverTime=0.0, burstCount=4, coneAngle=90.0, shapeRadius=0.5 * s),
-        particles("Fireball", loop=False, duration=0.2, startLifetime=0.9, startSpeed=7.0 * s, startSize=3.2 * s,
-                  startColor="#ff7a1ae6", rateOverTime=40.0, burstCount=50, coneAngle=75.0, shapeRadius=1.2 * s,
+        particles("Fireball", loop=False, duration=0.35, startLifetime=1.1, startSpeed=6.0 * s, startSize=3.6 * s,
+                  startColor="#ff8c1aff", rateOverTime=60.0, burstCount=60, coneAngle=75.0, shapeRadius=1.2 * s,
                   gravityModifier=-0.15),
         particles("Smoke", loop=False, duration=5.0, startLifetime=4.5, startSpeed=3.0 * s, startSize=5.0 * s,
                   startColor="#3a3836c0", rateOverTime=16.0, burstCount=10, coneAngle=22.0, shapeRadius=1.5 * s,
                   gravityModifier=-0.04),
-        particles("Debris", loop=False, duration=0.05, startLifetime=2.4, startSpeed=16.0 * s, startSize=0.55 * s,
+        particles("Debris", loop=False, duration=0.05, startLifetime=2.4, startSpeed=12.0 * s, startSize=0.6 * s,
                   startColor="#2a2420", rateOverTime=0.0, burstCount=45, coneAngle=65.0, shapeRadius=1.0 * s,
                   gravityModifier=1.4),
         obj("FlashLight", [comp("Light", type="Point", intensity=6.0, color="#ffb060", range=70.0 * s)],
@@ -130,7 +130,7 @@ def explosion_effect(name, pos, scale=1.0, active=False):
 def spark_effect(name, pos, heading):
     # The sparks fly back toward the track, where the shots come from.
     return particles(name, pos=pos, rot=[-20, heading, 0], active=False, loop=False, duration=0.3,
-                     startLifetime=0.35, startSpeed=10.0, startSize=0.45, startColor="#ffe9a0",
+                     startLifetime=0.4, startSpeed=12.0, startSize=0.9, startColor="#ffe9a0",
                      rateOverTime=90.0, burstCount=10, coneAngle=60.0, shapeRadius=0.8, gravityModifier=1.0)
 
 
@@ -321,7 +321,7 @@ def level_objects(n, doc, route):
             box("Pad", [pos[0], -0.5, pos[2]], [34, 1.0, 34], "#5d5440"),
             bunker(target_name, pos, face),
             spark_effect(spark, front, face),
-            explosion_effect(explosion, [pos[0], 2.0, pos[2]]),
+            explosion_effect(explosion, [pos[0], 2.0, pos[2]], scale=2.2),
             enemy_fire("EnemyFire", pos, face),
         ])
         # The ground the wreck lands on.
