@@ -94,7 +94,8 @@ void BM_GunRay(benchmark::State& state) {
     const double us = seconds * 1e6 / static_cast<double>(state.iterations());
     state.counters["ray_us"] = us;
     state.counters["share_of_16_7ms_pct"] = us / 1e3 / (1000.0 / 60.0) * 100.0;
-    state.counters["colliders"] = static_cast<double>(engine::GameObject::findObjectsOfType<engine::Collider>().size());
+    state.counters["colliders"] =
+        static_cast<double>(engine::GameObject::findObjectsOfType<engine::Collider>().size());
     if (!onTarget) state.SkipWithError("the ray missed the current target");
     finish();
 }
