@@ -2,6 +2,7 @@
 #include "app/BenchScenes.h"
 #include "app/ServiceHooks.h"
 #include "engine/Engine.h"
+#include "engine/platform/Application.h"
 #include "engine/script/ScriptRunner.h"
 
 #ifdef SWITCHYARD_HAS_PLATFORM
@@ -36,6 +37,8 @@ const char* kUsage =
     "                        Alt+Enter switches)\n"
     "  --mute                no sound\n"
     "  --sound-in-background keep the sound on while the window is in the background\n"
+    "  --quality low|medium|high  graphics quality for this run, as the main menu's buttons set it (the\n"
+    "                        menu, when it opens, brings back the player's own choice)\n"
     "  --bench-frames N      draw N frames as fast as possible, log the frame times and quit\n"
     "  --bench-sim SECONDS   headless: time SECONDS of game time of a bench scene by the wall clock\n"
     "  --bench-scene NAME    layout (default), builder, builder-running or career: what --bench-sim or\n"
@@ -127,6 +130,16 @@ int main(int argc, char** argv) {
             o.mute = true;
         } else if (a == "--sound-in-background") {
             soundInBackground = true;
+        } else if (a == "--quality") {
+            if (!needValue(i, argc, "--quality")) return 2;
+            // The levels and multisampling of the menu's low, medium and high buttons.
+            const std::string q = argv[++i];
+            if (q != "low" && q != "medium" && q != "high") {
+                std::fprintf(stderr, "switchyard: --quality is low, medium or high\n");
+                return 2;
+            }
+            engine::Application::setQualityLevel(q == "low" ? 1 : q == "medium" ? 3 : 5, false);
+            engine::Application::setAntiAliasing(q == "high" ? 1 : 0);
         } else if (a == "--bench-frames") {
             if (!needValue(i, argc, "--bench-frames")) return 2;
             char* end = nullptr;

@@ -257,11 +257,12 @@ TEST_F(MainMenuTest, QualityButtonsChangeWhatTheRendererDrawsAndTheChoiceSurvive
         int samples;
         int pointLights;
         float drawDistance;
+        int shadowMaps, drawnSamples;
         const char* chosenButton;
     };
-    const Case cases[] = {{1, 1, 0, 1, 0.5f, "ButtonLow"},
-                          {2, 3, 0, 4, 1.0f, "ButtonMedium"},
-                          {3, 5, 2, 4, 1.0f, "ButtonHigh"}};
+    const Case cases[] = {{1, 1, 0, 1, 0.5f, 0, 0, "ButtonLow"},
+                          {2, 3, 0, 4, 0.8f, 2, 0, "ButtonMedium"},
+                          {3, 5, 2, 4, 1.0f, 2, 4, "ButtonHigh"}};
     openMenu();
     click("PanelMainScreen/ButtonSettings");
     for (const Case& c : cases) {
@@ -271,6 +272,8 @@ TEST_F(MainMenuTest, QualityButtonsChangeWhatTheRendererDrawsAndTheChoiceSurvive
         EXPECT_EQ(engine::Application::vSyncCount(), 0);
         EXPECT_EQ(engine::QualitySettings::pointLightLimit(), c.pointLights);
         EXPECT_FLOAT_EQ(engine::QualitySettings::drawDistanceScale(), c.drawDistance);
+        EXPECT_EQ(engine::QualitySettings::shadowCascades(), c.shadowMaps);
+        EXPECT_EQ(engine::QualitySettings::multisample(), c.drawnSamples);
         EXPECT_EQ(storedInt(Menus_Script_Handler::kGraphicsQualityKey.name.data()), c.n);
         for (const char* b : {"ButtonLow", "ButtonMedium", "ButtonHigh"}) {
             auto sprite =

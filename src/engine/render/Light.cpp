@@ -16,7 +16,8 @@ void Light::declare(TypeBuilder<Light>& t) {
     t.field("type", &Light::type)
         .field("intensity", &Light::intensity)
         .field("color", &Light::color)
-        .field("range", &Light::range);
+        .field("range", &Light::range)
+        .field("spotAngle", &Light::spotAngle);
 }
 
 void Light::OnEnable() {

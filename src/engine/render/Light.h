@@ -1,5 +1,6 @@
 #pragma once
-// Lights: a directional sun (shines along its object's +Z) or a point light at its object.
+// Lights: a directional sun (shines along its object's +Z), a point light at its object, or a spot light
+// at its object shining along its +Z in a cone (a locomotive's headlight).
 #include "engine/core/Object.h"
 #include "engine/render/RenderTypes.h"
 
@@ -7,16 +8,18 @@
 
 namespace engine {
 
-enum class LightType { Directional, Point };
-SY_NAMED_ENUM(LightType, "Directional", "Point");
+enum class LightType { Directional, Point, Spot };
+SY_NAMED_ENUM(LightType, "Directional", "Point", "Spot");
 
 class Light : public Component {
   public:
     LightType type = LightType::Directional;
     float intensity = 1.0f;
     Color color{1, 1, 1, 1};
-    /// @brief Reach of a point light in world units.
+    /// @brief Reach of a point or spot light in world units.
     float range = 10.0f;
+    /// @brief Full width of a spot light's cone in degrees.
+    float spotAngle = 40.0f;
 
     /// @brief Enabled lights on active objects, in the order they were enabled.
     static std::vector<Light*> all();

@@ -33,8 +33,8 @@ std::shared_ptr<Material> Material::create(std::string name, Color color, Materi
 }
 
 std::shared_ptr<Material> Material::fromJson(const Json& j) {
-    static const std::set<std::string> keys = {"shader", "color",     "texture",
-                                               "skyTop", "skyBottom", "emissive"};
+    static const std::set<std::string> keys = {"shader",    "color",    "texture", "skyTop",
+                                               "skyBottom", "emissive", "ambient"};
     if (!j.is_object()) throw DataError("a material must be a JSON object");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!keys.count(it.key())) throw DataError("unknown key \"" + it.key() + "\" in a material");
@@ -43,6 +43,11 @@ std::shared_ptr<Material> Material::fromJson(const Json& j) {
     if (j.contains("shader")) FieldTraits<MaterialShader>::fromJson(m->shader, j["shader"], ctx);
     if (j.contains("color")) FieldTraits<Color>::fromJson(m->color, j["color"], ctx);
     if (j.contains("emissive")) FieldTraits<Color>::fromJson(m->emissive, j["emissive"], ctx);
+    if (j.contains("ambient")) {
+        Color a;
+        FieldTraits<Color>::fromJson(a, j["ambient"], ctx);
+        m->skyAmbient = a;
+    }
     if (j.contains("skyTop")) FieldTraits<Color>::fromJson(m->skyTop, j["skyTop"], ctx);
     if (j.contains("skyBottom")) FieldTraits<Color>::fromJson(m->skyBottom, j["skyBottom"], ctx);
     if (j.contains("texture")) {

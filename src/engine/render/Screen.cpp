@@ -46,8 +46,38 @@ void QualitySettings::setVSyncCount(int n) {
 int QualitySettings::pointLightLimit() {
     return g_quality <= 1 ? 1 : 4;
 }
+namespace {
+enum Tier { kLow, kMedium, kHigh };
+Tier tier() {
+    return g_quality <= 1 ? kLow : g_quality <= 4 ? kMedium : kHigh;
+}
+} // namespace
 float QualitySettings::drawDistanceScale() {
-    return g_quality <= 1 ? 0.5f : 1.0f;
+    return tier() == kLow ? 0.5f : tier() == kMedium ? 0.8f : 1.0f;
+}
+int QualitySettings::shadowCascades() {
+    return tier() == kLow ? 0 : 2;
+}
+int QualitySettings::shadowMapSize() {
+    return tier() == kLow ? 0 : tier() == kMedium ? 1024 : 2048;
+}
+float QualitySettings::shadowDistance() {
+    return tier() == kLow ? 0.0f : tier() == kMedium ? 60.0f : 150.0f;
+}
+float QualitySettings::shadowSplit() {
+    return tier() == kHigh ? 0.15f : 0.3f;
+}
+bool QualitySettings::softShadows() {
+    return tier() == kHigh;
+}
+int QualitySettings::levelMultisample() {
+    return tier() == kHigh ? 4 : 0;
+}
+int QualitySettings::multisample() {
+    return std::max(g_antiAliasing, levelMultisample());
+}
+float QualitySettings::detailPixels() {
+    return tier() == kLow ? 60.0f : tier() == kMedium ? 32.0f : 16.0f;
 }
 
 } // namespace engine

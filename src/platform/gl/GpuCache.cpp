@@ -1,5 +1,7 @@
 #include "platform/gl/GpuCache.h"
 
+#include "platform/gl/MeshLod.h"
+
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -19,6 +21,8 @@ GpuCache::GpuCache() {
 }
 
 GpuCache::~GpuCache() {
+    for (auto& [k, e] : meshes_)
+        release(e);
     for (auto& [k, e] : textures_)
         glDeleteTextures(1, &e.id);
     glDeleteTextures(1, &white_);
@@ -135,13 +139,87 @@ std::shared_ptr<const engine::Mesh> lowDetailMesh(engine::PrimitiveMesh kind) {
     return nullptr;
 }
 
-const MeshInfo& GpuCache::info(const std::shared_ptr<const engine::Mesh>& m) {
+GpuCache::MeshEntry& GpuCache::entry(const std::shared_ptr<const engine::Mesh>& m) {
     MeshEntry& e = meshes_[m.get()];
-    if (e.source.expired() || e.source.lock() != m) {
+    if (e.source.expired() || e.source.lock() != m) { // new, or a new mesh where a dead one lived
+        release(e);
+        e = {};
         e.source = m;
         e.info = buildMeshInfo(*m);
     }
-    return e.info;
+    return e;
+}
+
+void GpuCache::release(MeshEntry& e) {
+    if (!e.gpu.vao) return;
+    glDeleteVertexArrays(1, &e.gpu.vao);
+    glDeleteBuffers(1, &e.gpu.vbo);
+    glDeleteBuffers(1, &e.gpu.ibo);
+    meshBytes_ -= e.gpuBytes;
+    e.gpu = {};
+    e.gpuBytes = 0;
+}
+
+const MeshInfo& GpuCache::info(const std::shared_ptr<const engine::Mesh>& m) {
+    return entry(m).info;
+}
+
+const std::shared_ptr<const engine::Mesh>& GpuCache::farMesh(const std::shared_ptr<const engine::Mesh>& m) {
+    MeshEntry& e = entry(m);
+    if (!e.farTried) {
+        e.farTried = true;
+        e.far = simplifiedMesh(*m);
+    }
+    return e.far;
+}
+
+const GpuCache::GpuMesh& GpuCache::gpuMesh(const std::shared_ptr<const engine::Mesh>& m) {
+    MeshEntry& e = entry(m);
+    if (e.gpu.vao) return e.gpu;
+    // Interleaved position, normal, uv; normals and uvs the mesh lacks are zero.
+    const size_t n = m->positions.size();
+    std::vector<float> data(n * 8, 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        float* v = &data[i * 8];
+        v[0] = m->positions[i].x;
+        v[1] = m->positions[i].y;
+        v[2] = m->positions[i].z;
+        if (i < m->normals.size()) {
+            v[3] = m->normals[i].x;
+            v[4] = m->normals[i].y;
+            v[5] = m->normals[i].z;
+        }
+        if (i < m->uvs.size()) {
+            v[6] = m->uvs[i].x;
+            v[7] = m->uvs[i].y;
+        }
+    }
+    std::vector<uint32_t> indices;
+    indices.reserve(m->triangles.size());
+    for (size_t t = 0; t + 2 < m->triangles.size(); t += 3)
+        if (m->triangles[t] < n && m->triangles[t + 1] < n && m->triangles[t + 2] < n)
+            indices.insert(indices.end(), {m->triangles[t], m->triangles[t + 1], m->triangles[t + 2]});
+    glGenVertexArrays(1, &e.gpu.vao);
+    glBindVertexArray(e.gpu.vao);
+    glGenBuffers(1, &e.gpu.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &e.gpu.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(8 * sizeof(float));
+    for (GLuint a = 0; a < 3; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, a == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(static_cast<size_t>(a) * 3 * sizeof(float)));
+    }
+    glBindVertexArray(0);
+    e.gpu.indexCount = static_cast<GLsizei>(indices.size());
+    e.gpuBytes = data.size() * sizeof(float) + indices.size() * sizeof(uint32_t);
+    meshBytes_ += e.gpuBytes;
+    return e.gpu;
 }
 
 GLuint GpuCache::texture(const std::shared_ptr<const engine::Texture2D>& t) {
@@ -180,6 +258,7 @@ GLuint GpuCache::texture(const std::shared_ptr<const engine::Texture2D>& t) {
 void GpuCache::sweep() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.source.expired()) {
+            release(it->second);
             it = meshes_.erase(it);
         } else {
             ++it;

@@ -44,6 +44,17 @@ class GpuCache {
 
     /// @brief Bounds and face groups of a mesh (worked out once per mesh).
     const MeshInfo& info(const std::shared_ptr<const engine::Mesh>& m);
+    /// @brief The mesh's simplified stand-in for far away (made once), nullptr if it needs none.
+    const std::shared_ptr<const engine::Mesh>& farMesh(const std::shared_ptr<const engine::Mesh>& m);
+    /// @brief A mesh uploaded once for drawing many copies: its vertex array (positions at 0, normals at
+    /// 1, uvs at 2, indices bound) and index count.
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+    };
+    const GpuMesh& gpuMesh(const std::shared_ptr<const engine::Mesh>& m);
+    /// @brief Bytes of mesh data held on the GPU.
+    size_t meshBytes() const { return meshBytes_; }
     /// @brief The texture's GL name (uploaded or refreshed now if needed); the white texture for nullptr.
     GLuint texture(const std::shared_ptr<const engine::Texture2D>& t);
     GLuint white() const { return white_; }
@@ -54,7 +65,14 @@ class GpuCache {
     struct MeshEntry {
         std::weak_ptr<const engine::Mesh> source;
         MeshInfo info;
+        bool farTried = false;
+        std::shared_ptr<const engine::Mesh> far;
+        GpuMesh gpu;
+        size_t gpuBytes = 0;
     };
+    MeshEntry& entry(const std::shared_ptr<const engine::Mesh>& m);
+    void release(MeshEntry& e);
+    size_t meshBytes_ = 0;
     struct TextureEntry {
         std::weak_ptr<const engine::Texture2D> source;
         GLuint id = 0;

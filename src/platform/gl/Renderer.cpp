@@ -51,34 +51,84 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &meshVao_);
     glDeleteBuffers(1, &meshVbo_);
     glDeleteBuffers(1, &meshIbo_);
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteTextures(1, &pictureTexture_);
+    glDeleteFramebuffers(1, &shadows_.fbo);
+    glDeleteTextures(1, &shadows_.depth);
+}
+
+Renderer::LitProgram* Renderer::litProgram(bool instanced, int shadows, bool soft, bool spots,
+                                           bool textured) {
+    if (shadows == 0) soft = false;
+    const int key =
+        (instanced ? 1 : 0) | (shadows << 1) | (spots ? 8 : 0) | (textured ? 16 : 0) | (soft ? 32 : 0);
+    auto found = litPrograms_.find(key);
+    if (found != litPrograms_.end()) return found->second.get();
+    std::string head = "#version 330 core\n";
+    if (instanced) head += "#define INSTANCED 1\n";
+    head += "#define SHADOWS " + std::to_string(shadows) + "\n";
+    if (spots) head += "#define SPOTS 1\n";
+    if (textured) head += "#define TEXTURED 1\n";
+    if (soft) head += "#define SOFT 1\n";
+    auto lp = std::make_unique<LitProgram>();
+    std::string error;
+    if (!lp->program.build((head + shaders::kLitVertex).c_str(), (head + shaders::kLitFragment).c_str(),
+                           error)) {
+        engine::logf("Renderer: the lit shader (instanced ", instanced, ", shadows ", shadows, ", spots ",
+                     spots, ", textured ", textured, ") does not build: ", error);
+        litPrograms_[key] = nullptr;
+        return nullptr;
+    }
+    Program& pr = lp->program;
+    lp->viewProj = pr.uniform("uViewProj");
+    lp->lightDir = pr.uniform("uLightDir");
+    lp->lightColor = pr.uniform("uLightColor");
+    lp->ambient = pr.uniform("uAmbient");
+    lp->cameraPos = pr.uniform("uCameraPos");
+    lp->cameraForward = pr.uniform("uCameraForward");
+    lp->fogColor = pr.uniform("uFogColor");
+    lp->fogRange = pr.uniform("uFogRange");
+    lp->unlit = pr.uniform("uUnlit");
+    lp->pointCount = pr.uniform("uPointCount");
+    lp->pointPos = pr.uniform("uPointPos");
+    lp->pointColor = pr.uniform("uPointColor");
+    lp->shadowMat = pr.uniform("uShadowMat");
+    lp->shadowBias = pr.uniform("uShadowBias");
+    lp->shadowTile = pr.uniform("uShadowTile");
+    lp->shadowRange = pr.uniform("uShadowRange");
+    lp->shadowTexel = pr.uniform("uShadowTexel");
+    lp->secondScale = pr.uniform("uSecondScale");
+    lp->secondOffset = pr.uniform("uSecondOffset");
+    lp->spotCount = pr.uniform("uSpotCount");
+    lp->spotPos = pr.uniform("uSpotPos");
+    lp->spotDir = pr.uniform("uSpotDir");
+    lp->spotColor = pr.uniform("uSpotColor");
+    pr.use();
+    glUniform1i(pr.uniform("uTexture"), 0);
+    glUniform1i(pr.uniform("uShadowMap"), 1);
+    LitProgram* out = lp.get();
+    litPrograms_[key] = std::move(lp);
+    return out;
 }
 
 bool Renderer::init(std::string& error) {
-    if (!lit_.build(shaders::kLitVertex, shaders::kLitFragment, error)) return false;
     if (!quadProgram_.build(shaders::kQuadVertex, shaders::kQuadFragment, error)) return false;
     if (!sky_.build(shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+    if (!depth_.build(shaders::kDepthVertex, shaders::kDepthFragment, error)) return false;
     if (!text_.init(error)) return false;
-
-    litViewProj_ = lit_.uniform("uViewProj");
-    litLightDir_ = lit_.uniform("uLightDir");
-    litLightColor_ = lit_.uniform("uLightColor");
-    litAmbient_ = lit_.uniform("uAmbient");
-    litCameraPos_ = lit_.uniform("uCameraPos");
-    litFogColor_ = lit_.uniform("uFogColor");
-    litFogRange_ = lit_.uniform("uFogRange");
-    litUseTexture_ = lit_.uniform("uUseTexture");
-    litUnlit_ = lit_.uniform("uUnlit");
-    litPointCount_ = lit_.uniform("uPointCount");
-    litPointPos_ = lit_.uniform("uPointPos");
-    litPointColor_ = lit_.uniform("uPointColor");
+    // The plainest lit program now, so a driver that cannot build it is told at start.
+    if (!litProgram(false, 0, false, false, false) || !litProgram(true, 0, false, false, true)) {
+        error = "the lit shader does not build (see the log)";
+        return false;
+    }
+    if (const char* v = std::getenv("SWITCHYARD_INSTANCING"))
+        if (std::string(v) == "0") instanceMin_ = 0; // to measure what instancing saves
+    depthViewProj_ = depth_.uniform("uViewProj");
     quadViewProj_ = quadProgram_.uniform("uViewProj");
     skyInverse_ = sky_.uniform("uInverseViewProj");
     skyTop_ = sky_.uniform("uTop");
     skyBottom_ = sky_.uniform("uBottom");
     skyUseTexture_ = sky_.uniform("uUseTexture");
-    lit_.use();
-    glUniform1i(lit_.uniform("uTexture"), 0);
     quadProgram_.use();
     glUniform1i(quadProgram_.uniform("uTexture"), 0);
     sky_.use();
@@ -118,7 +168,10 @@ bool Renderer::init(std::string& error) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, meshStride, field(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, meshStride, field(offsetof(MeshVertex, color)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, meshStride, field(offsetof(MeshVertex, emissive)));
     glBindVertexArray(0);
+    glGenBuffers(1, &instanceVbo_);
 
     glGenTextures(1, &pictureTexture_);
     glBindTexture(GL_TEXTURE_2D, pictureTexture_);
@@ -266,14 +319,17 @@ void Renderer::drawScene(int width, int height) {
         float vh = std::round(cam.pixelRect().height);
         glm::mat4 view = cam.worldToCameraMatrix();
         glm::mat4 viewProj = cam.projectionMatrix() * view;
-        prepareMeshes(cam, viewProj, view, vh, false, prepared_[2 * i]);
-        prepareMeshes(cam, viewProj, view, vh, true, prepared_[2 * i + 1]);
+        const MeshView v = meshView(cam, viewProj, view, vh);
+        prepareMeshes(v, Pass::Opaque, prepared_[2 * i]);
+        prepareMeshes(v, Pass::Transparent, prepared_[2 * i + 1]);
     }
+    prepareShadows(cameras);
     // Then the previous frame goes to the window: a software rasteriser has shaded it meanwhile,
     // on its own threads, instead of holding this one.
     if (presenter_ && haveFrame_) presenter_();
 
     ensureTarget(width, height);
+    drawShadowMaps();
     bindDrawTarget();
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -393,16 +449,10 @@ Renderer::MeshView Renderer::meshView(const engine::Camera& cam, const glm::mat4
                           ? viewportHeight * 0.5f / std::max(cam.orthographicSize, 1e-4f)
                           : viewportHeight * 0.5f /
                                 std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)) * 0.5f);
-    // The view's six planes (a, b, c, d with inside = a x + b y + c z + d >= 0), from the matrix.
-    glm::mat4 t = glm::transpose(viewProj);
-    v.planes[0] = t[3] + t[0];
-    v.planes[1] = t[3] - t[0];
-    v.planes[2] = t[3] + t[1];
-    v.planes[3] = t[3] - t[1];
-    v.planes[4] = t[3] + t[2];
-    v.planes[5] = t[3] - t[2];
-    for (glm::vec4& p : v.planes)
-        p /= glm::length(glm::vec3(p));
+    // What lies past the draw distance has faded into the sky.
+    const float drawDistance =
+        cam.orthographic ? 0.0f : cam.farClipPlane * engine::QualitySettings::drawDistanceScale();
+    v.volume = viewVolume(viewProj, v.cameraPos, v.cameraForward, drawDistance);
     return v;
 }
 
@@ -419,7 +469,9 @@ glm::mat4 Renderer::worldMatrix(const engine::Transform& t) {
     return parentWorld * local;
 }
 
-void Renderer::collectMeshItems(const MeshView& v, bool transparentPass) {
+void Renderer::collectMeshItems(const MeshView& v, Pass pass) {
+    const bool transparentPass = pass == Pass::Transparent;
+    const float detailPixels = engine::QualitySettings::detailPixels();
     const engine::Camera& cam = *v.cam;
     std::vector<MeshItem>& items = meshItems_;
     items.clear();
@@ -432,6 +484,13 @@ void Renderer::collectMeshItems(const MeshView& v, bool transparentPass) {
         const engine::Material* mat = mr->material.get();
         bool transparent = mat && mat->shader == engine::MaterialShader::Transparent;
         if (transparent != transparentPass) continue;
+        const bool unlit = mat && (mat->shader == engine::MaterialShader::Unlit ||
+                                   mat->shader == engine::MaterialShader::Skybox);
+        // Glows and markers cast no shadow, nor flat primitives: one-sided, they lie on the ground (whose
+        // shadow would fall on nothing) or face the camera.
+        if (pass == Pass::Casters &&
+            (unlit || mr->mesh == engine::PrimitiveMesh::Plane || mr->mesh == engine::PrimitiveMesh::Quad))
+            continue;
         std::shared_ptr<const engine::Mesh> mesh = mr->currentMesh();
         if (!mesh || mesh->triangles.empty() || mesh->positions.empty()) continue;
         glm::mat4 model = worldMatrix(go->transform());
@@ -446,16 +505,10 @@ void Renderer::collectMeshItems(const MeshView& v, bool transparentPass) {
         float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                 glm::length(glm::vec3(model[2]))});
         float radius = b.radius * scale;
-        bool outside = false;
-        for (const glm::vec4& p : v.planes)
-            if (glm::dot(glm::vec3(p), center) + p.w < -radius) {
-                outside = true;
-                break;
-            }
-        if (outside) continue;
+        if (!mayBeSeen(v.volume, center, radius)) continue;
         float depth = (v.view * glm::vec4(center, 1.0f)).z;
-        // Small in the picture: a round primitive gets a coarse stand-in, and what would cover
-        // less than a pixel is left out.
+        // Small in the picture: a round primitive gets a coarse stand-in, a detailed mesh its simplified
+        // one, and what would cover less than a pixel is left out.
         if (v.orthographic || depth > radius) {
             float onScreen = radius * v.pixelsPerUnit / (v.orthographic ? 1.0f : depth);
             if (onScreen < 0.5f) continue;
@@ -463,19 +516,25 @@ void Renderer::collectMeshItems(const MeshView& v, bool transparentPass) {
                 (mr->mesh == engine::PrimitiveMesh::Sphere || mr->mesh == engine::PrimitiveMesh::Cylinder)) {
                 mesh = lowDetailMesh(mr->mesh);
                 info = &cache_.info(mesh);
+            } else if (onScreen < detailPixels) {
+                if (std::shared_ptr<const engine::Mesh> far = cache_.farMesh(mesh)) {
+                    mesh = std::move(far);
+                    info = &cache_.info(mesh);
+                    if (pass != Pass::Casters) ++stats_.farMeshes;
+                }
             }
         }
         MeshItem it{};
-        it.mesh = mesh.get();
+        it.mesh = std::move(mesh);
         it.info = info;
         it.texture = mat && mat->texture ? cache_.texture(mat->texture) : 0;
-        it.unlit = mat && (mat->shader == engine::MaterialShader::Unlit ||
-                           mat->shader == engine::MaterialShader::Skybox);
+        it.unlit = unlit;
         it.depth = depth;
         it.model = model;
         it.color = mr->effectiveColor();
+        it.emissive = mat ? mat->emissive : Color{0, 0, 0, 1};
         if (!transparent) it.color.a = 1;
-        items.push_back(it);
+        items.push_back(std::move(it));
     }
 }
 
@@ -533,6 +592,7 @@ void Renderer::emitMeshPiece(const MeshView& v, MeshPiece& piece, size_t lo, siz
         const float det = std::abs(glm::determinant(turn3));
         const bool closeUp = it.depth <= 0;
         const uint8_t color[4] = {byte(it.color.r), byte(it.color.g), byte(it.color.b), byte(it.color.a)};
+        const uint8_t emissive[4] = {byte(it.emissive.r), byte(it.emissive.g), byte(it.emissive.b), 255};
         const bool hasNormals = m.normals.size() >= m.positions.size();
         const bool hasUvs = m.uvs.size() >= m.positions.size();
         if (piece.remap.size() < m.positions.size()) piece.remap.resize(m.positions.size(), -1);
@@ -566,6 +626,7 @@ void Renderer::emitMeshPiece(const MeshView& v, MeshPiece& piece, size_t lo, siz
                     mv.uv[0] = hasUvs ? m.uvs[index].x : 0.0f;
                     mv.uv[1] = hasUvs ? m.uvs[index].y : 0.0f;
                     std::memcpy(mv.color, color, 4);
+                    std::memcpy(mv.emissive, emissive, 4);
                     piece.vertices.push_back(mv);
                 }
                 piece.indices.push_back(static_cast<uint32_t>(slot));
@@ -615,35 +676,119 @@ void Renderer::joinMeshPieces(size_t pieceCount, PreparedMeshes& out) const {
     }
 }
 
-void Renderer::prepareMeshes(const engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view,
-                             float viewportHeight, bool transparentPass, PreparedMeshes& out) {
+void Renderer::prepareMeshes(const MeshView& v, Pass pass, PreparedMeshes& out) {
     out.vertices.clear();
     out.indices.clear();
     out.batches.clear();
-    const MeshView v = meshView(cam, viewProj, view, viewportHeight);
-    collectMeshItems(v, transparentPass);
+    out.instances.clear();
+    out.groups.clear();
+    collectMeshItems(v, pass);
     if (meshItems_.empty()) return;
-    orderMeshItems(transparentPass);
-    joinMeshPieces(emitMeshPieces(v), out);
-    stats_.meshInstances += static_cast<int>(meshOrder_.size());
+    orderMeshItems(pass == Pass::Transparent);
+    if (pass == Pass::Opaque) takeInstances(out);
+    const int drawn = static_cast<int>(meshOrder_.size() + out.instances.size());
+    if (pass == Pass::Casters)
+        stats_.shadowCasters += drawn;
+    else
+        stats_.meshInstances += drawn;
+    stats_.instanced += static_cast<int>(out.instances.size());
+    if (!meshOrder_.empty()) joinMeshPieces(emitMeshPieces(v), out);
 }
+
+// Many copies of one mesh in view (sleepers, fence posts, trees) are drawn from one copy of the mesh on
+// the GPU with a placement each, instead of each copy's vertices being worked out and sent every frame.
+void Renderer::takeInstances(PreparedMeshes& out) {
+    if (instanceMin_ == 0) return;
+    struct Key {
+        const engine::Mesh* mesh;
+        GLuint texture;
+        bool unlit;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.mesh) ^
+                   (static_cast<size_t>(k.texture) * 0x9e3779b97f4a7c15ull) ^ (k.unlit ? 1u : 0u);
+        }
+    };
+    std::unordered_map<Key, size_t, KeyHash> count;
+    for (uint32_t i : meshOrder_) {
+        const MeshItem& it = meshItems_[i];
+        ++count[{it.mesh.get(), it.texture, it.unlit}];
+    }
+    std::unordered_map<Key, size_t, KeyHash> groupOf;
+    auto byte = [](float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
+    std::vector<std::vector<Instance>> perGroup;
+    size_t kept = 0;
+    for (uint32_t i : meshOrder_) {
+        const MeshItem& it = meshItems_[i];
+        Key k{it.mesh.get(), it.texture, it.unlit};
+        if (count[k] < instanceMin_) {
+            meshOrder_[kept++] = i;
+            continue;
+        }
+        auto [g, added] = groupOf.try_emplace(k, out.groups.size());
+        if (added) {
+            out.groups.push_back({it.mesh, it.texture, it.unlit, 0, 0});
+            perGroup.emplace_back();
+        }
+        Instance in;
+        std::memcpy(in.model, glm::value_ptr(it.model), sizeof in.model);
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
+        std::memcpy(in.normal, glm::value_ptr(normal), sizeof in.normal);
+        in.color[0] = byte(it.color.r);
+        in.color[1] = byte(it.color.g);
+        in.color[2] = byte(it.color.b);
+        in.color[3] = 255;
+        in.emissive[0] = byte(it.emissive.r);
+        in.emissive[1] = byte(it.emissive.g);
+        in.emissive[2] = byte(it.emissive.b);
+        in.emissive[3] = 255;
+        perGroup[g->second].push_back(in);
+    }
+    meshOrder_.resize(kept);
+    for (size_t g = 0; g < out.groups.size(); ++g) {
+        out.groups[g].first = out.instances.size();
+        out.groups[g].count = perGroup[g].size();
+        out.instances.insert(out.instances.end(), perGroup[g].begin(), perGroup[g].end());
+    }
+}
+
+namespace {
+
+float toLinear(float c) {
+    return std::pow(std::max(c, 0.0f), 2.2f);
+}
+glm::vec3 linear(Color c) {
+    return {toLinear(c.r), toLinear(c.g), toLinear(c.b)};
+}
+
+} // namespace
 
 void Renderer::submitMeshes(const engine::Camera& cam, const glm::mat4& viewProj,
                             const PreparedMeshes& prepared, bool transparentPass) {
-    if (prepared.batches.empty()) return;
+    if (prepared.batches.empty() && prepared.groups.empty()) return;
     const glm::vec3 cameraPos = cam.transform().position();
-    // The low graphics setting lights with fewer point lights and lets the fog close in sooner.
+    const glm::vec3 cameraForward = cam.transform().forward();
+    // The low graphics setting lights with fewer point lights and draws less far.
     const float farPlane = cam.farClipPlane * engine::QualitySettings::drawDistanceScale();
     const int pointLimit = std::min(4, engine::QualitySettings::pointLightLimit());
-    // Lights: the first directional light is the sun; up to four point lights add to it.
+    // Lights: the first directional light is the sun; up to four point lights add to it, and the two
+    // spot lights nearest the camera (headlights) light what they shine on pixel by pixel.
     glm::vec3 sunDir = glm::normalize(glm::vec3(0.35f, -0.8f, 0.45f));
-    glm::vec3 sunColor(0.85f);
+    glm::vec3 sunColor(0.7f);
     bool haveSun = false;
     glm::vec4 pointPos[4];
     glm::vec3 pointColor[4];
     int points = 0;
+    struct Spot {
+        float distance;
+        glm::vec4 pos, dir;
+        glm::vec3 color;
+    };
+    std::vector<Spot> spots;
     for (engine::Light* l : engine::Light::all()) {
-        glm::vec3 c = rgb(l->color) * l->intensity;
+        glm::vec3 c = linear(l->color) * l->intensity;
         if (l->type == engine::LightType::Directional && !haveSun) {
             sunDir = glm::normalize(l->transform().forward());
             sunColor = c;
@@ -652,24 +797,85 @@ void Renderer::submitMeshes(const engine::Camera& cam, const glm::mat4& viewProj
             pointPos[points] = glm::vec4(l->transform().position(), l->range);
             pointColor[points] = c;
             ++points;
+        } else if (l->type == engine::LightType::Spot && l->intensity > 0) {
+            glm::vec3 at = l->transform().position();
+            float half = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f);
+            spots.push_back({glm::length(at - cameraPos), glm::vec4(at, l->range),
+                             glm::vec4(glm::normalize(l->transform().forward()), std::cos(half)), c});
         }
     }
+    std::sort(spots.begin(), spots.end(),
+              [](const Spot& a, const Spot& b) { return a.distance < b.distance; });
+    if (spots.size() > 2) spots.resize(2);
     std::shared_ptr<engine::Material> sky = engine::RenderSettings::skybox();
+    // The fog is the sky's colour at the horizon, so what fades out meets the sky behind it.
     Color fog = sky ? sky->skyBottom : engine::Material().skyBottom;
+    Color ambient = sky && sky->skyAmbient ? *sky->skyAmbient : engine::RenderSettings::ambientLight();
+    const bool shadowed = shadows_.active && shadows_.camera == &cam && !transparentPass;
+    const int cascades = shadowed ? shadows_.cascades : 0;
 
-    lit_.use();
-    glUniformMatrix4fv(litViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(litLightDir_, 1, glm::value_ptr(sunDir));
-    glUniform3fv(litLightColor_, 1, glm::value_ptr(sunColor));
-    glUniform3fv(litAmbient_, 1, glm::value_ptr(rgb(engine::RenderSettings::ambientLight())));
-    glUniform3fv(litCameraPos_, 1, glm::value_ptr(cameraPos));
-    glUniform3fv(litFogColor_, 1, glm::value_ptr(rgb(fog)));
-    glUniform2f(litFogRange_, farPlane * 0.3f, farPlane);
-    glUniform1i(litPointCount_, points);
-    if (points > 0) {
-        glUniform4fv(litPointPos_, points, glm::value_ptr(pointPos[0]));
-        glUniform3fv(litPointColor_, points, glm::value_ptr(pointColor[0]));
-    }
+    auto setUp = [&](LitProgram& lp) {
+        lp.program.use();
+        glUniformMatrix4fv(lp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(lp.lightDir, 1, glm::value_ptr(sunDir));
+        glUniform3fv(lp.lightColor, 1, glm::value_ptr(sunColor));
+        glUniform3fv(lp.ambient, 1, glm::value_ptr(linear(ambient)));
+        glUniform3fv(lp.cameraPos, 1, glm::value_ptr(cameraPos));
+        glUniform3fv(lp.cameraForward, 1, glm::value_ptr(cameraForward));
+        glUniform3fv(lp.fogColor, 1, glm::value_ptr(linear(fog)));
+        glUniform2f(lp.fogRange, farPlane * 0.35f, farPlane);
+        glUniform1i(lp.pointCount, points);
+        if (points > 0) {
+            glUniform4fv(lp.pointPos, points, glm::value_ptr(pointPos[0]));
+            glUniform3fv(lp.pointColor, points, glm::value_ptr(pointColor[0]));
+        }
+        if (cascades > 0) {
+            glm::vec4 tiles[2];
+            for (int i = 0; i < cascades; ++i)
+                tiles[i] = glm::vec4(static_cast<float>(i) / static_cast<float>(cascades), 0.0f,
+                                     1.0f / static_cast<float>(cascades), 1.0f);
+            // Clip space -1..1 to 0..1.
+            const glm::mat4 half = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                                   glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+            const glm::mat4 first = half * shadows_.viewProj[0];
+            glUniformMatrix4fv(lp.shadowMat, 1, GL_FALSE, glm::value_ptr(first));
+            // One push for both maps: the first's, unless the second needs much more.
+            glUniform1f(lp.shadowBias, cascades > 1 ? std::max(shadows_.bias[0], 0.5f * shadows_.bias[1])
+                                                    : shadows_.bias[0]);
+            if (cascades > 1) {
+                const glm::mat4 second = half * shadows_.viewProj[1];
+                glm::vec3 scale, offset;
+                for (int k = 0; k < 3; ++k) {
+                    const float a =
+                        glm::length(glm::vec3(second[0][k], second[1][k], second[2][k])) /
+                        std::max(glm::length(glm::vec3(first[0][k], first[1][k], first[2][k])), 1e-12f);
+                    scale[k] = a;
+                    offset[k] = second[3][k] - a * first[3][k];
+                }
+                glUniform3fv(lp.secondScale, 1, glm::value_ptr(scale));
+                glUniform3fv(lp.secondOffset, 1, glm::value_ptr(offset));
+            }
+            glUniform4fv(lp.shadowTile, cascades, glm::value_ptr(tiles[0]));
+            glUniform3fv(lp.shadowRange, 1, glm::value_ptr(shadows_.range));
+            glUniform2f(lp.shadowTexel, 1.0f / static_cast<float>(shadows_.size * cascades),
+                        1.0f / static_cast<float>(shadows_.size));
+        }
+        if (!spots.empty()) {
+            glm::vec4 pos[2], dir[2];
+            glm::vec3 col[2];
+            for (size_t i = 0; i < spots.size(); ++i) {
+                pos[i] = spots[i].pos;
+                dir[i] = spots[i].dir;
+                col[i] = spots[i].color;
+            }
+            const auto n = static_cast<GLsizei>(spots.size());
+            glUniform1i(lp.spotCount, n);
+            glUniform4fv(lp.spotPos, n, glm::value_ptr(pos[0]));
+            glUniform4fv(lp.spotDir, n, glm::value_ptr(dir[0]));
+            glUniform3fv(lp.spotColor, n, glm::value_ptr(col[0]));
+        }
+    };
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -683,23 +889,78 @@ void Renderer::submitMeshes(const engine::Camera& cam, const glm::mat4& viewProj
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+    if (cascades > 0) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadows_.depth);
+    }
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(meshVao_);
 
-    stats_.meshTriangles += static_cast<int>(prepared.indices.size() / 3);
-    glBindBuffer(GL_ARRAY_BUFFER, meshVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(prepared.vertices.size() * sizeof(MeshVertex)),
-                 prepared.vertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(prepared.indices.size() * sizeof(uint32_t)),
-                 prepared.indices.data(), GL_STREAM_DRAW);
-    for (const MeshBatch& b : prepared.batches) {
-        glUniform1i(litUseTexture_, b.texture ? 1 : 0);
-        glUniform1i(litUnlit_, b.unlit ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : cache_.white());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(b.firstIndex * sizeof(uint32_t)));
-        ++stats_.drawCalls;
+    // One program per kind of draw; the uniforms are set again only when the program changes.
+    LitProgram* current = nullptr;
+    auto use = [&](bool instanced, bool textured) {
+        LitProgram* lp = litProgram(instanced, cascades, shadows_.soft, !spots.empty(), textured);
+        if (lp && lp != current) setUp(*lp);
+        current = lp;
+        return lp;
+    };
+    if (!prepared.batches.empty()) {
+        glBindVertexArray(meshVao_);
+        stats_.meshTriangles += static_cast<int>(prepared.indices.size() / 3);
+        glBindBuffer(GL_ARRAY_BUFFER, meshVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(prepared.vertices.size() * sizeof(MeshVertex)),
+                     prepared.vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(prepared.indices.size() * sizeof(uint32_t)),
+                     prepared.indices.data(), GL_STREAM_DRAW);
+        for (const MeshBatch& b : prepared.batches) {
+            LitProgram* lp = use(false, b.texture != 0);
+            if (!lp) continue;
+            glUniform1i(lp->unlit, b.unlit ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : cache_.white());
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(b.firstIndex * sizeof(uint32_t)));
+            ++stats_.drawCalls;
+        }
+    }
+    if (!prepared.groups.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(prepared.instances.size() * sizeof(Instance)),
+                     prepared.instances.data(), GL_STREAM_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        for (const InstanceGroup& g : prepared.groups) {
+            const GpuCache::GpuMesh& gm = cache_.gpuMesh(g.mesh);
+            LitProgram* lp = use(true, g.texture != 0);
+            if (gm.indexCount == 0 || !lp) continue;
+            glBindVertexArray(gm.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            const size_t base = g.first * sizeof(Instance);
+            auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Instance, color)));
+            glVertexAttribDivisor(3, 1);
+            glEnableVertexAttribArray(4);
+            glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Instance, emissive)));
+            glVertexAttribDivisor(4, 1);
+            for (GLuint c = 0; c < 4; ++c) {
+                glEnableVertexAttribArray(5 + c);
+                glVertexAttribPointer(5 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                      at(offsetof(Instance, model) + c * 4 * sizeof(float)));
+                glVertexAttribDivisor(5 + c, 1);
+            }
+            for (GLuint c = 0; c < 3; ++c) {
+                glEnableVertexAttribArray(9 + c);
+                glVertexAttribPointer(9 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                      at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
+                glVertexAttribDivisor(9 + c, 1);
+            }
+            glUniform1i(lp->unlit, g.unlit ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, g.texture ? g.texture : cache_.white());
+            glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(g.count));
+            stats_.meshTriangles += static_cast<int>(g.count) * (gm.indexCount / 3);
+            ++stats_.drawCalls;
+        }
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);

@@ -1,11 +1,15 @@
 #pragma once
 // The OpenGL 3.3 renderer: every camera in depth order with its clear flags (meshes lit by the sun,
 // the sky behind them, sprites, particles, lines, its camera canvases), then the overlay UI. Meshes
-// are culled to the view and drawn in a few large batches of world-space vertices. A frame is drawn into an
-// off-screen target (multisampled when anti-aliasing is on) that is copied to the window; the target
+// are culled to the view and its draw distance; many copies of one mesh are drawn as instances, the rest
+// in a few large batches of world-space vertices, detailed meshes far away by their simplified stand-ins.
+// The main 3D camera gets the sun's shadows from one or two shadow maps fitted to its near view. Lighting
+// is worked out in linear light and fogged into the sky's colour towards the draw distance. A frame is drawn
+// into an off-screen target (multisampled by the quality level) that is copied to the window; the target
 // keeps the last frame for screen captures.
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Canvas.h"
+#include "platform/gl/Culling.h"
 #include "platform/gl/GlProgram.h"
 #include "platform/gl/GpuCache.h"
 #include "platform/gl/TextCache.h"
@@ -61,6 +65,10 @@ class Renderer : public engine::ScreenCaptureBackend {
         int meshInstances = 0; // renderers drawn (after culling)
         int meshTriangles = 0; // triangles sent (after leaving out the faces turned away)
         int uiItems = 0;
+        int instanced = 0;     // renderers drawn as instances (counted in meshInstances too)
+        int farMeshes = 0;     // renderers drawn by their simplified stand-in
+        int shadowCasters = 0; // renderers drawn into the shadow maps
+        int shadowMaps = 0;
     };
     const Stats& stats() const { return stats_; }
 
@@ -89,10 +97,9 @@ class Renderer : public engine::ScreenCaptureBackend {
     void drawCamera(engine::Camera& cam, int width, int height, const std::vector<engine::UIDrawItem>& ui,
                     const PreparedMeshes& opaque, const PreparedMeshes& transparent);
     void drawSky(const glm::mat4& viewProj);
-    /// @brief Culls, sorts and batches what a camera draws in one pass (no drawing; GL only for uploads):
-    /// collectMeshItems, orderMeshItems, emitMeshPieces and joinMeshPieces in turn.
-    void prepareMeshes(const engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view,
-                       float viewportHeight, bool transparentPass, PreparedMeshes& out);
+    /// @brief What a pass draws: the opaque meshes, the see-through ones (far to near), or the meshes that
+    /// cast shadows (seen from the sun).
+    enum class Pass { Opaque, Transparent, Casters };
     /// @brief What one pass of a camera needs to know of it: where it looks from, its culling planes and
     /// how large a world unit shows.
     struct MeshView {
@@ -101,16 +108,21 @@ class Renderer : public engine::ScreenCaptureBackend {
         glm::vec3 cameraPos{0.0f}, cameraForward{0.0f, 0.0f, 1.0f};
         bool orthographic = false;
         float pixelsPerUnit = 1.0f;
-        glm::vec4 planes[6];
+        ViewVolume volume;
     };
+    /// @brief Culls, sorts and batches what a view draws in one pass (no drawing; GL only for uploads):
+    /// collectMeshItems, orderMeshItems, takeInstances, emitMeshPieces and joinMeshPieces in turn.
+    void prepareMeshes(const MeshView& v, Pass pass, PreparedMeshes& out);
     static MeshView meshView(const engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view,
                              float viewportHeight);
     /// @brief A transform's world matrix, its parents' kept in worldOfParent_ for the pass.
     glm::mat4 worldMatrix(const engine::Transform& t);
     /// @brief The mesh renderers of the pass that are in view and large enough to see, into meshItems_.
-    void collectMeshItems(const MeshView& v, bool transparentPass);
+    void collectMeshItems(const MeshView& v, Pass pass);
     /// @brief meshOrder_: far to near for the transparent pass, by texture and then near to far otherwise.
     void orderMeshItems(bool transparentPass);
+    /// @brief Moves the items of meshes drawn many times over out of meshOrder_ into out's instances.
+    void takeInstances(PreparedMeshes& out);
     /// @brief World-space vertices of the ordered items lo..hi, with the faces that cannot show left out.
     void emitMeshPiece(const MeshView& v, MeshPiece& piece, size_t lo, size_t hi) const;
     /// @brief emitMeshPiece over all items, on several threads for large scenes; the number of pieces.
@@ -119,6 +131,13 @@ class Renderer : public engine::ScreenCaptureBackend {
     void joinMeshPieces(size_t pieceCount, PreparedMeshes& out) const;
     void submitMeshes(const engine::Camera& cam, const glm::mat4& viewProj, const PreparedMeshes& prepared,
                       bool transparentPass);
+    /// @brief Picks the camera that gets shadows, fits the maps to its view and gathers their casters.
+    void prepareShadows(const std::vector<engine::Camera*>& cameras);
+    /// @brief Draws the casters into the shadow maps (before the cameras draw).
+    void drawShadowMaps();
+    /// @brief The lit program for a set of switches, built the first time it is asked for.
+    struct LitProgram;
+    LitProgram* litProgram(bool instanced, int shadows, bool soft, bool spots, bool textured);
     void drawWorldQuads(engine::Camera& cam, const glm::mat4& viewProj, const glm::mat4& view);
 
     // Quad batch.
@@ -138,10 +157,16 @@ class Renderer : public engine::ScreenCaptureBackend {
     };
     const FittedLabel& fitLabel(const engine::Text& text, const engine::Rect& r, float scale);
 
-    Program lit_, quadProgram_, sky_;
-    GLint litViewProj_ = -1, litLightDir_ = -1, litLightColor_ = -1, litAmbient_ = -1, litCameraPos_ = -1,
-          litFogColor_ = -1, litFogRange_ = -1, litUseTexture_ = -1, litUnlit_ = -1, litPointCount_ = -1,
-          litPointPos_ = -1, litPointColor_ = -1, litAlpha_ = -1;
+    struct LitProgram {
+        Program program;
+        GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, cameraForward = -1,
+              fogColor = -1, fogRange = -1, unlit = -1, pointCount = -1, pointPos = -1, pointColor = -1,
+              shadowMat = -1, shadowBias = -1, shadowTile = -1, shadowRange = -1, secondScale = -1,
+              secondOffset = -1, shadowTexel = -1, spotCount = -1, spotPos = -1, spotDir = -1, spotColor = -1;
+    };
+    std::unordered_map<int, std::unique_ptr<LitProgram>> litPrograms_;
+    Program quadProgram_, sky_, depth_;
+    GLint depthViewProj_ = -1;
     GLint quadViewProj_ = -1;
     GLint skyInverse_ = -1, skyTop_ = -1, skyBottom_ = -1, skyUseTexture_ = -1;
     GLuint quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0;
@@ -164,6 +189,20 @@ class Renderer : public engine::ScreenCaptureBackend {
         float normal[3];
         float uv[2];
         uint8_t color[4];
+        uint8_t emissive[4];
+    };
+    /// @brief One copy of an instanced mesh: its placement, how its normals turn, its colours.
+    struct Instance {
+        float model[16];
+        float normal[9];
+        uint8_t color[4];
+        uint8_t emissive[4];
+    };
+    struct InstanceGroup {
+        std::shared_ptr<const engine::Mesh> mesh;
+        GLuint texture;
+        bool unlit;
+        size_t first, count;
     };
     struct MeshBatch {
         GLuint texture;
@@ -175,17 +214,20 @@ class Renderer : public engine::ScreenCaptureBackend {
         std::vector<MeshVertex> vertices;
         std::vector<uint32_t> indices;
         std::vector<MeshBatch> batches;
+        std::vector<Instance> instances;
+        std::vector<InstanceGroup> groups;
     };
     std::vector<PreparedMeshes> prepared_; // two per camera: opaque, then transparent
     /// @brief A mesh renderer that passed culling, ready to be batched.
     struct MeshItem {
-        const engine::Mesh* mesh; // kept alive by its renderer, or a shared primitive
+        std::shared_ptr<const engine::Mesh> mesh;
         const MeshInfo* info;
         GLuint texture;
         bool unlit;
         float depth;
         glm::mat4 model;
         engine::Color color;
+        engine::Color emissive;
     };
     std::vector<MeshItem> meshItems_;
     std::unordered_map<const engine::Transform*, glm::mat4> worldOfParent_;
@@ -205,7 +247,22 @@ class Renderer : public engine::ScreenCaptureBackend {
         std::vector<uint32_t> touched;
     };
     std::vector<MeshPiece> meshPieces_;
-    GLuint meshVao_ = 0, meshVbo_ = 0, meshIbo_ = 0;
+    GLuint meshVao_ = 0, meshVbo_ = 0, meshIbo_ = 0, instanceVbo_ = 0;
+    /// @brief Copies of one mesh in view before they are drawn as instances (0: never).
+    size_t instanceMin_ = 12;
+
+    struct Shadows {
+        GLuint fbo = 0, depth = 0;
+        int size = 0, cascades = 0; // the texture holds the maps side by side
+        bool soft = false;
+        const engine::Camera* camera = nullptr;
+        glm::mat4 viewProj[2];
+        float bias[2] = {0, 0};
+        glm::vec3 range{0.0f}; // where the first map ends, where shadows fade, where they end
+        PreparedMeshes casters[2];
+        bool active = false;
+    };
+    Shadows shadows_;
 
     Target target_;
     int wantSamples_ = 0;

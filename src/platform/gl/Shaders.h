@@ -1,68 +1,195 @@
 #pragma once
-// GLSL 3.30 core sources of the renderer's three programs.
+// GLSL 3.30 core sources of the renderer's programs.
 
 namespace platform::gl::shaders {
 
-// Lit meshes. The renderer hands over world-space vertices, many renderers in one draw. A software
-// rasteriser runs the vertex stage and the set-up of every triangle on one thread, and the set-up
-// costs grow with what is passed on to the pixels; so the light is worked out per vertex and only
-// a colour (with the fog in it) and texture coordinates go on. For the game's flat-faced blocks
-// that is exact. Normals are turned with the model matrix, exact for blocks (scaled, then turned).
-inline const char* kLitVertex = R"(#version 330 core
+// Lit meshes, in one source built with a few switches in front of it (see litSource):
+//   INSTANCED     positions and normals in the mesh's own space, turned by a matrix per instance;
+//                 otherwise the renderer hands over world-space vertices, many renderers in one draw;
+//   SHADOWS n     n = 0, 1 or 2 shadow maps of the sun;
+//   SOFT          four shadow lookups per pixel instead of one, for softer edges;
+//   SPOTS         up to two spot lights (headlights), lit per pixel;
+//   TEXTURED      the base colour is multiplied by a texture.
+// Colours are sRGB as the player picks them: they are made linear, lit, fogged and made sRGB again. A
+// software rasteriser sets up every triangle on one thread and that cost grows with what is passed on
+// to the pixels, so what can be is worked out per vertex (the sky light, the point lights, the sun's
+// angle, the fog) and only the shadow and the spot lights per pixel.
+inline const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aEmissive;
+#ifdef INSTANCED
+layout(location = 5) in mat4 iModel;
+layout(location = 9) in mat3 iNormal;
+#endif
 uniform mat4 uViewProj;
 uniform int uUnlit;
 uniform vec3 uLightDir;     // the way the sun's light travels
-uniform vec3 uLightColor;   // colour x intensity
-uniform vec3 uAmbient;
+uniform vec3 uLightColor;   // colour x intensity, linear
+uniform vec3 uAmbient;      // linear
 uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;     // start, end
+uniform vec3 uCameraForward;
+uniform vec2 uFogRange;     // start, end (everything is sky-coloured there)
 uniform int uPointCount;
 uniform vec4 uPointPos[4];  // xyz, range
 uniform vec3 uPointColor[4];
-out vec4 vColor;
+#if SHADOWS > 0
+uniform mat4 uShadowMat;   // world to the first map, 0..1
+uniform float uShadowBias; // how far a receiver is pushed out along its normal
+out vec3 vShadow;
+out float vDepth;
+#endif
+#ifdef SPOTS
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vAlbedo;
+#endif
+out vec3 vBase;   // lit by everything but the sun and the spots
+out vec3 vSun;    // what the sun adds where it is not in shadow
+out vec3 vEmit;
+out vec4 vFogAlpha; // fog amount, alpha
 out vec2 vUv;
+vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 void main() {
-    vec3 toEye = uCameraPos - aPosition;
+#ifdef INSTANCED
+    vec3 pos = (iModel * vec4(aPosition, 1.0)).xyz;
+    vec3 nrm = iNormal * aNormal;
+#else
+    vec3 pos = aPosition;
+    vec3 nrm = aNormal;
+#endif
+    vec3 n = nrm / max(length(nrm), 1e-6);
+    vec3 toEye = uCameraPos - pos;
     float dist = length(toEye);
-    vec3 color = aColor.rgb;
-    if (uUnlit == 0) {
-        vec3 n = normalize(aNormal);
-        float sun = max(dot(n, -uLightDir), 0.0);
+    vec3 albedo = toLinear(aColor.rgb);
+    vEmit = toLinear(aEmissive.rgb);
+    if (uUnlit != 0) {
+        vBase = albedo;
+        vSun = vec3(0.0);
+    } else {
         // Sky light from above, a little less from below.
-        vec3 light = uAmbient * (0.85 + 0.25 * n.y) + uLightColor * sun;
+        vec3 light = uAmbient * (0.85 + 0.25 * n.y);
         for (int i = 0; i < uPointCount; ++i) {
-            vec3 d = uPointPos[i].xyz - aPosition;
+            vec3 d = uPointPos[i].xyz - pos;
             float pd = length(d);
             float fall = clamp(1.0 - pd / max(uPointPos[i].w, 0.001), 0.0, 1.0);
             light += uPointColor[i] * max(dot(n, d / max(pd, 0.0001)), 0.0) * fall * fall;
         }
+        // A soft rim where a face turns away from the eye, so shapes read against each other.
         float facing = 1.0 - max(dot(n, toEye / max(dist, 0.0001)), 0.0);
-        color = color * light + facing * facing * facing * 0.18 * (uLightColor * 0.5 + uAmbient * 0.5);
+        vBase = albedo * light + facing * facing * facing * 0.06 * (uLightColor + uAmbient) * albedo;
+        vSun = albedo * uLightColor * max(dot(n, -uLightDir), 0.0);
     }
-    float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0) * 0.55;
-    vColor = vec4(mix(color, uFogColor, fog), aColor.a);
+#if SHADOWS > 0
+    vShadow = (uShadowMat * vec4(pos + n * uShadowBias, 1.0)).xyz;
+    vDepth = dot(pos - uCameraPos, uCameraForward);
+#endif
+#ifdef SPOTS
+    vWorld = pos;
+    vNormal = n;
+    vAlbedo = uUnlit != 0 ? vec3(0.0) : albedo;
+#endif
+    float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    vFogAlpha = vec4(fog * fog * (3.0 - 2.0 * fog), 0.0, 0.0, aColor.a);
     vUv = aUv;
-    gl_Position = uViewProj * vec4(aPosition, 1.0);
+    gl_Position = uViewProj * vec4(pos, 1.0);
 }
 )";
 
-// A texture is lit like the colour it multiplies (the fog tints it a little too).
-inline const char* kLitFragment = R"(#version 330 core
-in vec4 vColor;
+inline const char* kLitFragment = R"(
+in vec3 vBase;
+in vec3 vSun;
+in vec3 vEmit;
+in vec4 vFogAlpha;
 in vec2 vUv;
 uniform sampler2D uTexture;
-uniform int uUseTexture;
+uniform vec3 uFogColor; // linear, the sky's colour at the horizon
+#if SHADOWS > 0
+in vec3 vShadow;
+in float vDepth;
+uniform sampler2DShadow uShadowMap;
+// The maps share the sun's axes, so the second map's place follows from the first's by a scale and an
+// offset on each axis; x and y of both are then moved into their half of the shared texture.
+uniform vec3 uSecondScale, uSecondOffset;
+uniform vec4 uShadowTile[SHADOWS]; // offset and scale of each map in the shared texture
+uniform vec3 uShadowRange;         // depth where the first map ends, where shadows fade, where they end
+uniform vec2 uShadowTexel;         // one texel of the shared texture
+#endif
+#ifdef SPOTS
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vAlbedo;
+uniform int uSpotCount;
+uniform vec4 uSpotPos[2];   // xyz, range
+uniform vec4 uSpotDir[2];   // the way it shines, cos of half its cone
+uniform vec3 uSpotColor[2];
+#endif
 out vec4 outColor;
-void main() {
-    vec4 c = vColor;
-    if (uUseTexture == 1) c *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-    outColor = c;
+vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+#if SHADOWS > 0
+float lightAt(vec3 s, vec4 tile) {
+    if (any(lessThan(s, vec3(0.0))) || any(greaterThan(s, vec3(1.0)))) return 1.0;
+    vec2 at = s.xy * tile.zw + tile.xy;
+#ifdef SOFT
+    // Four blended lookups a texel apart: the edge fades over two texels instead of one.
+    vec2 d = uShadowTexel * 0.75;
+    return 0.25 * (texture(uShadowMap, vec3(at + vec2(-d.x, -d.y), s.z)) +
+                   texture(uShadowMap, vec3(at + vec2(d.x, -d.y), s.z)) +
+                   texture(uShadowMap, vec3(at + vec2(-d.x, d.y), s.z)) +
+                   texture(uShadowMap, vec3(at + vec2(d.x, d.y), s.z)));
+#else
+    return texture(uShadowMap, vec3(at, s.z)); // four texels compared and blended
+#endif
 }
+#endif
+void main() {
+    vec3 lit = vBase;
+#if SHADOWS > 0
+    float sun = 1.0;
+    if (vDepth < uShadowRange.z) {
+#if SHADOWS > 1
+        sun = vDepth < uShadowRange.x ? lightAt(vShadow, uShadowTile[0])
+                                      : lightAt(vShadow * uSecondScale + uSecondOffset, uShadowTile[1]);
+#else
+        sun = lightAt(vShadow, uShadowTile[0]);
+#endif
+        sun = mix(sun, 1.0, clamp((vDepth - uShadowRange.y) / max(uShadowRange.z - uShadowRange.y, 0.001), 0.0, 1.0));
+    }
+    lit += vSun * sun;
+#else
+    lit += vSun;
+#endif
+#ifdef SPOTS
+    vec3 n = normalize(vNormal);
+    for (int i = 0; i < uSpotCount; ++i) {
+        vec3 d = uSpotPos[i].xyz - vWorld;
+        float pd = length(d);
+        vec3 l = d / max(pd, 0.0001);
+        float cone = smoothstep(uSpotDir[i].w, mix(uSpotDir[i].w, 1.0, 0.35), dot(-l, uSpotDir[i].xyz));
+        float fall = clamp(1.0 - pd / max(uSpotPos[i].w, 0.001), 0.0, 1.0);
+        lit += vAlbedo * uSpotColor[i] * (max(dot(n, l), 0.0) * cone * fall * fall);
+    }
+#endif
+    vec4 c = vec4(lit, vFogAlpha.a);
+#ifdef TEXTURED
+    vec4 t = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    c *= vec4(toLinear(t.rgb), t.a);
+#endif
+    c.rgb = mix(c.rgb + vEmit, uFogColor, vFogAlpha.x);
+    outColor = vec4(pow(c.rgb, vec3(1.0 / 2.2)), c.a);
+}
+)";
+
+// Depth of what casts shadows, seen from the sun (world-space vertices).
+inline const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * vec4(aPosition, 1.0); }
+)";
+inline const char* kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 // Textured coloured quads: sprites, particles, lines, UI panels, pictures and text.

@@ -273,7 +273,7 @@ void SdlWindow::applySettings(bool bench) {
             swapSynced_ = SDL_GL_SetSwapInterval(interval) == 0 || SDL_GL_SetSwapInterval(1) == 0;
         }
     }
-    int samples = engine::Application::multisampleCount(engine::Application::antiAliasing());
+    int samples = engine::QualitySettings::multisample();
     if (samples != samples_) {
         samples_ = samples;
         renderer_->setMultisample(samples);
