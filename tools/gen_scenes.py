@@ -527,7 +527,7 @@ def part_caption(n):
         return "Switch " + n.split("_")[1]
     table = [("railStraight", "Rail"), ("railCurve", "Curve"), ("railLevelCrossing", "Level X"),
              ("railCrossing", "Crossing"), ("railStation", "Station"), ("railEnd", "Buffer"),
-             ("roadStraight", "Road"), ("roadCurve", "Road bend"), ("roadCrossroads", "Crossroads")]
+             ("roadStraight", "Road"), ("roadCurve", "Bend"), ("roadCrossroads", "Crossroads")]
     for prefix, word in table:
         if n.startswith(prefix):
             rest = n[len(prefix):]
