@@ -685,35 +685,57 @@ def buffer_stop():
     return m
 
 
-def barrier_arm():
-    """A level-crossing barrier arm along -x from its pivot: red and white boards with a light at the tip."""
-    m = Model()
-    m.material("red", "#d03a2f")
-    m.material("white", "#f4f4f4")
-    m.material("lamp", "#ff3b30", emissive="#ff3b30")
-    n = m.node("boards")
-    for i in range(6):
-        n.mesh("red" if i % 2 == 0 else "white").box([-0.5 - 1.5 * i - 0.75, 0, 0], [1.5, 0.3, 0.12])
-    n.mesh("white").box([0.4, 0, 0], [0.8, 0.4, 0.2])  # counterweight
-    n.mesh("lamp").box([-9.3, 0.22, 0], [0.18, 0.14, 0.14])
-    return m
+# The barrier arm's swing, in degrees about the pivot's z: up while the road is open, flat across the
+# road when down. The builder's level crossings play these animations; their controller's timing
+# and the arm's end positions come from here.
+BARRIER_OPEN = -80.0
+BARRIER_CLOSED = 0.0
+BARRIER_SWING = 1.5
 
 
-def barrier_post():
+def barrier():
+    """A level-crossing barrier: a post with warning lamps and a St Andrew's cross, and an arm of red
+    and white boards pivoting at the post's top, lying along -x when down. Animations: Up, Lowering,
+    Down, Raising (the arm's rotation)."""
     m = Model()
     m.material("post", "#6b6f75")
     m.material("white", "#f4f4f4")
+    m.material("red", "#d03a2f")
     m.material("lamp", "#ff3b30", emissive="#b02020")
+    m.material("tipLamp", "#ff3b30", emissive="#ff3b30")
     m.material("black", "#1c1c1c")
-    n = m.node("post")
+    n = m.node("barrierPost")
     n.mesh("post").box([0, 0.2, 0], [0.9, 0.4, 0.9])
     n.mesh("post").cylinder([0, 1.2, 0], 0.16, 2.0, segments=8)
+    n.mesh("post").box([0, 2.1, 0.0], [0.5, 0.5, 0.5])  # the pivot housing
     n.mesh("black").box([0, 2.7, 0.25], [1.0, 0.35, 0.12])
     n.mesh("lamp").cylinder([-0.3, 2.7, 0.33], 0.13, 0.04, rot=[90, 0, 0], segments=10)
     n.mesh("lamp").cylinder([0.3, 2.7, 0.33], 0.13, 0.04, rot=[90, 0, 0], segments=10)
     cross = n.mesh("white")
     cross.box([0, 3.35, 0.1], [1.4, 0.2, 0.05], rot=[0, 0, 30])
     cross.box([0, 3.35, 0.12], [1.4, 0.2, 0.05], rot=[0, 0, -30])
+    arm = m.node("arm", pos=[0, 2.1, 0], rot=[0, 0, BARRIER_OPEN])
+    boards = arm.child("boards")
+    for i in range(6):
+        boards.mesh("red" if i % 2 == 0 else "white").box([-0.5 - 1.5 * i - 0.75, 0, 0.45], [1.5, 0.3, 0.12])
+    boards.mesh("post").box([0.55, 0, 0.45], [1.1, 0.45, 0.22])  # counterweight
+    boards.mesh("post").cylinder([0, 0, 0.3], 0.1, 0.4, rot=[90, 0, 0], segments=8)  # axle
+    boards.mesh("tipLamp").box([-9.3, 0.22, 0.45], [0.18, 0.14, 0.14])
+
+    def pose(z):
+        return [(arm, "rotation", [0.0], [[0, 0, z]])]
+
+    def swing(z0, z1):
+        # Eased at both ends, as a motor-driven arm starts and stops.
+        steps = 6
+        times = [BARRIER_SWING * i / steps for i in range(steps + 1)]
+        ease = [0.5 - 0.5 * math.cos(math.pi * i / steps) for i in range(steps + 1)]
+        return [(arm, "rotation", times, [[0, 0, z0 + (z1 - z0) * e] for e in ease])]
+
+    m.animate("Up", pose(BARRIER_OPEN))
+    m.animate("Lowering", swing(BARRIER_OPEN, BARRIER_CLOSED))
+    m.animate("Down", pose(BARRIER_CLOSED))
+    m.animate("Raising", swing(BARRIER_CLOSED, BARRIER_OPEN))
     return m
 
 
@@ -724,7 +746,7 @@ MODELS += [("house_cottage", lambda: house("#d9c9a8", "#8b3a2e")), ("house_town"
            ("hill_green", lambda: hill("#6f9a4c", "#8a8a84")), ("hill_dry", lambda: hill("#9a9a6e", "#6e6a64")),
            ("rock_grey", lambda: rock("#8a8a84")), ("rock_sand", lambda: rock("#b08a6a")),
            ("platform", platform), ("platform_short", lambda: platform(30.0, 5.0)), ("signal", signal),
-           ("buffer_stop", buffer_stop), ("barrier_arm", barrier_arm), ("barrier_post", barrier_post)]
+           ("buffer_stop", buffer_stop), ("barrier", barrier)]
 
 
 # ----------------------------------------------------------------------------------------------

@@ -462,12 +462,13 @@ def switch_piece(t):
     ])])
     # Lever stand on the left of the common end, with a lamp for each setting.
     sx, sz = cx + ix * 7.0 - lx * 3.4, cz + iz * 7.0 - lz * 3.4
-    stand = obj("stand", [sx, 0, sz], [0, yaw, 0], children=[
-        box("standBase", [0, 0.5, 0], [0.8, 1.0, 1.2], C["lever"]),
-        box("standPost", [0, 2.0, 0], [0.25, 2.2, 0.25], C["post"]),
-        box("lampStraight", [0, 3.3, 0], [0.55, 0.55, 0.55], C["lampGreen"]),
-        obj("lampTurn", [0, 3.3, 0], scale=[0.55, 0.55, 0.55], comps=[mesh("box", C["lampYellow"])], active=False),
-    ])
+    lamp_straight = model_ref("lampStraight", switch_lamp_model(C["lampGreen"]), "switch_lamp_green")
+    lamp_turn = model_ref("lampTurn", switch_lamp_model(C["lampYellow"]), "switch_lamp_yellow")
+    lamp_straight["position"] = lamp_turn["position"] = [0, 3.3, 0]
+    lamp_turn["active"] = False
+    stand = model_ref("stand", switch_stand_model(), "switch_stand")
+    stand["position"], stand["rotation"] = r3([sx, 0, sz]), r3([0, yaw, 0])
+    stand["children"] = [lamp_straight, lamp_turn]
     # Screen canvases only: a button per switch would pile up on screen, so the builder's pieces keep
     # theirs hidden (useManualSwitching false) and throw the points from the station panel; the button
     # is still there because throwing the points changes its picture.
@@ -497,31 +498,85 @@ def switch_piece(t):
     add(name, tpl, [("rail", sp), ("rail", tp), ("lever", (common, ahead))], rail=(common, ahead, turn))
 
 
-BARRIER_CLOSED = 0.0
-BARRIER_OPEN = -80.0
+def crossing_deck_model(rail_axis):
+    """The road's deck over the track: timber boards along the rails with a flangeway inside each rail,
+    asphalt ramps up from the road on both sides. Built with the rails along x, turned for "V"."""
+    m = modelkit.Model()
+    m.material("deck", C["deck"])
+    m.material("deckDark", "#5a4937")
+    m.material("asphalt", C["asphalt"])
+    m.material("edge", "#e8c547")
+    n = m.node("deck", rot=[0, 0 if rail_axis == "H" else 90, 0])
+    top, half_len, half_w = 0.95, 3.8, 2.2
+    inner = GAUGE / 2 - 0.17          # the flangeway leaves room for the wheels inside each rail
+    outer = GAUGE / 2 + 0.08
+    boards = [(-inner, inner, 0.68)] + [(s_ * outer, s_ * half_w, 0.0) for s_ in (-1, 1)]
+    k = 0
+    for z0, z1, bottom in boards:
+        lo, hi = min(z0, z1), max(z0, z1)
+        count = max(1, int(round((hi - lo) / 0.3)))
+        w = (hi - lo) / count
+        for i in range(count):
+            n.mesh("deck" if k % 2 == 0 else "deckDark").box(
+                [0, (top + bottom) / 2, lo + w * (i + 0.5)], [2 * half_len, top - bottom, w - 0.03])
+            k += 1
+    for side in (-1, 1):
+        # A yellow edge where the deck meets each ramp, and the ramp down to the road.
+        n.mesh("edge").box([0, top + 0.005, side * (half_w - 0.08)], [2 * half_len, 0.01, 0.16])
+        n.mesh("asphalt").wedge([0, top / 2, side * (half_w + 0.75)], [2 * half_len, top, 1.5],
+                                rot=[0, 0 if side > 0 else 180, 0])
+    return m
+
+
+def switch_stand_model():
+    """A ground lever frame beside the points: a concrete plinth, a cast-iron box with the throw lever
+    and a post carrying the lamp housing (the lamps themselves are separate, lit one at a time)."""
+    m = modelkit.Model()
+    m.material("concrete", "#a3a19a")
+    m.material("iron", C["lever"])
+    m.material("post", C["post"])
+    m.material("lever", "#c23b22")
+    m.material("white", "#f4f4f4")
+    n = m.node("standBase")
+    n.mesh("concrete").box([0, 0.1, 0], [1.2, 0.2, 1.6])
+    n.mesh("iron").box([0, 0.55, 0], [0.8, 0.7, 1.2])
+    n.mesh("iron").box([0, 0.93, 0], [0.9, 0.06, 1.3])
+    n.mesh("post").cylinder([0, 2.05, 0], 0.12, 2.2, segments=8)
+    n.mesh("iron").box([0, 3.3, 0], [0.7, 0.7, 0.7])       # lamp housing
+    n.mesh("iron").box([0, 3.72, 0], [0.8, 0.1, 0.8])      # its cap
+    lever = m.node("lever", pos=[0.2, 0.96, 0.0], rot=[-35, 0, 0])
+    lever.mesh("lever").box([0, 0.55, 0], [0.1, 1.1, 0.1])
+    lever.mesh("white").box([0, 1.12, 0], [0.16, 0.16, 0.16])  # handle
+    return m
+
+
+def switch_lamp_model(colour):
+    """A lamp lens in the housing, shining out of both ends of the stand."""
+    m = modelkit.Model()
+    m.material("lens", colour, emissive=colour)
+    m.node("lens").mesh("lens").box([0, 0, 0], [0.74, 0.44, 0.74])
+    return m
 
 
 def barrier(name, pos, yaw):
-    """A post with an arm pivoting at its top; the arm lies across the road along local -x when down."""
-    return obj(name, pos, [0, yaw, 0], comps=[comp("Animator", controller=asset("Anim/barrier"))], children=[
-        obj("barrierPost", model="Models/barrier_post"),
-        obj("arm", [0, 2.1, 0], [0, 0, BARRIER_OPEN], model="Models/barrier_arm"),
-    ])
+    """A post with an arm pivoting at its top ("barrierPost" and "arm" come from the model, whose
+    animations swing the arm); the arm lies across the road along local -x when down."""
+    return obj(name, pos, [0, yaw, 0], comps=[comp("Animator", controller=asset("Anim/barrier"))],
+               model="Models/barrier")
 
 
 def level_crossing(name, rail_axis):
     if rail_axis == "H":
         rail, road = straight("W", "E"), straight("S", "N")
         barriers = [barrier("barrier_1", [5.5, 0, 5.0], 0.0), barrier("barrier_2", [-5.5, 0, -5.0], 180.0)]
-        deck = box("deck", [0, 0.45, 0], [7.6, 0.9, 4.4], C["deck"])
         skip = lambda x, z: abs(z) < 3.5
     else:
         rail, road = straight("S", "N"), straight("W", "E")
         barriers = [barrier("barrier_1", [5.0, 0, -5.5], 90.0), barrier("barrier_2", [-5.0, 0, 5.5], 270.0)]
-        deck = box("deck", [0, 0.45, 0], [4.4, 0.9, 7.6], C["deck"])
         skip = lambda x, z: abs(x) < 3.5
     tpl = block(name, [
-        road_geometry("road", road, skip=skip), track_geometry("track", rail, lift=0.0), deck,
+        road_geometry("road", road, skip=skip), track_geometry("track", rail, lift=0.0),
+        model_ref("deck", crossing_deck_model(rail_axis), "crossing_deck_" + rail_axis),
         obj("barriers", children=barriers),
         path_object("railComponent", rail, flags={"roadCross": True}),
     ], extra_comps=[comp("RkRailBarriersController", barrierAnim_1=ref("barriers/barrier_1"),
@@ -619,21 +674,17 @@ def make_pieces():
 # ----------------------------------------------------------------------------------------------
 
 def barrier_controller():
-    def pose(z):
-        return [{"path": "arm", "property": "localEulerAngles", "keys": [[0, [0, 0, z]]]}]
-
-    def swing(z0, z1, t):
-        return [{"path": "arm", "property": "localEulerAngles", "keys": [[0, [0, 0, z0]], [t, [0, 0, z1]]]}]
+    # The arm's swing and its end positions are the barrier model's own animations.
+    def state(name, length=None):
+        st = {"name": name, "from": "Models/barrier#" + name}
+        if length is not None:
+            st["length"] = length
+        return st
 
     return {
         "parameters": [{"name": "goDown", "type": "trigger"}, {"name": "goUp", "type": "trigger"}],
         "defaultState": "Up",
-        "states": [
-            {"name": "Up", "length": 0.1, "tracks": pose(BARRIER_OPEN)},
-            {"name": "Lowering", "length": 1.5, "tracks": swing(BARRIER_OPEN, BARRIER_CLOSED, 1.5)},
-            {"name": "Down", "length": 0.1, "tracks": pose(BARRIER_CLOSED)},
-            {"name": "Raising", "length": 1.5, "tracks": swing(BARRIER_CLOSED, BARRIER_OPEN, 1.5)},
-        ],
+        "states": [state("Up", 0.1), state("Lowering"), state("Down", 0.1), state("Raising")],
         # Every trigger is consumed in every state, so none is left waiting to fire later.
         "transitions": [
             {"from": "Up", "to": "Lowering", "trigger": "goDown"},
