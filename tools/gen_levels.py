@@ -115,21 +115,36 @@ def read_levels():
             sys.exit("%s: \"seconds\" must be a whole number above 0" % path)
         if doc.get("scenery") not in SCENERY:
             sys.exit("%s: unknown scenery %r" % (path, doc.get("scenery")))
-        doc["cells"] = parse_map(path, doc["map"], doc["vehicle"])
+        doc["track"] = parse_map(path, doc["map"], doc["vehicle"], doc.get("junctions"))
+        doc["cells"] = doc["track"]["cells"]
         levels[n] = doc
     return levels
 
 
-def parse_map(path, rows, vehicle):
-    """Cells {(row, col): (char, (dirA, dirB))}, each joined to exactly two neighbours."""
+MAP_CHARS = "-|+PSYXELT"
+# Which way a switch piece's turn leaves, from its common end (the turn is the right-hand branch).
+SWITCH_OF_COMMON = {"N": 0, "E": 1, "S": 2, "W": 3}
+RIGHT_OF = {"N": "W", "E": "N", "S": "E", "W": "S"}  # entering from the side given, the right-hand side
+JUNCTION_TAGS = ("Turn Right", "Turn Left", "Straight")
+
+
+def parse_map(path, rows, vehicle, junctions=None):
+    """The map taken apart: {"cells": {(row, col): (char, joins)}, "route": [(cell, entry, exit)], "branches":
+    [[cells]], "lines": [[(cell, entry, exit)]]}. The route is one lap from the start, taking each switch the way
+    its junction serves; every other cell lies on a branch (from a switch to a dead end E) or on another train's
+    line (from its start T to its last cell)."""
+    junctions = dict(junctions or {})
     grid = {}
     for r, line in enumerate(rows):
         for c, ch in enumerate(line):
             if ch == " ":
                 continue
-            if ch not in "-|+PS":
+            if ch not in MAP_CHARS:
                 sys.exit("%s: unknown map character %r at row %d, column %d" % (path, ch, r, c))
             grid[(r, c)] = ch
+
+    def fail(cell, why):
+        sys.exit("%s: the cell at row %d, column %d (%r) %s" % (path, cell[0], cell[1], grid.get(cell, " "), why))
 
     def axis(cell):
         ch = grid[cell]
@@ -137,8 +152,8 @@ def parse_map(path, rows, vehicle):
             return "H"
         if ch == "|":
             return "V"
-        if ch == "+":
-            return "+"
+        if ch in "+YXE":
+            return ch
         r, c = cell
         return "H" if (r, c - 1) in grid or (r, c + 1) in grid else "V"
 
@@ -150,7 +165,7 @@ def parse_map(path, rows, vehicle):
             return False
         a = axis(other)
         back = OPP[d]
-        if a == "+":
+        if a in "+YXE":
             return True
         return (a == "H") == (back in "EW")
 
@@ -158,39 +173,122 @@ def parse_map(path, rows, vehicle):
     for cell, ch in grid.items():
         a = axis(cell)
         if a == "H":
-            joins = ("W", "E")
+            joins = tuple(d for d in ("W", "E") if points_at(cell, d))
         elif a == "V":
-            joins = ("S", "N")
+            joins = tuple(d for d in ("S", "N") if points_at(cell, d))
         else:
             joins = tuple(d for d in "NESW" if points_at(cell, d))
-        if len(joins) != 2 or any(not points_at(cell, d) for d in joins):
-            sys.exit("%s: the cell at row %d, column %d (%r) does not join two neighbours" % (path, cell[0], cell[1], ch))
+        want = {"+": 2, "Y": 3, "X": 4, "E": 1}.get(a)
+        if want is not None and len(joins) != want:
+            fail(cell, "joins %d neighbours, not %d" % (len(joins), want))
+        if want is None and not (len(joins) == 2 or (ch == "T" and len(joins) == 1) or len(joins) == 1):
+            fail(cell, "does not join its neighbours")
         if a == "+" and OPP[joins[0]] == joins[1]:
-            sys.exit("%s: the curve at row %d, column %d runs straight" % (path, cell[0], cell[1]))
+            fail(cell, "is a curve that runs straight")
         cells[cell] = (ch, joins)
+
+    def step(cell, d):
+        dr, dc = DIRS[d]
+        return (cell[0] + dr, cell[1] + dc)
+
+    def through(cell, entry):
+        """The exit of a plain cell (straight, curve, crossing) entered from `entry`; None at a free end."""
+        ch, joins = cells[cell]
+        if ch == "X":
+            return OPP[entry]
+        if entry not in joins:
+            fail(cell, "is entered from %s, where it does not join" % entry)
+        rest = [d for d in joins if d != entry]
+        return rest[0] if rest else None
+
     starts = [c for c, (ch, _) in cells.items() if ch == "S"]
     if len(starts) != 1:
         sys.exit("%s: the map needs exactly one S" % path)
-    # One closed loop: walking from the start visits every cell once and comes back.
-    seen, prev, cur = set(), None, starts[0]
-    while cur not in seen:
-        seen.add(cur)
-        nxt = None
-        for d in cells[cur][1]:
-            dr, dc = DIRS[d]
-            cand = (cur[0] + dr, cur[1] + dc)
-            if cand != prev:
-                nxt = cand
+    start = starts[0]
+    s_joins = cells[start][1]
+    entry = "S" if set(s_joins) == {"S", "N"} else "W"
+    route, branches, used = [], [], set()
+    switches = {}
+    cur = start
+    while True:
+        ch, joins = cells[cur]
+        if ch == "E":
+            fail(cur, "is a dead end on the route")
+        if ch == "Y":
+            key = "%d,%d" % cur
+            if entry not in joins:
+                fail(cur, "is entered from %s, where it does not join" % entry)
+            ahead, turn = OPP[entry], RIGHT_OF[entry]
+            if set(joins) != {entry, ahead, turn}:
+                fail(cur, "must be met at its common end: the branches go straight on and off to the right")
+            tag = junctions.pop(key, None)
+            if tag not in JUNCTION_TAGS:
+                fail(cur, "needs a junction in \"junctions\" (\"%s\": one of %s)" % (key, ", ".join(JUNCTION_TAGS)))
+            take, other = (turn, ahead) if tag == "Turn Right" else (ahead, turn)
+            switches[cur] = {"common": entry, "tag": tag, "take": take, "other": other}
+            exit_dir = take
+            branch, b_entry, b = [], OPP[other], step(cur, other)
+            while True:
+                if b not in cells or b in used or b == cur:
+                    fail(cur, "has a branch that does not end in a dead end E")
+                branch.append(b)
+                used.add(b)
+                if cells[b][0] == "E":
+                    break
+                nd = through(b, b_entry)
+                if nd is None:
+                    fail(b, "ends a branch without a dead end E")
+                b, b_entry = step(b, nd), OPP[nd]
+            branches.append(branch)
+        else:
+            exit_dir = through(cur, entry)
+            if exit_dir is None:
+                fail(cur, "ends the route: the route must be one closed loop")
+        route.append((cur, entry, exit_dir))
+        used.add(cur)
+        nxt = step(cur, exit_dir)
+        if nxt not in cells:
+            fail(cur, "leads off the track")
+        cur, entry = nxt, OPP[exit_dir]
+        if cur == start:
+            break
+        if cur in used and cells[cur][0] != "X":
+            fail(cur, "is met twice: the route must be one closed loop")
+    if junctions:
+        sys.exit("%s: junctions name cells that are no switch: %s" % (path, ", ".join(sorted(junctions))))
+    lines = []
+    for t in sorted(c for c, (ch, _) in cells.items() if ch == "T"):
+        joins = cells[t][1]
+        if len(joins) != 1:
+            fail(t, "starts another train's line, so it needs exactly one neighbour")
+        line, cur, entry = [], t, OPP[joins[0]]
+        while True:
+            if cur in used and cells[cur][0] != "X":
+                fail(cur, "is on the route and on another train's line")
+            exit_dir = joins[0] if cur == t else through(cur, entry)
+            line.append((cur, entry, exit_dir))
+            if cells[cur][0] != "X":
+                used.add(cur)
+            if exit_dir is None:
                 break
-        prev, cur = cur, nxt
-    if cur != starts[0] or len(seen) != len(cells):
-        sys.exit("%s: the track is not one closed loop" % path)
+            nxt = step(cur, exit_dir)
+            if nxt not in cells:
+                break
+            cur, entry = nxt, OPP[exit_dir]
+        lines.append(line)
+    for cell in cells:
+        if cell not in used:
+            fail(cell, "is on neither the route, a branch nor another train's line")
+    for cell, (ch, _) in cells.items():
+        if ch == "X" and not any(cell == c for line in lines for c, _, _ in line):
+            fail(cell, "crosses nothing: another train's line must run through it")
     if vehicle == "train":
-        s = starts[0]
-        behind = (s[0], s[1] - 1) if axis(s) == "H" else (s[0] + 1, s[1])
-        if behind not in cells or cells[behind][0] == "+":
+        behind = route[-1][0]
+        if cells[behind][0] == "+" or behind[0] != start[0] and behind[1] != start[1]:
             sys.exit("%s: the start needs a straight behind it for the wagons" % path)
-    return cells
+    if vehicle == "bus" and (switches or lines or branches):
+        sys.exit("%s: a bus map is one road loop" % path)
+    return {"cells": cells, "route": route, "branches": branches, "lines": lines, "switches": switches}
 
 
 def cell_centre(cell):
@@ -323,11 +421,70 @@ def opening_clip_path():
     return "Career/Anim/stationOpening"
 
 
+def block_template(kind, ch, joins, switch=None):
+    if ch == "Y":
+        return "railSwich_%d" % SWITCH_OF_COMMON[switch["common"]]
+    if ch == "X":
+        return "railCrossing"
+    if ch == "E":
+        return "railEnd" + OPP[joins[0]]
+    if ch == "L":
+        return "railLevelCrossing" + ("H" if set(joins) <= {"W", "E"} else "V")
+    return piece_name(kind, ch, joins if len(joins) == 2 else (joins[0], OPP[joins[0]]))
+
+
+_TEMPLATES = {}
+
+
+def switch_block(name, pos, switch, prefix):
+    """A switch piece written out in full, so that its points can lie toward the wrong branch: a junction
+    served by "Turn Left" or "Straight" leads off to the right unless the driver steers."""
+    tname = "railSwich_%d" % SWITCH_OF_COMMON[switch["common"]]
+    if tname not in _TEMPLATES:
+        with open(os.path.join(ROOT, "assets", "resources", "RoadAndTrainPrefabs", tname + ".json")) as f:
+            _TEMPLATES[tname] = json.load(f)
+    b = json.loads(json.dumps(_TEMPLATES[tname]))
+    b["name"] = name
+
+    def rebase(v):
+        # References inside a template are from its root; in the scene they are from the scene's.
+        if isinstance(v, dict):
+            if set(v) == {"ref"} and isinstance(v["ref"], str):
+                v["ref"] = prefix + "/" + name + ("" if v["ref"] in ("", ".") else "/" + v["ref"])
+            for x in v.values():
+                rebase(x)
+        elif isinstance(v, list):
+            for x in v:
+                rebase(x)
+    rebase(b)
+    b["position"] = r3(pos)
+    if switch["tag"] != "Turn Right":
+        def walk(o):
+            for c in o.get("components", []):
+                if c["type"] == "RkRotateRailSwitch":
+                    c.setdefault("fields", {})["switchState"] = 1
+            if o.get("name") == "lampStraight":
+                o["active"] = False
+            if o.get("name") == "lampTurn":
+                o["active"] = True
+            if o.get("name") == "blades":
+                o["rotation"] = [0, 6, 0]
+            for k in o.get("children", []):
+                walk(k)
+        walk(b)
+    return b
+
+
+def trigger_box(size=(8, 6, 3)):
+    return comp("BoxCollider", isTrigger=True, center=[0, size[1] / 2, 0], size=list(size))
+
+
 def level_root(n, doc):
     cells = doc["cells"]
+    track = doc["track"]
     colours = SCENERY[doc["scenery"]]
     kind = "rail" if doc["vehicle"] == "train" else "road"
-    start_cell = [c for c, (ch, _) in cells.items() if ch == "S"][0]
+    start_cell = track["route"][0][0]
     s_ch, s_joins = cells[start_cell]
     vertical = set(s_joins) == {"S", "N"}
     sx, sz = cell_centre(start_cell)
@@ -338,14 +495,20 @@ def level_root(n, doc):
         spawn_pos, spawn_rot = [sx - CELL / 2, RAIL_Y, sz], [0, 90, 0]
 
     blocks = []
+    names = {}
     k = 0
     start_block = None
     for cell in sorted(cells):
         ch, joins = cells[cell]
         x, z = cell_centre(cell)
-        b = {"template": "RoadAndTrainPrefabs/" + piece_name(kind, ch, joins), "name": "railBlock_%d" % k,
-             "position": r3([x, 0, z])}
+        name = "railBlock_%d" % k
+        names[cell] = name
         k += 1
+        if ch == "Y":
+            b = switch_block(name, [x, 0, z], track["switches"][cell], "Level_%d/Track" % n)
+        else:
+            b = {"template": "RoadAndTrainPrefabs/" + block_template(kind, ch, joins), "name": name,
+                 "position": r3([x, 0, z])}
         if cell == start_cell:
             start_block = b
         else:
@@ -370,24 +533,24 @@ def level_root(n, doc):
         first = obj("FirstStation")
         scenery_first = obj("FirstStationScenery", children=[obj("OpeningAnimation")])
         start = dict(start_block)
-    route = []
-    if doc["vehicle"] == "bus":
-        route = road_route(cells, start_cell)
+    centre_line = road_route(cells, start_cell, track["route"])
     spawn = obj("SpawnPoint", pos=spawn_pos, rot=spawn_rot)
     children = [first, scenery_first, spawn]
     if doc["vehicle"] == "train":
         children.append(start)
     else:
         # The route's points are in the space of the start block, which stands at the start cell's centre.
-        local = [[p[0] - sx, p[1], p[2] - sz] for p in route]
+        local = [[p[0] - sx, p[1], p[2] - sz] for p in centre_line[:-1]]
         start["children"] = [obj("Route", [comp("BusRoute", points=[r3(p) for p in local], halfWidth=4.6)])]
         children.append(start)
     children.append(obj("Track", children=blocks))
     if doc["vehicle"] == "bus":
         children.append(route_map(n, cells))
-    children.append(obj("Scenery", children=scenery_objects(n, cells, colours)))
+    route = Route(centre_line)
+    events = LevelEvents(n, doc, route, names, spawn_pos)
+    children += events.objects()
+    children.append(obj("Scenery", children=scenery_objects(n, cells, colours) + events.scenery))
     # Content kept in its own generator places itself by distance along the route the driver takes.
-    route = Route(road_route(cells, start_cell))
     for module in (gen_level_stations, gen_level_combat):
         children += module.level_objects(n, doc, route)
     comps = gen_level_combat.root_components(n, doc)
@@ -419,6 +582,343 @@ class Route:
         return r3([self.points[0][0], RAIL_Y, self.points[0][2]]), 0.0
 
 
+# Which marker pair a level's tunnels carry (the controller sets the same pair at scene start): the marker at
+# the way in turns the tunnel walls grey, the one at the way out white again.
+TUNNEL_KIND = {1: "tunnel", 2: "tunnel", 3: "cave", 4: "subway", 6: "tunnel", 7: "tunnel", 8: "cave", 9: "tunnel",
+               10: "cave", 11: "tunnel", 12: "tunnel", 13: "cave", 14: "tunnel", 15: "cave"}
+MARKER_PAIRS = {"tunnel": ("caveStartingSideEntrance_Tunnel", "caveEndingSideEntrance_Tunnel"),
+                "cave": ("caveEntrance", "caveEnding"),
+                "subway": ("caveStartingSideEntrance_Subway", "caveEndingSideEntrance_Subway")}
+TUNNEL_WALLS = {"tunnel": "mountainTunnel", "cave": "cityTunnel", "subway": "subwayTunnel1"}
+TUNNEL_MATERIALS = ("mountainTunnel", "subwayTunnel1", "subwayTunnel2", "cityTunnel")
+PROP_KINDS = ("tractor", "truck", "boat", "plane", "balloon")
+STRAIGHT_ROUTE_CHARS = "-|PSL"
+
+
+def forward_of(heading):
+    h = math.radians(heading)
+    return (math.sin(h), math.cos(h))
+
+
+def right_of(heading):
+    h = math.radians(heading)
+    return (math.cos(h), -math.sin(h))
+
+
+class LevelEvents:
+    """The level's scripted events, placed along its route: junction triggers with their signposts, signals
+    with their trigger pairs and the other trains they hold back, tunnels with their marker pairs, road
+    crossings with waiting cars, delayed props, node skips and, in bus levels, the traffic."""
+
+    def __init__(self, n, doc, route, names, spawn):
+        self.n, self.doc, self.route, self.names = n, doc, route, names
+        self.track = doc["track"]
+        self.root = "Level_%d" % n
+        self.scenery = []
+        self.out = []
+        self.cell_m = {}
+        m = 0.0
+        for cell, entry, exit_dir in self.track["route"]:
+            self.cell_m.setdefault(cell, m)
+            m += CELL if OPP[entry] == exit_dir else math.pi * CELL / 4
+        route.dead_ends = [list(cell_centre(b[-1])) for b in self.track["branches"]]
+        route.dead_ends = [[x, RAIL_Y, z] for x, z in route.dead_ends]
+
+    def fail(self, why):
+        sys.exit("level %d: %s" % (self.n, why))
+
+    def at(self, metres, side=0.0, up=0.0):
+        pos, heading = self.route.pose(metres)
+        rx, rz = right_of(heading)
+        return [pos[0] + rx * side, pos[1] + up, pos[2] + rz * side], heading
+
+    def trigger(self, name, metres, comps, size=(9, 6, 3), tag=None, active=None):
+        pos, heading = self.at(metres)
+        return obj(name, [trigger_box(size)] + comps, pos=pos, rot=[0, heading, 0], tag=tag, active=active)
+
+    def objects(self):
+        self.junctions()
+        self.other_trains()
+        self.tunnels()
+        self.crossings()
+        self.props()
+        self.skips()
+        self.traffic()
+        return [obj("Events", children=self.out)] if self.out else []
+
+    # -- junctions
+    def junctions(self):
+        for k, (cell, sw) in enumerate(sorted(self.track["switches"].items())):
+            m0 = self.cell_m[cell]
+            path = "railTurn" if sw["take"] == RIGHT_OF[sw["common"]] else "railStraight"
+            self.out.append(self.trigger("Junction_%d" % k, m0 - 5, [
+                comp("TurningSlider_Access", newPath=ref("%s/Track/%s/%s" % (self.root, self.names[cell], path)))],
+                size=(9, 6, 4), tag=sw["tag"]))
+            # The sign before the points says which way to steer.
+            pos, heading = self.at(m0 - 45, side=-5.5)
+            turn = {"Turn Right": 90, "Turn Left": -90, "Straight": 0}[sw["tag"]]
+            self.scenery.append(obj("JunctionSign_%d" % k, pos=[pos[0], 0, pos[2]], rot=[0, heading + 180, 0], children=[
+                box("post", [0, 2.5, 0], [0.3, 5, 0.3], "#3b3b3b"),
+                box("board", [0, 5.6, 0], [3.4, 2.4, 0.2], "#1f5fa8"),
+                obj("arrow", pos=[0, 5.6, -0.15], rot=[0, 0, -turn], children=[
+                    box("shaft", [0, -0.2, 0], [0.35, 1.3, 0.06], "#f4f4f4"),
+                    box("headL", [-0.3, 0.45, 0], [0.3, 0.8, 0.06], "#f4f4f4", rot=[0, 0, -45]),
+                    box("headR", [0.3, 0.45, 0], [0.3, 0.8, 0.06], "#f4f4f4", rot=[0, 0, 45])]),
+            ]))
+        for k, branch in enumerate(self.track["branches"]):
+            end = branch[-1]
+            x, z = cell_centre(end)
+            self.scenery.append(obj("DeadEndSign_%d" % k, pos=[x, 0, z], children=[
+                box("post", [3.5, 2, 0], [0.3, 4, 0.3], "#3b3b3b"),
+                box("board", [3.5, 4.4, 0], [2.4, 1.6, 0.2], "#b7413e"),
+                box("bar", [3.5, 4.4, -0.12], [1.8, 0.35, 0.06], "#f4f4f4"),
+            ]))
+
+    # -- signals and other trains
+    def other_trains(self):
+        specs = self.doc.get("otherTrains", [])
+        lines = self.track["lines"]
+        if len(specs) != len(lines):
+            self.fail("\"otherTrains\" needs one entry per line that starts at a T (%d)" % len(lines))
+        for k, (line, spec) in enumerate(zip(lines, specs)):
+            crossings = [i for i, (cell, _, _) in enumerate(line) if self.doc["cells"][cell][0] == "X"]
+            if not crossings or len(line) < crossings[0] + 3 or crossings[0] < 2:
+                self.fail("another train's line needs two cells before its crossing and two after it")
+            xi = crossings[0]
+            xcell = line[xi][0]
+            if xcell not in self.cell_m:
+                self.fail("the crossing of line %d is not on the route" % k)
+            mx = self.cell_m[xcell]
+            if mx < 90:
+                self.fail("a signal needs 90 units of route before its crossing")
+            group = "%s/Events/OtherTrain_%d" % (self.root, k)
+            signal = "%s/Events/Signal_%d" % (self.root, k)
+            pos, heading = self.at(mx - 35, side=4.5)
+            self.out.append(obj("Signal_%d" % k, [comp("Signal_Identifier")], pos=[pos[0], 0, pos[2]],
+                                rot=[0, heading, 0], children=[
+                obj("stopLamp", [mesh("sphere", "#ff3b30")], pos=[0, 6.6, -0.4], scale=[0.6] * 3, active=False),
+                obj("goLamp", [mesh("sphere", "#3ddc62")], pos=[0, 5.7, -0.4], scale=[0.6] * 3),
+                box("mast", [0, 3, 0], [0.35, 6, 0.35], "#3b3b3b"),
+                box("head", [0, 6.15, 0], [1.0, 2.0, 0.6], "#1c1c1c"),
+            ]))
+            self.out.append(self.trigger("SignalTrigger_%d" % k, mx - 75, [
+                comp("Signal_Identifier_EventManager", signal=ref(signal), otherTrain=ref(group), forSignals=True)]))
+            self.out.append(self.trigger("SignalDeactivator_%d" % k, mx + 45, [
+                comp("SignalDeactivator_Handler", signalToDeactivator=ref("%s/Events/SignalTrigger_%d" % (self.root, k)))]))
+            lpts = Route(line_points(line))
+            after = sum(CELL for _ in line[:xi + 1]) + CELL / 2
+            lpos, lhead = lpts.pose(after)
+            self.out.append(obj("SignalClear_%d" % k, [trigger_box((9, 6, 3)),
+                                comp("Signal_Identifier_EventManager", signal=ref(signal), forSignals=False)],
+                                pos=lpos, rot=[0, lhead, 0]))
+            endpos, endhead = lpts.pose(lpts.length() - CELL / 2)
+            self.out.append(obj("TrainDeactivator_%d" % k, [trigger_box((9, 6, 3)), comp("NPC_TrainDeactivator")],
+                                pos=endpos, rot=[0, endhead, 0]))
+            self.out.append(self.other_train(k, spec, line, lpts, group))
+
+    def other_train(self, k, spec, line, lpts, group):
+        wagons = spec.get("wagons", 2)
+        colour = spec.get("colour", "#4a4f57")
+        start_cell = line[1][0]
+        path = ref("%s/Track/%s/railComponent" % (self.root, self.names[start_cell]))
+        # The walker starts making for node (2), the middle of its block, and turns the path round when that
+        # node lies behind it: against the block's node order it stands just past the middle.
+        travel = OPP[line[1][1]]
+        head = CELL + (18.0 if travel in ("N", "E") else 21.0)
+        pos, heading = lpts.pose(head)
+        loco_path = group + "/Cars/Locomotive"
+        loco_children = [obj("Model", children=[
+            box("frame", [0, 1.25, 0], [2.9, 0.5, 10.0], "#222222"),
+            box("hood", [0, 2.7, 0.5], [2.6, 2.4, 8.4], colour),
+            box("cab", [0, 3.4, -3.0], [2.9, 1.8, 3.0], "#2b2b2b"),
+            box("lamp", [0, 3.0, 5.0], [0.8, 0.5, 0.1], "#fffbe0"),
+        ] + wheels([3.6, 2.2, -2.2, -3.6], 0.5, "#303030"))]
+        if spec.get("stopsPlayer", False):
+            loco_children.append(obj("StopVolume", [trigger_box((10, 6, 16)), comp("StopTrain_Movement")]))
+        cars = [obj("Locomotive", [
+            comp("SplineWalker", enabled=False, isLocomotor=True, use_Raycast=False, speed=0.0, tmpPN=path),
+            comp("Rigidbody", isKinematic=True, useGravity=False),
+            comp("BoxCollider", center=[0, 2.1, 0], size=[3.0, 4.6, 10.0]),
+        ], loco_children, pos=pos, rot=[0, heading, 0], tag="trainVagon")]
+        for w in range(wagons):
+            wpos, wheading = lpts.pose(head - 11.0 * (w + 1))
+            cars.append(obj("Wagon%d" % (w + 1), [
+                comp("SplineWalker", enabled=False, isLocomotor=False, theLocomotor=ref(loco_path), speed=0.0,
+                     isLastVagon=(w == wagons - 1)),
+                comp("Rigidbody", isKinematic=True, useGravity=False),
+                comp("BoxCollider", center=[0, 2.0, 0], size=[3.0, 4.4, 9.6]),
+            ], [obj("Model", children=[
+                box("frame", [0, 1.25, 0], [2.8, 0.5, 9.6], "#222222"),
+                box("load", [0, 2.6, 0], [2.9, 2.2, 8.6], spec.get("load", "#8a5a3a")),
+            ] + wheels([3.4, -3.4], 0.5, "#303030"))], pos=wpos, rot=[0, wheading, 0], tag="trainVagon"))
+        smoke = obj("SetsOff", pos=[pos[0], 0, pos[2]], active=False, children=[
+            sphere("puff%d" % i, [0, 6 + i * 1.4, 1.0 + i * 0.4], 0.9 + i * 0.3, "#d8d8d8") for i in range(3)])
+        return obj("OtherTrain_%d" % k, [comp("TrainNPC_MovementIncrease")], [obj("Cars", children=cars), smoke],
+                   active=False)
+
+    # -- tunnels
+    def tunnels(self):
+        spans = self.doc.get("tunnels", [])
+        kind = TUNNEL_KIND.get(self.n)
+        if spans and not kind:
+            self.fail("this level has no tunnel marker pair")
+        for k, span in enumerate(spans):
+            m0, m1 = span["from"], span["to"]
+            if not 0 < m0 < m1 <= self.route.length():
+                self.fail("tunnel %d must lie along the route" % k)
+            entrance, ending = MARKER_PAIRS[kind]
+            mats = {name: asset("Career/Materials/" + name) for name in TUNNEL_MATERIALS}
+            for name, metres, under in ((entrance, m0, False), (ending, m1, True)):
+                pos, heading = self.at(metres)
+                self.out.append(obj(name, [trigger_box((9, 6, 2)),
+                                           comp("UnderGroundDetection", isGoingUnderGround=under, **mats)],
+                                    pos=pos, rot=[0, heading, 0]))
+            self.scenery.append(self.tunnel_body(k, kind, m0, m1))
+
+    def tunnel_body(self, k, kind, m0, m1):
+        wall = asset("Career/Materials/" + TUNNEL_WALLS[kind])
+        ceiling = asset("Career/Materials/" + ("subwayTunnel2" if kind == "subway" else TUNNEL_WALLS[kind]))
+        parts = []
+        colours = SCENERY[self.doc["scenery"]]
+        m, i = m0, 0
+        while m < m1:
+            seg = min(8.0, m1 - m)
+            pos, heading = self.at(m + seg / 2)
+            rot = [0, heading, 0]
+            for side in (-1, 1):
+                rx, rz = right_of(heading)
+                parts.append(obj("wall%d%s" % (i, "LR"[side > 0]),
+                                 [comp("MeshRenderer", mesh="box", material=wall)],
+                                 pos=[pos[0] + rx * side * 5.2, 3.6, pos[2] + rz * side * 5.2], rot=rot,
+                                 scale=[0.8, 7.2, seg + 0.05]))
+            # Ribs across the top every other segment, so the follow camera still sees the train.
+            if i % 2 == 0:
+                parts.append(obj("rib%d" % i, [comp("MeshRenderer", mesh="box", material=ceiling)],
+                                 pos=[pos[0], 7.6, pos[2]], rot=rot, scale=[11.2, 0.8, 1.6]))
+            m += seg
+            i += 1
+        for end, metres in (("portalIn", m0), ("portalOut", m1)):
+            pos, heading = self.at(metres)
+            frame = "#6e6a64" if kind != "subway" else "#b5b9bd"
+            kids = [box("pillarL", [-5.6, 4.2, 0], [1.4, 8.4, 1.6], frame),
+                    box("pillarR", [5.6, 4.2, 0], [1.4, 8.4, 1.6], frame),
+                    box("lintel", [0, 8.8, 0], [12.6, 1.6, 1.8], frame)]
+            if kind == "subway":
+                kids += [box("sign", [0, 10.4, 0], [3.0, 1.4, 0.3], "#1f5fa8"),
+                         box("signU", [0, 10.4, -0.2], [1.0, 1.0, 0.05], "#f4f4f4")]
+            else:
+                kids += [box("hillL", [-12, 5, 0], [14, 10, 10], colours["rock"], rot=[0, 0, 20]),
+                         box("hillR", [12, 5, 0], [14, 10, 10], colours["rock"], rot=[0, 0, -20]),
+                         box("hillTop", [0, 11, 0], [20, 4, 10], colours["rock"])]
+            parts.append(obj(end, pos=[pos[0], 0, pos[2]], rot=[0, heading, 0], children=kids))
+        return obj("Tunnel_%d" % k, children=parts)
+
+    # -- road crossings
+    def crossings(self):
+        k = 0
+        for cell, entry, exit_dir in self.track["route"]:
+            if self.doc["cells"][cell][0] != "L":
+                continue
+            m = self.cell_m[cell]
+            centre, heading = self.at(m + CELL / 2)
+            rx, rz = right_of(heading)
+            road_rot = [0, heading + 90, 0]
+            for side in (-1, 1):
+                self.scenery.append(box("Road_%d%s" % (k, "LR"[side > 0]),
+                                        [centre[0] + rx * side * 50, 0.05, centre[2] + rz * side * 50],
+                                        [8, 0.1, 60], "#3b3f44", rot=road_rot))
+            # Two cars wait on the near side of the barriers and drive over once the train has passed.
+            cars = []
+            for j, (dist, colour) in enumerate(((-16, "#c0392b"), (-26, "#2e86c1"))):
+                lane = -2.0
+                fx, fz = forward_of(heading)
+                start = [centre[0] + rx * dist + fx * lane, 0, centre[2] + rz * dist + fz * lane]
+                points = [obj("p%d" % q, pos=[centre[0] + rx * d + fx * lane, 0, centre[2] + rz * d + fz * lane])
+                          for q, d in enumerate((dist + 8, 20, 80))]
+                path_name = "CarPath_%d_%d" % (k, j)
+                self.out.append(obj(path_name, children=points))
+                cars.append(obj("Car%d" % j, [
+                    comp("WaypointMover", enabled=False, pathRoot=ref("%s/Events/%s" % (self.root, path_name)),
+                         speed=7.0, rotateToPath=True)], [
+                    box("body", [0, 0.9, 0], [1.9, 1.0, 4.2], colour),
+                    box("cabin", [0, 1.7, -0.3], [1.7, 0.7, 2.2], "#27435c"),
+                ], pos=start, rot=[0, heading + 90, 0]))
+            self.out.append(obj("WaitingCars_%d" % k, children=cars))
+            self.out.append(self.trigger("CrossingTrigger_%d" % k, m + CELL + 25, [
+                comp("Car_Barrier_Handler", carProps=ref("%s/Events/WaitingCars_%d" % (self.root, k)))]))
+            k += 1
+
+    # -- delayed props
+    def props(self):
+        for k, prop in enumerate(self.doc.get("props", [])):
+            kind, m, side = prop["kind"], prop["at"], prop.get("side", 1) * 16.0
+            if kind not in PROP_KINDS:
+                self.fail("unknown prop %r" % kind)
+            rise = {"plane": 70.0, "balloon": 35.0}.get(kind, 0.0)
+            pts = []
+            for q in range(7):
+                p, _ = self.at(min(m + q * 25.0, self.route.length()), side=side)
+                pts.append(obj("p%d" % q, pos=[p[0], rise * q / 6 + (3 if kind == "balloon" else 0), p[2]]))
+            path_name = "PropPath_%d" % k
+            self.out.append(obj(path_name, children=pts))
+            p0, heading = self.at(m, side=side)
+            model = {
+                "tractor": [box("body", [0, 1.2, 0], [2.0, 1.4, 3.2], "#2e9d57"),
+                            cyl("wheelL", [-1.1, 1.0, -0.8], 1.0, 0.5, "#222222", rot=[0, 0, 90]),
+                            cyl("wheelR", [1.1, 1.0, -0.8], 1.0, 0.5, "#222222", rot=[0, 0, 90])],
+                "truck": [box("cab", [0, 1.5, 2.4], [2.4, 2.2, 2.0], "#d4a72c"),
+                          box("box", [0, 2.0, -1.2], [2.5, 3.0, 5.2], "#e9e9e9")],
+                "boat": [box("hull", [0, 0.6, 0], [3.0, 1.2, 8.0], "#8f3b2a"),
+                         box("sail", [0, 4.0, 0], [0.1, 5.0, 3.0], "#f4f4f4")],
+                "plane": [box("fuselage", [0, 0, 0], [1.6, 1.6, 10.0], "#e9e9e9"),
+                          box("wings", [0, 0, 0.5], [12.0, 0.3, 2.2], "#c9ced3"),
+                          box("tail", [0, 1.2, -4.4], [0.3, 2.0, 1.4], "#c0392b")],
+                "balloon": [sphere("envelope", [0, 6, 0], 4.0, "#ef7d1a"),
+                            box("basket", [0, 1.0, 0], [1.4, 1.2, 1.4], "#6b4a2a")],
+            }[kind]
+            self.out.append(obj("Prop_%d_%s" % (k, kind), [
+                comp("WaypointMover", enabled=False, pathRoot=ref("%s/Events/%s" % (self.root, path_name)),
+                     speed={"plane": 22.0, "balloon": 3.0, "boat": 4.0}.get(kind, 6.0), rotateToPath=True),
+                comp("Delayed_SplineMoveEnabler")], model, pos=[p0[0], pts[0]["position"][1], p0[2]],
+                rot=[0, heading, 0]))
+
+    # -- node skips
+    def skips(self):
+        for k, m in enumerate(self.doc.get("skips", [])):
+            cell = None
+            for c, entry, exit_dir in self.track["route"]:
+                if self.cell_m[c] <= m < self.cell_m[c] + CELL:
+                    cell = c
+                    break
+            if cell is None or self.doc["cells"][cell][0] not in STRAIGHT_ROUTE_CHARS or cell == self.track["route"][0][0]:
+                self.fail("node skip %d must lie on a straight cell after the start" % k)
+            # Eight units in, so half a second later the walker is still making for a middle node.
+            self.out.append(self.trigger("NodeSkip_%d" % k, self.cell_m[cell] + 8, [comp("Node_Path_Adder")]))
+
+    # -- bus traffic
+    def traffic(self):
+        cars = self.doc.get("traffic", [])
+        if cars and self.doc["vehicle"] != "bus":
+            self.fail("traffic drives in bus levels")
+        if not cars:
+            return
+        # The other lane, driven the other way round the loop; each car's lane begins where it stands.
+        n_pts = 64
+        for k, car in enumerate(cars):
+            lane = []
+            for q in range(n_pts):
+                metres = (car["at"] - self.route.length() * q / n_pts) % self.route.length()
+                p, _ = self.at(metres, side=-2.6)
+                lane.append(obj("p%d" % q, pos=[p[0], 0, p[2]]))
+            self.out.append(obj("TrafficLane_%d" % k, children=lane))
+            self.out.append(obj("Traffic_%d" % k, [
+                comp("WaypointMover", pathRoot=ref("%s/Events/TrafficLane_%d" % (self.root, k)),
+                     speed=car.get("speed", 6.0), closeLoop=True, loop=True, rotateToPath=True)], [
+                box("body", [0, 0.9, 0], [1.9, 1.0, 4.2], car.get("colour", "#7d4f3a")),
+                box("cabin", [0, 1.7, -0.3], [1.7, 0.7, 2.2], "#27435c"),
+            ], pos=lane[0]["position"]))
+
+
 def route_map(n, cells):
     """The level's map: a marker board at each bend of the road (shown once the objective is closed)."""
     boards = []
@@ -432,38 +932,49 @@ def route_map(n, cells):
     return obj("Map%d" % n, children=boards, active=False)
 
 
-def road_route(cells, start_cell):
-    """The centre line of a road loop from the start cell round and back, points every few units."""
+EDGE_OFFSET = {"N": (0, CELL / 2), "S": (0, -CELL / 2), "E": (CELL / 2, 0), "W": (-CELL / 2, 0)}
+
+
+def cell_points(cell, entry, exit_dir, per_straight=4, per_curve=8):
+    """Points along one cell from its entry edge toward its exit edge (the exit edge itself left out)."""
+    cx, cz = cell_centre(cell)
+    a, b = EDGE_OFFSET[entry], EDGE_OFFSET[exit_dir]
     pts = []
-    prev, cur = None, start_cell
-    s_joins = cells[start_cell][1]
-    entry = "S" if set(s_joins) == {"S", "N"} else "W"
-    while True:
-        ch, joins = cells[cur]
-        exit_dir = joins[0] if joins[1] == entry else joins[1]
-        cx, cz = cell_centre(cur)
-        ex = {"N": (0, CELL / 2), "S": (0, -CELL / 2), "E": (CELL / 2, 0), "W": (-CELL / 2, 0)}
-        a, b = ex[entry], ex[exit_dir]
-        if ch == "+":
-            corner = (a[0] + b[0], a[1] + b[1])
-            a0 = math.atan2(a[1] - corner[1], a[0] - corner[0])
-            a1 = math.atan2(b[1] - corner[1], b[0] - corner[0])
-            d = a1 - a0
-            while d > math.pi:
-                d -= 2 * math.pi
-            while d < -math.pi:
-                d += 2 * math.pi
-            for i in range(8):
-                t = a0 + d * i / 8
-                pts.append([cx + corner[0] + CELL / 2 * math.cos(t), 0.0, cz + corner[1] + CELL / 2 * math.sin(t)])
-        else:
-            for i in range(4):
-                pts.append([cx + a[0] + (b[0] - a[0]) * i / 4, 0.0, cz + a[1] + (b[1] - a[1]) * i / 4])
-        dr, dc = DIRS[exit_dir]
-        prev, cur = cur, (cur[0] + dr, cur[1] + dc)
-        entry = OPP[exit_dir]
-        if cur == start_cell:
-            break
+    if OPP[entry] != exit_dir:
+        corner = (a[0] + b[0], a[1] + b[1])
+        a0 = math.atan2(a[1] - corner[1], a[0] - corner[0])
+        a1 = math.atan2(b[1] - corner[1], b[0] - corner[0])
+        d = a1 - a0
+        while d > math.pi:
+            d -= 2 * math.pi
+        while d < -math.pi:
+            d += 2 * math.pi
+        for i in range(per_curve):
+            t = a0 + d * i / per_curve
+            pts.append([cx + corner[0] + CELL / 2 * math.cos(t), 0.0, cz + corner[1] + CELL / 2 * math.sin(t)])
+    else:
+        for i in range(per_straight):
+            pts.append([cx + a[0] + (b[0] - a[0]) * i / per_straight, 0.0, cz + a[1] + (b[1] - a[1]) * i / per_straight])
+    return pts
+
+
+def road_route(cells, start_cell, route=None):
+    """The centre line of the route from the start cell's entry edge round the lap and back to it."""
+    pts = []
+    for cell, entry, exit_dir in route:
+        pts += cell_points(cell, entry, exit_dir)
+    pts.append(list(pts[0]))
+    return pts
+
+
+def line_points(line):
+    pts = []
+    for cell, entry, exit_dir in line:
+        pts += cell_points(cell, entry, exit_dir or OPP[entry])
+    last, entry, exit_dir = line[-1]
+    cx, cz = cell_centre(last)
+    e = EDGE_OFFSET[exit_dir or OPP[entry]]
+    pts.append([cx + e[0], 0.0, cz + e[1]])
     return pts
 
 

@@ -25,12 +25,20 @@ void TurningSlider_Access::OnTriggerEnter(engine::Collider* other) {
     if (!steersThisWay(gameObject()->tag(), steering)) return;
     newPath->gameObject()->setActive(true);
     auto take = [this](SplineWalker* w) {
-        if (w->_pathNodes.empty())
-            w->_pathNodes.push_back(newPath);
-        else
-            w->_pathNodes[0] = newPath;
+        // A path the walker already lists keeps its own entry: overwriting entry 0 would lose the path
+        // there, and a train coming back to it later would be sent onto this junction's path instead.
+        const std::int32_t idx = newPath->idx;
+        if (idx >= 0 && static_cast<size_t>(idx) < w->_pathNodes.size() &&
+            w->_pathNodes[static_cast<size_t>(idx)].get() == newPath.get()) {
+            w->currentPathNode = idx;
+        } else {
+            if (w->_pathNodes.empty())
+                w->_pathNodes.push_back(newPath);
+            else
+                w->_pathNodes[0] = newPath;
+            w->currentPathNode = 0;
+        }
         w->currentWayPoint = 0;
-        w->currentPathNode = 0;
     };
     take(loco);
     for (auto& car : loco->allLocomotorVagonsList)

@@ -140,7 +140,9 @@ void SplineWalker::Awake() {
 
     buildPathTable(true);
 
-    if (RailLevel* level = levelController()) tmpPN = level->levelStartPath();
+    // Another train of a level names its own start path; only the player's takes the level's.
+    if (RailLevel* level = levelController(); level && (compareTag(Names::kPlayerTag) || !tmpPN))
+        tmpPN = level->levelStartPath();
     pathNodes* start = tmpPN.get();
     if (!start) return; // no level path and nothing under the locomotive: table entry 0, way point 1
 

@@ -5,6 +5,7 @@
 #include "career/Gameplay_Script_Handler.h"
 #include "career/HUD.h"
 #include "career/TimeScript.h"
+#include "career/TurningSlider_Access.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Gamepad.h"
@@ -114,9 +115,23 @@ class CareerTest : public ::testing::Test {
         key(k, false);
     }
 
+    /// Holds the steering bar the way a fork just ahead is served (released elsewhere), as a driver keeping
+    /// to the level's route does.
+    void steerAtForks() {
+        if (!gsh()->player || !hud()) return;
+        float steer = 0.5f;
+        const engine::Vec3 p = gsh()->player->transform().position();
+        for (const char* tag : {TurningSlider_Access::kTagTurnRight, TurningSlider_Access::kTagTurnLeft})
+            for (engine::GameObject* f : engine::GameObject::findGameObjectsWithTag(tag))
+                if (glm::distance(f->transform().position(), p) < 30.0f)
+                    steer = f->compareTag(TurningSlider_Access::kTagTurnRight) ? 1.0f : 0.0f;
+        hud()->setSteeringValue(steer);
+    }
+
     /// One frame of a driver with the throttle wide open who, in a gun level, holds fire from the moment the
     /// gun's button shows and opens the throttle again when the controls come back.
     void driveFrame() {
+        steerAtForks();
         frame();
         const bool fight = shown("GameplayCanvas/ShootButton");
         if (fight && !fighting_) gsh()->ShootPressed();

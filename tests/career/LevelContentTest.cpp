@@ -91,6 +91,7 @@ TEST_F(Content, EveryTrainLevelStartsDrivesAndShowsItsObjective) {
         // gun levels the driver holds fire whenever the gun is out, and opens up again when the controls are
         // back.
         const float seconds = gsh()->totalTime_Aloted[static_cast<size_t>(level - 1)];
+        // driveFrame holds the steering the way each fork ahead asks.
         const double until = engine::Engine::get().time() + seconds - 1.0 - 1e-9;
         while (engine::Engine::get().time() < until)
             driveFrame();

@@ -65,17 +65,19 @@ class RefPaths : public DumpContext {
     Json objectRef(const GameObject* go) override { return SceneIO::refPath(go); }
 };
 
-// Paths with a slash also find inactive objects, so a script can wait for a dialog to come up.
+// Paths with a slash also find inactive objects ("/Name" a root), so a script can wait for a dialog to come
+// up.
 GameObject* resolveForUntil(const std::string& path) {
     if (GameObject* g = ScriptRunner::tryResolve(path)) return g;
     if (path.find('/') == std::string::npos || path.rfind("tag:", 0) == 0) return nullptr;
     std::string_view p = path;
     if (p.front() == '/') p.remove_prefix(1);
     size_t slash = p.find('/');
-    std::string_view rootName = p.substr(0, slash), rest = p.substr(slash + 1);
+    std::string_view rootName = p.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view() : p.substr(slash + 1);
     GameObject* found = nullptr;
     Engine::get().forEachRoot([&](GameObject* r) {
-        if (!found && r->name() == rootName) found = r->transform().find(rest);
+        if (!found && r->name() == rootName) found = rest.empty() ? r : r->transform().find(rest);
     });
     return found;
 }

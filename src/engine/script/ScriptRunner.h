@@ -13,7 +13,7 @@
 //                           line fails after TIMEOUT unscaled seconds (default 60). FIELD is
 //                           [TYPE.]NAME[.KEY...] as the dump shows it, or the object's active,
 //                           activeInHierarchy, position, name or tag; a PATH with a slash also finds an
-//                           inactive object.
+//                           inactive object ("/NAME" for a scene root).
 //   quit
 //   resize W H              the screen's size in pixels, as when the player resizes the window
 //   focus in|out            the window gains or loses the keyboard focus

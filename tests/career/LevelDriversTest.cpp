@@ -1,0 +1,105 @@
+// The fifteen levels played through by their scripted drivers (tests/career/drivers/levelNN.txt), each
+// from the main menu's level selection to the end with locomotive 0, headless; and, in the train levels,
+// the same run without a touch of the brake, which must not end the level.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDrivers = std::string(SWITCHYARD_TEST_DIR) + "/career/drivers/";
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string log;
+};
+
+Outcome play(const fs::path& dir, const std::string& script) {
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "driver.txt") << script;
+    const fs::path log = dir / "log.txt";
+    const std::string cmd = std::string(SWITCHYARD_BINARY) +
+                            " --headless --scene MainMenu --seed 7 --data-dir " + (dir / "data").string() +
+                            " --script " + (dir / "driver.txt").string() + " --quit-after-script > " +
+                            log.string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(log)};
+}
+
+class LevelDriver : public ::testing::TestWithParam<int> {
+  protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("sy-driver-" + std::to_string(GetParam()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+bool isTrainLevel(int n) {
+    return n != 2 && n != 5 && n != 9 && n != 12 && n != 14;
+}
+
+} // namespace
+
+TEST_P(LevelDriver, DrivesTheLevelToItsEndAndWithoutBrakingDoesNot) {
+    const int n = GetParam();
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.txt", n);
+    const std::string driver = readAll(kDrivers + name);
+    ASSERT_NE(driver.find("# Complete:"), std::string::npos) << name << " marks its last check";
+
+    const Outcome run = play(dir / "driven", driver);
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(run.log.find("Script "), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("User_Started_" + std::to_string(n)), std::string::npos)
+        << "the level was chosen in the level selection";
+    if (!isTrainLevel(n)) return;
+
+    // The same run without the brake before the end zone: the check after "# Complete:" must fail.
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(driver);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+    }
+    int completeLine = -1;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == "# Complete:") {
+            for (size_t j = i; j-- > 0 && lines[j].rfind("# ", 0) != 0;)
+                if (lines[j].find("ButtonBrake") != std::string::npos) lines[j] = "# (no brake)";
+            for (size_t j = i + 1; j < lines.size() && completeLine < 0; ++j)
+                if (lines[j].rfind("until ", 0) == 0) completeLine = static_cast<int>(j) + 1;
+        }
+    std::ostringstream out;
+    for (const std::string& line : lines)
+        out << line << "\n";
+    ASSERT_GT(completeLine, 0);
+    const Outcome loose = play(dir / "noBrake", out.str());
+    EXPECT_NE(loose.exitCode, 0) << "a train that never brakes must not complete the level";
+    EXPECT_NE(loose.log.find("driver.txt:" + std::to_string(completeLine) + ": until"), std::string::npos)
+        << "it got as far as the end and failed there:\n"
+        << loose.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelDriver, ::testing::Range(1, 16),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "Level" + std::to_string(i.param);
+                         });
