@@ -18,6 +18,7 @@ const std::filesystem::path kPlatformDir = std::filesystem::path(SWITCHYARD_TEST
 const std::filesystem::path kScene = kPlatformDir / "fixtures" / "screenshot_scene.json";
 const std::filesystem::path kWidgets = kPlatformDir / "fixtures" / "widgets_scene.json";
 const std::filesystem::path kOrientation = kPlatformDir / "fixtures" / "orientation_scene.json";
+const std::filesystem::path kShadow = kPlatformDir / "fixtures" / "shadow_scene.json";
 const std::filesystem::path kAssets = kPlatformDir / "assets";
 constexpr int kWidth = 1280, kHeight = 720;
 
@@ -65,7 +66,7 @@ engine::Color hex(unsigned rgb) {
 
 // Runs the game in a window under a private X server on a fixture scene with the given script.
 int runWindowed(const platform_test::ScratchDir& dir, const std::filesystem::path& scene,
-                const std::string& script, std::string& log) {
+                const std::string& script, std::string& log, const std::vector<std::string>& extra = {}) {
     platform_test::writeFile(dir / "script.txt", script);
     setenv("SWITCHYARD_ASSETS", kAssets.c_str(), 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
@@ -75,11 +76,25 @@ int runWindowed(const platform_test::ScratchDir& dir, const std::filesystem::pat
     // Tests run side by side: each looks for a free display from its own starting number, so two
     // X servers do not race for the same one.
     const std::string firstDisplay = std::to_string(100 + getpid() % 800);
-    int rc = platform_test::run({"timeout", "180", "xvfb-run", "-a", "-n", firstDisplay, "-s",
-                                 "-screen 0 1280x720x24", SWITCHYARD_BINARY, "--scene", scene.string(),
-                                 "--script", (dir / "script.txt").string(), "--quit-after-script", "--mute",
-                                 "--data-dir", (dir / "data").string()},
-                                dir / "log.txt");
+    std::vector<std::string> args = {"timeout",
+                                     "180",
+                                     "xvfb-run",
+                                     "-a",
+                                     "-n",
+                                     firstDisplay,
+                                     "-s",
+                                     "-screen 0 1280x720x24",
+                                     SWITCHYARD_BINARY,
+                                     "--scene",
+                                     scene.string(),
+                                     "--script",
+                                     (dir / "script.txt").string(),
+                                     "--quit-after-script",
+                                     "--mute",
+                                     "--data-dir",
+                                     (dir / "data").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    int rc = platform_test::run(args, dir / "log.txt");
     unsetenv("SWITCHYARD_ASSETS");
     log = platform_test::readFile(dir / "log.txt");
     return rc;
@@ -316,6 +331,50 @@ TEST(WindowScreenshot, PicturesShowTheRightWayUpOnMeshesSpritesAndTheUI) {
     engine::Rect image = view.rect("Canvas/Picture"), raw = view.rect("Canvas/Thumbnail");
     quarters("image", {image.x, image.y}, {image.xMax(), image.yMax()});
     quarters("raw image", {raw.x, raw.y}, {raw.xMax(), raw.yMax()});
+}
+
+float brightness(Rgb c) {
+    return 0.3f * c.r + 0.6f * c.g + 0.1f * c.b;
+}
+
+TEST(WindowScreenshot, TheSunCastsTheBoxsShadowOnThePlaneUnlessTheLowSettingTurnsShadowsOff) {
+    FixtureView view(kShadow);
+    ASSERT_TRUE(view.loaded());
+    engine::GameObject* sun = engine::GameObject::find("Sun");
+    ASSERT_TRUE(sun);
+    const engine::Vec3 d = glm::normalize(sun->transform().forward());
+    ASSERT_LT(d.y, -0.3f) << "the fixture's sun shines down";
+    // Where the box's middle throws its shadow on the ground, and the same spot mirrored to the box's
+    // other side, in the open sun; and the ground well to the side of both.
+    const engine::Vec3 box = view.position("Box");
+    const engine::Vec3 shadow = box + d * (box.y / -d.y);
+    const engine::Vec3 open{2 * box.x - shadow.x, 0, 2 * box.z - shadow.z};
+    const engine::Vec3 aside{shadow.x, 0, shadow.z + 4};
+    struct Case {
+        const char* quality;
+        bool shadows;
+    } cases[] = {{"medium", true}, {"high", true}, {"low", false}};
+    for (const Case& c : cases) {
+        platform_test::ScratchDir dir;
+        std::string log;
+        auto shot = dir / "shadow.png";
+        ASSERT_EQ(runWindowed(dir, kShadow, "frames 3\nscreenshot " + shot.string() + "\n", log,
+                              {"--quality", c.quality}),
+                  0)
+            << log;
+        auto picture = readPicture(shot);
+        ASSERT_TRUE(picture) << log;
+        float dark = brightness(around(*picture, view.seen("Main Camera", shadow)));
+        float lit = brightness(around(*picture, view.seen("Main Camera", open)));
+        float side = brightness(around(*picture, view.seen("Main Camera", aside)));
+        EXPECT_GT(lit, 0.35f) << c.quality << ": the sunny ground is lit";
+        EXPECT_NEAR(side, lit, 0.04f) << c.quality << ": open ground looks the same everywhere";
+        if (c.shadows)
+            EXPECT_LT(dark, lit * 0.7f)
+                << c.quality << ": the shadow is darker (" << dark << " against " << lit << ")";
+        else
+            EXPECT_NEAR(dark, lit, 0.04f) << c.quality << ": no shadows on the low setting";
+    }
 }
 
 } // namespace
