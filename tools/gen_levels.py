@@ -1022,12 +1022,12 @@ def wagon(name, z, model, length=9.6):
 
 
 def headlight(pos):
-    """The lamp: a bright lens, a pool of light on the track ahead and a light source."""
-    return obj("Headlight", [comp("Light", type="Point", intensity=2.5, color="#fff1c4", range=70.0)], pos=pos,
+    """The lamp: a glowing lens and a spot light that lights the track ahead, tipped down a little."""
+    return obj("Headlight", [comp("Light", type="Spot", intensity=1.7, color="#fff1c4", range=90.0,
+                                  spotAngle=46.0)], pos=pos, rot=[6, 0, 0],
                active=False, children=[
-                   box("lens", [0, 0, 0.06], [0.9, 0.6, 0.1], "#fffbe0"),
-                   obj("beam", [comp("MeshRenderer", mesh="box", material=asset("Career/Materials/headlightBeam"))],
-                       pos=[0, -pos[1] + 0.08, 16], scale=[5, 0.04, 30]),
+                   obj("lens", [comp("MeshRenderer", mesh="box", material=asset("Career/Materials/headlightLens"))],
+                       pos=[0, 0, 0.06], scale=[0.9, 0.6, 0.1]),
                ])
 
 
@@ -1365,12 +1365,18 @@ def make_assets():
              (rect(0.66, 0.2, 0.82, 0.8), "#f1f4f7"), (rect(0.36, 0.2, 0.64, 0.8), "#3b2a20")])
     sky_dir = os.path.join(CAREER, "Sky")
     os.makedirs(sky_dir, exist_ok=True)
-    skies = {"sky1": ("#f6c27a", "#fde9c9"), "sky2": ("#3b3f7a", "#e58f65"), "sky3": ("#05070f", "#1b2440")}
-    for name, (top, bottom) in skies.items():
-        write_json(os.path.join(sky_dir, name + ".mat.json"), {"shader": "Skybox", "skyTop": top, "skyBottom": bottom})
+    # The dusk and night skies bring their own dimmer light from everywhere.
+    skies = {"sky1": ("#f6c27a", "#fde9c9", None), "sky2": ("#3b3f7a", "#e58f65", "#4a4660"),
+             "sky3": ("#05070f", "#1b2440", "#1c2236")}
+    for name, (top, bottom, ambient) in skies.items():
+        sky = {"shader": "Skybox", "skyTop": top, "skyBottom": bottom}
+        if ambient:
+            sky["ambient"] = ambient
+        write_json(os.path.join(sky_dir, name + ".mat.json"), sky)
     mat_dir = os.path.join(CAREER, "Materials")
     os.makedirs(mat_dir, exist_ok=True)
-    write_json(os.path.join(mat_dir, "headlightBeam.mat.json"), {"shader": "Transparent", "color": "#fff2a866"})
+    write_json(os.path.join(mat_dir, "headlightLens.mat.json"),
+               {"shader": "Standard", "color": "#fffbe0", "emissive": "#fff3c8"})
     for name in ("mountainTunnel", "subwayTunnel1", "subwayTunnel2", "cityTunnel"):
         write_json(os.path.join(mat_dir, name + ".mat.json"), {"shader": "Standard", "color": "#ffffff"})
     anim_dir = os.path.join(CAREER, "Anim")

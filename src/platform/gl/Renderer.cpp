@@ -788,7 +788,13 @@ void Renderer::submitMeshes(const engine::Camera& cam, const glm::mat4& viewProj
     };
     std::vector<Spot> spots;
     for (engine::Light* l : engine::Light::all()) {
-        glm::vec3 c = linear(l->color) * l->intensity;
+        // Intensities were chosen by eye on sRGB colours: a sun at half strength at night should look
+        // half as bright, so the intensity scales the colour before it is made linear.
+        Color scaled = l->color;
+        scaled.r *= l->intensity;
+        scaled.g *= l->intensity;
+        scaled.b *= l->intensity;
+        glm::vec3 c = linear(scaled);
         if (l->type == engine::LightType::Directional && !haveSun) {
             sunDir = glm::normalize(l->transform().forward());
             sunColor = c;
