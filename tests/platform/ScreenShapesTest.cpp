@@ -1,9 +1,9 @@
 // Every screen of the game at the screen shapes it is laid out for, from 800 x 600 and a 4:3 tablet to a
 // 21:9 phone and 3840 x 2160: each active, interactable widget can be reached by a pointer, and no two
 // panels overlap unless one is a dialog over the others. Every screen is set up and measured at every size
-// in this process (the same game code, no window); a sample of them, one or more per scene with the ad
-// stand-in's overlays, is then laid out again in the real window under Xvfb, resized live from size to
-// size, where the script's reach command checks each widget the in-process run found.
+// in this process (the same game code, no window); a sample of them (the menu, a dialog, the quit question
+// over its ad, the builder and a player) is then laid out again in the real window under Xvfb, resized
+// live from size to size, where the script's reach command checks each widget the in-process run found.
 #include "app/ServiceHooks.h"
 #include "builder/RkUIDragAndHide.h"
 #include "engine/DataFolder.h"
@@ -21,7 +21,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <sstream>
 
@@ -52,7 +51,7 @@ struct Screen {
     // The career level stored before the scene loads (0: the fresh data folder's).
     int level = 0;
     // Files put in the data folder before the scene loads.
-    std::function<void()> prepare = {};
+    void (*prepare)() = nullptr;
     // What the player does afterwards to leave the screen as it found it (the window goes on from there).
     std::string after = {};
 };
@@ -67,7 +66,7 @@ const char* kBuilt = "frames 150\nwait 2.5\n";
 
 // A career level past its loading screen and objective, with every control of its kind shown.
 const char* kDriving =
-    "wait 5\nclick ButtonOk\nframes 2\nsend GameController show_all_game_play_buttons\nframes 2\n";
+    "wait 1\nwait 4\nclick ButtonOk\nframes 2\nsend GameController show_all_game_play_buttons\nframes 2\n";
 // The interstitial that comes with a pause or a level's end, closed; the large banner stays beside.
 const char* kCloseAd = "frames 40\nclick AdsOverlay/Ads/AdInterstitial/ButtonCloseAd\nframes 3\n";
 
@@ -141,14 +140,16 @@ std::vector<Screen> screens() {
          "CreateGameUsingCreatedTrack",
          "frames 150\nwait 3\nclick ButtonStationPanel\nwait 1\n",
          {}},
-        {"career, loading screen", "Level1", "wait 1\n"},
-        {"career, objective", "Level1", "wait 5\n"},
+        // The career's screens are measured here only: the window's sample already lays out every kind
+        // of canvas, and a level in the window costs more than all the other screens together.
+        {"career, loading screen", "Level1", "wait 1\n", {}, false, true},
+        {"career, objective", "Level1", "wait 1\nwait 4\n", {}, false, true},
         {"career, train level", "Level1", kDriving, {}, false, true},
         {"career, pause",
          "Level1",
          std::string(kDriving) + "key down P\nkey up P\n" + kCloseAd,
          {},
-         true,
+         false,
          true},
         {"career, level failed",
          "Level1",
@@ -303,23 +304,37 @@ TEST(ScreenShapes, EveryWidgetIsReachableAndNoPanelsOverlapOnEveryScreenAtEveryS
     std::vector<std::string> faults;
     int widgets = 0, liveScreens = 0, screenCount = 0;
     std::string lastScene, lastSteps;
-    for (const Screen& s : screens()) {
-        e.reset();
-        engine::Resources::clearCache();
-        AdsUtility::reset();
-        e.headless = !s.overlays;
-        const fs::path data = dir / ("data-" + std::to_string(screenCount++));
-        engine::DataFolder::set(data);
-        engine::KeyValueStore::instance().close();
-        engine::KeyValueStore::instance().open(engine::KeyValueStore::defaultFile());
-        if (s.prepare) s.prepare();
+    const std::vector<Screen> all = screens();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Screen& s = all[i];
+        // A screen one step further than the one before, set up the same way, carries on from it here too.
+        const Screen* before = i > 0 ? &all[i - 1] : nullptr;
+        const bool carryOn = before && std::string(before->scene) == s.scene &&
+                             s.steps.rfind(before->steps, 0) == 0 && before->overlays == s.overlays &&
+                             before->level == s.level && before->prepare == s.prepare &&
+                             before->after.empty();
         engine::setLogQuiet(true);
-        if (s.level > 0) engine::KeyValueStore::instance().setInt("Selected_level", s.level);
-        // The splash's consent question starts the network; elsewhere it has started long before.
-        if (std::string(s.scene) != "Splash") AdsUtility::initialize(true);
         engine::Screen::setSize(1280, 720);
         std::string why;
-        if (!e.loadSceneNow(s.scene) || !runSteps(s.steps, why)) {
+        bool ready = false;
+        if (carryOn) {
+            ready = runSteps(s.steps.substr(before->steps.size()), why);
+        } else {
+            e.reset();
+            engine::Resources::clearCache();
+            AdsUtility::reset();
+            e.headless = !s.overlays;
+            const fs::path data = dir / ("data-" + std::to_string(screenCount++));
+            engine::DataFolder::set(data);
+            engine::KeyValueStore::instance().close();
+            engine::KeyValueStore::instance().open(engine::KeyValueStore::defaultFile());
+            if (s.prepare) s.prepare();
+            if (s.level > 0) engine::KeyValueStore::instance().setInt("Selected_level", s.level);
+            // The splash's consent question starts the network; elsewhere it has started long before.
+            if (std::string(s.scene) != "Splash") AdsUtility::initialize(true);
+            ready = e.loadSceneNow(s.scene) && runSteps(s.steps, why);
+        }
+        if (!ready) {
             engine::setLogQuiet(false);
             e.headless = true;
             FAIL() << s.name << ": cannot be set up: " << why;
