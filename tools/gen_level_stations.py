@@ -327,8 +327,11 @@ def freight_wagons(name, pos, heading):
                pos=pos, rot=[0, heading + 180, 0], tag=TAG_CRASH)
 
 
-def buffer_stop(name, pos, heading):
-    return obj(name, [comp("BoxCollider", isTrigger=True, center=[0, 2.5, 0], size=[4.0, 5, 2.0])], [
+def buffer_stop(name, pos, heading, reach=2.0):
+    """A buffer stop; its trigger reaches `reach` metres back along the track, so a train that its path
+    brings to rest short of the buffer still runs into it."""
+    return obj(name, [comp("BoxCollider", isTrigger=True, center=[0, 2.5, 1.0 - reach / 2],
+                           size=[4.0, 5, reach + 2.0])], [
         box("beam", [0, 1.6, 0], [3.2, 0.8, 0.6], "#d0453a"),
         box("stripe", [0, 1.6, -0.31], [1.0, 0.8, 0.02], "#f4f4f4"),
         box("postL", [-1.2, 0.8, 0.6], [0.4, 1.6, 1.6], "#3b4450"),
@@ -337,14 +340,32 @@ def buffer_stop(name, pos, heading):
     ], pos=pos, rot=[0, heading, 0], tag=TAG_CRASH)
 
 
+def dead_end_heading(doc, branch):
+    """The way a train runs into the last cell of a branch, in degrees about y (0 = north, +z)."""
+    cell = branch[-1]
+    if len(branch) > 1:
+        prev = branch[-2]
+        dr, dc = cell[0] - prev[0], cell[1] - prev[1]
+    else:
+        joins = doc["cells"][cell][1]
+        back = {"N": (-1, 0), "S": (1, 0), "E": (0, 1), "W": (0, -1)}[joins[0]]
+        dr, dc = -back[0], -back[1]
+    return math.degrees(math.atan2(dc, -dr)) % 360
+
+
 def crashes(n, doc, route):
     out = []
+    # Every branch off the right way ends in a buffer stop: running into it is a crash.
+    for k, branch in enumerate((doc.get("track") or {}).get("branches") or []):
+        r, c = branch[-1]
+        out.append(buffer_stop("deadEnd%d" % k, [c * 40.0, 1.0, -r * 40.0], dead_end_heading(doc, branch),
+                               reach=16.0))
     for k, spec in enumerate(doc.get("crashes") or []):
         if "pos" in spec:
             x, z = spec["pos"]
             pos, heading = [float(x), 1.0, float(z)], float(spec.get("heading", 0.0))
         else:
-            pos, heading = route.pose(float(spec["at"]))
+            pos, heading = route.pose(straight_stretch(route, float(spec["at"]), 25.0, margin=30.0))
         kind = spec.get("kind", "buffer")
         make = freight_wagons if kind == "train" else buffer_stop
         out.append(make("crash%d" % k, pos, heading))

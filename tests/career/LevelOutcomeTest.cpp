@@ -262,3 +262,23 @@ TEST_F(LevelEnd, TheCountDownReachingZeroFailsTheLevelOnce) {
     EXPECT_EQ(log.count("User_Failed_6"), 1);
     EXPECT_FLOAT_EQ(timer()->TimerVal, 0.0f) << "stopped at zero";
 }
+
+TEST_F(LevelEnd, TheWrongWayAtAJunctionEndsAtABufferStopAndFailsTheLevel) {
+    play(3);
+    boardAndClose();
+    for (auto& b : pickUp()->endStopper)
+        if (b) b->setActive(false); // the run is about the junction
+    GameObject* buffer = findAny("Level_3/Crashes/deadEnd0");
+    ASSERT_NE(buffer, nullptr);
+    // Level 3's points send a train that does not hold the steering straight into the branch.
+    hud()->setSteeringValue(0.9f);
+    hud()->setSliderValue(1.0f);
+    const double until = engine::Engine::get().time() + 200.0;
+    while (!gsh()->level_fail->activeSelf() && engine::Engine::get().time() < until) {
+        hud()->setSteeringValue(0.9f);
+        frame();
+    }
+    ASSERT_TRUE(gsh()->level_fail->activeSelf());
+    EXPECT_LT(glm::distance(gsh()->player->transform().position(), buffer->transform().position()), 25.0f);
+    EXPECT_GT(timer()->TimerVal, 0.0f) << "a crash, not the clock";
+}

@@ -175,8 +175,14 @@ TEST_F(Doors, CargoTakenThroughACurveTooFastFallsAndFailsTheRunAtOnce) {
                 lashing = l;
         ASSERT_NE(lashing, nullptr);
         EXPECT_EQ(lashing->transform().parent()->gameObject(), walker()->allLocomotorVagonsList[1].get());
+        // The run is about the cargo: whichever way the points send the train, it does not crash.
+        for (GameObject* crash : tagged(WrongPath_FailEvent_Handler::kTagCrash))
+            crash->setActive(false);
         hud()->setSliderValue(1.0f);
-        wait(80.0);
+        const double until = engine::Engine::get().time() + 80.0;
+        while (!lashing->loose && engine::Engine::get().time() < until)
+            frame();
+        wait(8.0); // the crates land
         // The slowest locomotive takes the curves gently enough; the fastest throws the crates off.
         EXPECT_EQ(lashing->loose, train == 3);
         EXPECT_EQ(gsh()->level_fail->activeSelf(), train == 3);
