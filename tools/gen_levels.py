@@ -1183,7 +1183,9 @@ def hud_canvas():
             obj("Handle", [comp("RectTransform", anchorMin=[0, 0.5], anchorMax=[1, 0.5], pivot=[0.5, 0.5],
                                 sizeDelta=[10, 44], anchoredPosition=[0, 0]), image("#f1f4f7")]),
         ]),
-        lbl("Caption", "Throttle", rt_box(0, -6, 120, 40, anchor=(0, 0), pivot=(0, 1)), 24, UI["muted"]),
+        # On a chip of its own: the sky and the grass behind it are as light as a plain grey caption.
+        obj("Caption", [rt_box(0, -6, 120, 40, anchor=(0, 0), pivot=(0, 1)), image(UI["readout"], raycast=False)],
+            [lbl("Label", "Throttle", rt_stretch(), 24, UI["text"])]),
     ])
     steer_path = p + "/gp_3/SteeringBar"
     steer = obj("SteeringBar", [
