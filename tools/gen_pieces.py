@@ -454,21 +454,11 @@ def switch_piece(t):
     ix, iz = -OUT[common][0], -OUT[common][1]          # into the cell from the common end
     yaw = yaw_of(ix, iz)
     lx, lz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))  # right of that direction
-    # The points: two blades hinged 9 units in, turned towards the branch the points are set for.
+    # The points (two blades hinged 9 units in) and the lever stand on the left of the common end
+    # come from the switch's model, with a lamp for each setting; its animations throw them.
     hx, hz = cx + ix * 9.0, cz + iz * 9.0
-    blades = obj("bladesFrame", [hx, 0, hz], [0, yaw, 0], children=[obj("blades", children=[
-        box("bladeL", [-GAUGE / 2 + 0.1, 0.86, -4.0], [0.12, 0.28, 8.0], C["railPic"]),
-        box("bladeR", [GAUGE / 2 - 0.1, 0.86, -4.0], [0.12, 0.28, 8.0], C["railPic"]),
-    ])])
-    # Lever stand on the left of the common end, with a lamp for each setting.
     sx, sz = cx + ix * 7.0 - lx * 3.4, cz + iz * 7.0 - lz * 3.4
-    lamp_straight = model_ref("lampStraight", switch_lamp_model(C["lampGreen"]), "switch_lamp_green")
-    lamp_turn = model_ref("lampTurn", switch_lamp_model(C["lampYellow"]), "switch_lamp_yellow")
-    lamp_straight["position"] = lamp_turn["position"] = [0, 3.3, 0]
-    lamp_turn["active"] = False
-    stand = model_ref("stand", switch_stand_model(), "switch_stand")
-    stand["position"], stand["rotation"] = r3([sx, 0, sz]), r3([0, yaw, 0])
-    stand["children"] = [lamp_straight, lamp_turn]
+    MODELS["switch_points_%d" % t] = switch_points_model([hx, 0, hz], [sx, 0, sz], yaw)
     # Screen canvases only: a button per switch would pile up on screen, so the builder's pieces keep
     # theirs hidden (useManualSwitching false) and throw the points from the station panel; the button
     # is still there because throwing the points changes its picture.
@@ -480,7 +470,7 @@ def switch_piece(t):
                                      "passSelf": True}]),
         ]),
     ])
-    points = obj("switchPoints", [0, 0, 0], comps=[
+    points = obj("switchPoints", [0, 0, 0], model="Models/pieces/switch_points_%d" % t, comps=[
         comp("Animator", controller=asset("Anim/switchPoints")),
         comp("RkRotateRailSwitch",
              imageGoAhead=asset("RailAndRoadImages/SwitchButton/switchGoAhead"),
@@ -489,7 +479,7 @@ def switch_piece(t):
              angleReference=ref("switchPoints/bladesFrame/blades"),
              useManualSwitching=False,
              controlCanvas=ref("switchPoints/switchCanvas")),
-    ], children=[blades, stand, canvas])
+    ], children=[canvas])
     tpl = block(name, [
         track_geometry("trackStraight", sp), track_geometry("trackTurn", tp, lift=0.005), points,
         path_object("railStraight", sp, flags={"switch": True}, annotations={0: (3, 0), len(sp) - 1: (2, 0)}, mode=0),
@@ -528,33 +518,60 @@ def crossing_deck_model(rail_axis):
     return m
 
 
-def switch_stand_model():
-    """A ground lever frame beside the points: a concrete plinth, a cast-iron box with the throw lever
-    and a post carrying the lamp housing (the lamps themselves are separate, lit one at a time)."""
+SWITCH_THROW = 0.6     # seconds for the points to go over
+SWITCH_BLADE_YAW = 6.0  # degrees the blades turn towards the right-hand branch
+SWITCH_LEVER = 35.0     # the lever's lean either way, in degrees about its pivot
+
+
+def switch_points_model(hinge, stand_at, yaw):
+    """A switch's moving parts in block space: the two blades on "bladesFrame/blades" and the lever
+    frame "stand" (a concrete plinth, a cast-iron box with the throw lever, a post carrying the lamp
+    housing, a lamp for each setting). Animations Straight, ToTurn, Turn, ToStraight turn the blades
+    and the lever; the lamps are switched by the scene (a model cannot hide a node)."""
     m = modelkit.Model()
+    m.material("blade", C["railPic"])
     m.material("concrete", "#a3a19a")
     m.material("iron", C["lever"])
     m.material("post", C["post"])
     m.material("lever", "#c23b22")
     m.material("white", "#f4f4f4")
-    n = m.node("standBase")
-    n.mesh("concrete").box([0, 0.1, 0], [1.2, 0.2, 1.6])
-    n.mesh("iron").box([0, 0.55, 0], [0.8, 0.7, 1.2])
-    n.mesh("iron").box([0, 0.93, 0], [0.9, 0.06, 1.3])
-    n.mesh("post").cylinder([0, 2.05, 0], 0.12, 2.2, segments=8)
-    n.mesh("iron").box([0, 3.3, 0], [0.7, 0.7, 0.7])       # lamp housing
-    n.mesh("iron").box([0, 3.72, 0], [0.8, 0.1, 0.8])      # its cap
-    lever = m.node("lever", pos=[0.2, 0.96, 0.0], rot=[-35, 0, 0])
+    m.material("green", C["lampGreen"], emissive=C["lampGreen"])
+    m.material("yellow", C["lampYellow"], emissive=C["lampYellow"])
+    frame = m.node("bladesFrame", pos=hinge, rot=[0, yaw, 0])
+    blades = frame.child("blades")
+    rails = blades.child("bladeRails").mesh("blade")
+    for side in (-1, 1):
+        rails.box([side * (GAUGE / 2 - 0.1), 0.86, -4.0], [0.12, 0.28, 8.0])
+    stand = m.node("stand", pos=stand_at, rot=[0, yaw, 0])
+    base = stand.child("standBase")
+    base.mesh("concrete").box([0, 0.1, 0], [1.2, 0.2, 1.6])
+    base.mesh("iron").box([0, 0.55, 0], [0.8, 0.7, 1.2])
+    base.mesh("iron").box([0, 0.93, 0], [0.9, 0.06, 1.3])
+    base.mesh("post").cylinder([0, 2.05, 0], 0.12, 2.2, segments=8)
+    base.mesh("iron").box([0, 3.3, 0], [0.7, 0.7, 0.7])       # lamp housing
+    base.mesh("iron").box([0, 3.72, 0], [0.8, 0.1, 0.8])      # its cap
+    lever = stand.child("lever", pos=[0.25, 0.96, 0.0], rot=[-SWITCH_LEVER, 0, 0])
     lever.mesh("lever").box([0, 0.55, 0], [0.1, 1.1, 0.1])
     lever.mesh("white").box([0, 1.12, 0], [0.16, 0.16, 0.16])  # handle
-    return m
+    for name, colour in (("lampStraight", "green"), ("lampTurn", "yellow")):
+        # The lens shows on every side of the housing.
+        stand.child(name, pos=[0, 3.3, 0]).mesh(colour).box([0, 0, 0], [0.74, 0.44, 0.74])
 
+    def pose(turn):
+        return [(blades, "rotation", [0.0], [[0, SWITCH_BLADE_YAW if turn else 0.0, 0]]),
+                (lever, "rotation", [0.0], [[SWITCH_LEVER if turn else -SWITCH_LEVER, 0, 0]])]
 
-def switch_lamp_model(colour):
-    """A lamp lens in the housing, shining out of both ends of the stand."""
-    m = modelkit.Model()
-    m.material("lens", colour, emissive=colour)
-    m.node("lens").mesh("lens").box([0, 0, 0], [0.74, 0.44, 0.74])
+    def throw(turn):
+        b0, b1 = (0.0, SWITCH_BLADE_YAW) if turn else (SWITCH_BLADE_YAW, 0.0)
+        l0, l1 = (-SWITCH_LEVER, SWITCH_LEVER) if turn else (SWITCH_LEVER, -SWITCH_LEVER)
+        # The lever goes over first and the blades follow it.
+        return [(lever, "rotation", [0.0, SWITCH_THROW * 0.5], [[l0, 0, 0], [l1, 0, 0]]),
+                (blades, "rotation", [0.0, SWITCH_THROW * 0.25, SWITCH_THROW], [[0, b0, 0], [0, b0, 0], [0, b1, 0]])]
+
+    m.animate("Straight", pose(False))
+    m.animate("ToTurn", throw(True))
+    m.animate("Turn", pose(True))
+    m.animate("ToStraight", throw(False))
     return m
 
 
@@ -700,26 +717,23 @@ def barrier_controller():
 
 
 def switch_controller():
-    def pose(yaw, turn):
-        return [{"path": "bladesFrame/blades", "property": "localEulerAngles", "keys": [[0, [0, yaw, 0]]]},
-                {"path": "stand/lampStraight", "property": "active", "keys": [[0, not turn]]},
-                {"path": "stand/lampTurn", "property": "active", "keys": [[0, turn]]}]
+    # The blades' and the lever's movement are the switch model's own animations (the same in every
+    # type's model: both are turned in their own frame); the lamps are switched here.
+    def state(name, turn, moving):
+        st = {"name": name, "from": "Models/pieces/switch_points_0#" + name,
+              "tracks": [{"path": "stand/lampStraight", "property": "active",
+                          "keys": ([[0, False]] if moving else []) + [[SWITCH_THROW if moving else 0, not turn]]},
+                         {"path": "stand/lampTurn", "property": "active",
+                          "keys": ([[0, False]] if moving else []) + [[SWITCH_THROW if moving else 0, turn]]}]}
+        if not moving:
+            st["length"] = 0.1
+        return st
 
-    def swing(y0, y1, turn):
-        return [{"path": "bladesFrame/blades", "property": "localEulerAngles", "keys": [[0, [0, y0, 0]], [0.6, [0, y1, 0]]]},
-                {"path": "stand/lampStraight", "property": "active", "keys": [[0, False], [0.6, not turn]]},
-                {"path": "stand/lampTurn", "property": "active", "keys": [[0, False], [0.6, turn]]}]
-
-    # "blades" stands at the switch's own yaw; the states add the throw towards the right-hand branch.
     return {
         "parameters": [{"name": "goTurn", "type": "trigger"}, {"name": "goStraight", "type": "trigger"}],
         "defaultState": "Straight",
-        "states": [
-            {"name": "Straight", "length": 0.1, "tracks": pose(0, False)},
-            {"name": "ToTurn", "length": 0.6, "tracks": swing(0, 6, True)},
-            {"name": "Turn", "length": 0.1, "tracks": pose(6, True)},
-            {"name": "ToStraight", "length": 0.6, "tracks": swing(6, 0, False)},
-        ],
+        "states": [state("Straight", False, False), state("ToTurn", True, True), state("Turn", True, False),
+                   state("ToStraight", False, True)],
         "transitions": [
             {"from": "Straight", "to": "ToTurn", "trigger": "goTurn"},
             {"from": "ToStraight", "to": "ToTurn", "trigger": "goTurn"},

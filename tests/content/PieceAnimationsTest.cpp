@@ -127,7 +127,8 @@ TEST_F(PieceAnimations, PointsSettleStraightOrTurnedAndTheirLampShowsWhich) {
             GameObject* blades = sw->gameObject()->transform().find("bladesFrame/blades");
             GameObject* lampStraight = sw->gameObject()->transform().find("stand/lampStraight");
             GameObject* lampTurn = sw->gameObject()->transform().find("stand/lampTurn");
-            ASSERT_TRUE(a && blades && lampStraight && lampTurn);
+            GameObject* lever = sw->gameObject()->transform().find("stand/lever");
+            ASSERT_TRUE(a && blades && lampStraight && lampTurn && lever);
             EXPECT_TRUE(a->isInState("Straight"));
             play(a, s);
             const bool turned = std::string(s.settlesIn) == "Turn";
@@ -137,10 +138,13 @@ TEST_F(PieceAnimations, PointsSettleStraightOrTurnedAndTheirLampShowsWhich) {
             EXPECT_EQ(lampTurn->activeSelf(), turned);
             EXPECT_EQ(lampStraight->activeSelf(), !turned);
             // The blades lean towards the branch the points are set for: the turn is always to the right.
+            // and the stand's lever lies over to the side it was thrown to.
             if (turned) {
                 EXPECT_GT(angle(blades, 1), 1.0f);
+                EXPECT_GT(angle(lever, 0), 20.0f);
             } else {
                 EXPECT_NEAR(angle(blades, 1), 0.0f, 0.01f);
+                EXPECT_LT(angle(lever, 0), -20.0f);
             }
         }
 }
