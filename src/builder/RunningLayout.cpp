@@ -100,6 +100,14 @@ void RunningLayout::changeCamera() {
     } else {
         currentCameraIsOnTrainIdx = NameFields::field(v->name(), '_', 1);
         RunningMode::applyFollowSettings(smoothFollowOnCamera.get(), m_playerTrainLocomotorCameraSettings);
+        // The panel marks the newly followed train at once: a train standing still reports no new block,
+        // and until then two trains would both be shown as the player's.
+        auto& list = listOfTrainIndicatorOnStationPanel;
+        for (const auto& d : playerVehiclesData)
+            if (d.previousPos >= 0 && d.previousPos < static_cast<int>(list.size()))
+                RunningMode::showIndicator(list[static_cast<size_t>(d.previousPos)].get(),
+                                           NameFields::field(d.locomotorName, '_', 1) ==
+                                               currentCameraIsOnTrainIdx);
     }
 }
 

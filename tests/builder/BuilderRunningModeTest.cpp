@@ -135,6 +135,41 @@ TEST_F(RunningMode, ATrainHeldBehindAnotherTurnsRoundWithoutBeingSlowedFirst) {
     EXPECT_GT(gap(), held + 5.0f) << "the turned train runs back the way it came";
 }
 
+TEST_F(RunningMode, TheStationPanelMarksTheFollowedTrainAtOnceWhenBothStandStill) {
+    buildAndRun({{15, "railEndW"},
+                 {16, "rail_train@0@E"},
+                 {17, "railStraightH"},
+                 {18, "railStraightH"},
+                 {19, "railStraightH"},
+                 {20, "rail_train@0@E"},
+                 {21, "railStraightH"},
+                 {22, "railStraightH"},
+                 {23, "railEndE"}});
+    ASSERT_TRUE(runUntil([&] { return controller()->currentActiveLocomotor.get() != nullptr; }, 10.0));
+    // The first at its buffer stop, the second held behind it: neither reports a new block any more.
+    run(65.0);
+    auto isRed = [&](const std::string& loco) {
+        for (const auto& d : controller()->playerVehiclesData)
+            if (d.locomotorName == loco && d.previousPos >= 0) {
+                const engine::Color c =
+                    controller()
+                        ->listOfTrainIndicatorOnStationPanel[static_cast<size_t>(d.previousPos)]
+                        ->color;
+                return c.r == 1.0f && c.g == 0.0f;
+            }
+        ADD_FAILURE() << loco << " has no indicator";
+        return false;
+    };
+    for (int i = 0; i < 3; ++i) {
+        play(std::string("click ") + kCanvas + "ButtonChangeCamera\n");
+        GameObject* followed = controller()->followedLocomotive();
+        ASSERT_TRUE(followed);
+        const bool firstFollowed = followed->name() == "trainLocomotor_20";
+        EXPECT_EQ(isRed("trainLocomotor_20"), firstFollowed) << "after change " << i;
+        EXPECT_EQ(isRed("trainLocomotor_16"), !firstFollowed) << "after change " << i;
+    }
+}
+
 TEST_F(RunningMode, RunningShowsOnlyTheControlsThatWorkAndNoLingeringLoading) {
     buildAndRun({{0, "railEndW"}, {1, "rail_train@0@E"}, {2, "railEndE"}});
     for (const char* name : {"ButtonCleanTrack", "ButtonUndo", "ButtonRedo", "ButtonSaveRailTrack",
