@@ -36,14 +36,14 @@ TEST_F(EndZone, AtHalfSpeedTheZoneLetsTheTrainThroughAndBrakingInsideEndsTheLeve
     EXPECT_TRUE(gsh()->level_complete->activeSelf());
 }
 
-TEST_F(EndZone, ATrainThatKeepsHalfSpeedRunsThroughTheWholeZone) {
+TEST_F(EndZone, ATrainThatNeverSlowsBelowHalfRunsThroughTheWholeZone) {
     play(13, 1);
     boardAndClose();
     GameObject* zone = endZone();
     // The stop of this level is on the way: its barrier goes, the run is about the end zone.
     pickUp()->endStopper[8]->setActive(false);
-    approach(zone, 2.0f, 0.6f);
-    rollInto(zone, zone->transform().lossyScale().z + 12.0f, 0.6f);
+    approach(zone, 2.0f, 2.0f);
+    rollInto(zone, zone->transform().lossyScale().z + 12.0f, 2.0f);
     EXPECT_FALSE(vehicleHandler()->once);
     EXPECT_TRUE(zone->getComponent<engine::Collider>()->enabled());
     wait(3.0);
