@@ -291,7 +291,12 @@ void AnimationClip::apply(GameObject* root, float time) const {
             tr.setLocalPosition(Vec3(v));
             break;
         case TrackProperty::LocalEulerAngles:
-            tr.setLocalEulerAngles(Vec3(v));
+            if (!t.hasLastTurn || Vec3(v) != t.lastEuler) {
+                t.lastEuler = Vec3(v);
+                t.lastTurn = math::fromEuler(t.lastEuler);
+                t.hasLastTurn = true;
+            }
+            tr.setLocalRotation(t.lastTurn);
             break;
         case TrackProperty::LocalRotation:
             tr.setLocalRotation(glm::normalize(Quat(v.w, v.x, v.y, v.z)));

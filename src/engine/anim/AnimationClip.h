@@ -77,6 +77,11 @@ struct AnimationTrack {
 
     /// @brief The value at a time (blended or stepped as the property wants).
     Vec4 sample(float time) const;
+
+    /// The turn of the angles last applied: a clip resting on its last key turns nothing anew each frame.
+    mutable Vec3 lastEuler{0.0f};
+    mutable Quat lastTurn{1, 0, 0, 0};
+    mutable bool hasLastTurn = false;
 };
 
 /// @brief A call by name at a time within a clip.

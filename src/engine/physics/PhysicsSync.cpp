@@ -149,7 +149,17 @@ void PhysicsWorld::refresh() {
     const bool wasPairing = pairing_;
     for (auto& b : bodies_) {
         const Transform& t = b->component->transform();
-        if (b->placement.update(t)) b->pose = worldPoseOf(t);
+        if (b->placement.update(t)) {
+            if (b->configured && b->kinematic && b->component->isKinematic && !t.parent()) {
+                // Its velocity is all a kinematic body needs of its pose; at the root its position is
+                // its local one, as the whole pose would give it.
+                b->pose.matrix[3] = Vec4(t.localPosition(), 1.0f);
+                b->poseWhole = false;
+            } else {
+                b->pose = worldPoseOf(t);
+                b->poseWhole = true;
+            }
+        }
         refreshBodyKind(*b);
     }
     // Pairs are looked for as boxes move only when something could make one; otherwise the search the
@@ -233,6 +243,10 @@ void PhysicsWorld::refreshBodyKind(BodyEntry& b) {
     b.kinematicVelocity = Vec3(0.0f);
     if (kinematic || !b.primary) return;
 
+    if (!b.poseWhole) {
+        b.pose = worldPoseOf(b.component->transform());
+        b.poseWhole = true;
+    }
     b.placeholder = std::make_unique<btSphereShape>(0.05f);
     float m = b.effectiveMass();
     btVector3 inertia(0, 0, 0);

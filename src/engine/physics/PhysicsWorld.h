@@ -84,6 +84,8 @@ struct BodyEntry {
     bool configured = false;
     PlacementKey placement;
     WorldPose pose; // of its object, taken at the last refresh
+    // False while only pose.matrix[3] is current: a kinematic body at the root needs its position alone.
+    bool poseWhole = true;
 
     // Kinematic: velocity from the movement over the last step.
     Vec3 lastPosition{0.0f};
