@@ -280,9 +280,23 @@ Vec4 AnimationTrack::sample(float time) const {
     return values[before] + (values[after] - values[before]) * f;
 }
 
-void AnimationClip::apply(GameObject* root, float time) const {
-    for (const AnimationTrack& t : tracks) {
-        GameObject* target = t.path.empty() ? root : root->transform().find(t.path);
+void AnimationClip::apply(GameObject* root, float time, AnimationTargets* targets) const {
+    if (targets && (targets->clip != this || targets->root != root ||
+                    targets->hierarchy != Transform::hierarchyVersion() ||
+                    targets->names != GameObject::namesVersion())) {
+        targets->clip = this;
+        targets->root = root;
+        targets->hierarchy = Transform::hierarchyVersion();
+        targets->names = GameObject::namesVersion();
+        targets->objects.clear();
+        for (const AnimationTrack& t : tracks)
+            targets->objects.push_back(t.path.empty() ? root : root->transform().find(t.path));
+    }
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        const AnimationTrack& t = tracks[i];
+        GameObject* target = targets          ? targets->objects[i]
+                             : t.path.empty() ? root
+                                              : root->transform().find(t.path);
         if (!target) continue; // a clip made for a richer object: what is missing is left out
         Vec4 v = t.sample(time);
         Transform& tr = target->transform();

@@ -91,6 +91,17 @@ struct AnimationEvent {
     Value argument;
 };
 
+class AnimationClip;
+
+/// @brief The objects a clip's tracks animate under one root, found by path once and kept while no object
+/// is renamed and nothing under any parent comes, goes or moves.
+struct AnimationTargets {
+    const AnimationClip* clip = nullptr;
+    const GameObject* root = nullptr;
+    uint64_t hierarchy = 0, names = 0;
+    std::vector<GameObject*> objects; // per track; null where the path finds nothing
+};
+
 /// @brief A clip: tracks and events over `length` seconds.
 class AnimationClip : public Asset {
   public:
@@ -100,7 +111,8 @@ class AnimationClip : public Asset {
     std::vector<AnimationEvent> events; ///< in rising time
 
     /// @brief Puts every track's value at `time` (seconds, within 0..length) on the objects under root.
-    void apply(GameObject* root, float time) const;
+    /// `targets`, when given, keeps the objects found from frame to frame.
+    void apply(GameObject* root, float time, AnimationTargets* targets = nullptr) const;
 
     /// @brief Reads a clip object (see the top of this file); throws DataError naming label and the fault.
     static std::shared_ptr<AnimationClip> fromJson(const Json& j, const std::string& label);

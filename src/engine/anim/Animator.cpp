@@ -206,7 +206,7 @@ void Animator::advance(float dt) {
     // A handler may have played another state or switched the animator off.
     if (!isActiveAndEnabled() || state_ < 0) return;
     const AnimationClip& now = *bound_->states[static_cast<size_t>(state_)].clip;
-    now.apply(gameObject(), detail::clipSampleTime(now, elapsed_));
+    now.apply(gameObject(), detail::clipSampleTime(now, elapsed_), &targets_);
 }
 
 void Animator::OnEnable() {

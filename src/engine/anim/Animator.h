@@ -81,6 +81,7 @@ class Animator : public Component {
     // The state machine follows `controller`; it is (re)built lazily when that changes, also from
     // const queries.
     mutable std::shared_ptr<AnimatorController> bound_;
+    AnimationTargets targets_;
     mutable std::vector<char> values_; // per parameter: the bool, or whether the trigger is set
     mutable int state_ = -1;
     mutable double elapsed_ = 0;

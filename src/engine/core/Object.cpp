@@ -194,6 +194,13 @@ Vec3 Transform::lossyScale() const {
     return worldScale_;
 }
 
+glm::mat4 Transform::worldToLocal() const {
+    if (cached_ & kWorldInverse) return worldInverse_;
+    worldInverse_ = glm::inverse(localToWorld());
+    cached_ |= kWorldInverse;
+    return worldInverse_;
+}
+
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     return Vec3(worldToLocal() * Vec4(world, 1.0f));
 }

@@ -90,7 +90,7 @@ class Transform {
     Vec3 up() const { return rotation() * math::kUp; }
     Vec3 right() const { return rotation() * math::kRight; }
     glm::mat4 localToWorld() const;
-    glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    glm::mat4 worldToLocal() const;
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
     void translate(Vec3 delta) { setPosition(position() + delta); }
@@ -149,12 +149,19 @@ class Transform {
     uint32_t collidersBelow_ = 0;
     // World placement as last worked out (each from the parent's, or level by level for the position,
     // exactly as without the cache), valid while the bit is set.
-    enum : uint8_t { kWorldPosition = 1, kWorldRotation = 2, kWorldScale = 4, kWorldMatrix = 8 };
+    enum : uint8_t {
+        kWorldPosition = 1,
+        kWorldRotation = 2,
+        kWorldScale = 4,
+        kWorldMatrix = 8,
+        kWorldInverse = 16
+    };
     mutable uint8_t cached_ = 0;
     mutable Vec3 worldPosition_{0.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1.0f};
     mutable glm::mat4 worldMatrix_{1.0f};
+    mutable glm::mat4 worldInverse_{1.0f}; // of worldMatrix_: what points are brought home by
     static inline uint64_t hierarchyVersion_ = 0;
     /// Adds (or takes away) this subtree's collider entries to every ancestor.
     void countIntoAncestors(int sign);
@@ -199,7 +206,12 @@ class GameObject : public Trackable {
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
+    void setName(std::string n) {
+        name_ = std::move(n);
+        ++namesVersion_;
+    }
+    /// @brief Changes whenever any object is renamed (with Transform::hierarchyVersion, what paths find).
+    static uint64_t namesVersion() { return namesVersion_; }
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
     bool compareTag(std::string_view t) const { return tag_ == t; }
@@ -269,6 +281,8 @@ class GameObject : public Trackable {
     template <typename T, typename F> bool eachInChildren(F& f, bool includeInactive) const;
 
     std::string name_;
+
+    static inline uint64_t namesVersion_ = 0;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

@@ -153,6 +153,10 @@ bool PhysicsWorld::stillCurrent(const Event& e) const {
 
 void PhysicsWorld::dispatch(const std::vector<Event>& events) {
     Engine& eng = Engine::get();
+    // Kept from step to step: a trigger stays every step, and lists made per call would be most of it.
+    // A callback cannot step the world, so nothing runs this again while they are in use.
+    static std::vector<Ref<GameObject>> targets;
+    static std::vector<Ref<Component>> comps;
     for (const Event& e : events) {
         // Each side in turn: the collider's object, then its Rigidbody's object if that is another one.
         for (int side = 0; side < 2; ++side) {
@@ -161,14 +165,14 @@ void PhysicsWorld::dispatch(const std::vector<Event>& events) {
             Collider* other = side == 0 ? e.pair.b.get() : e.pair.a.get();
             Vec3 relative =
                 side == 0 ? e.pair.velocityB - e.pair.velocityA : e.pair.velocityA - e.pair.velocityB;
-            std::vector<Ref<GameObject>> targets{Ref<GameObject>(self->gameObject())};
+            targets.clear();
+            targets.emplace_back(self->gameObject());
             if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->gameObject() != self->gameObject())
                 targets.emplace_back(rb->gameObject());
-            for (auto& target : targets) {
-                GameObject* go = target.get();
+            for (size_t t = 0; t < targets.size(); ++t) {
+                GameObject* go = targets[t].get();
                 if (!go) continue;
-                std::vector<Ref<Component>> comps;
-                comps.reserve(go->components().size());
+                comps.clear();
                 for (auto& c : go->components())
                     comps.emplace_back(c.get());
                 for (auto& ref : comps) {

@@ -110,6 +110,40 @@ TEST_F(AnimatorTest, TracksAreSampledBetweenKeysAtHalfTheLength) {
     EXPECT_NEAR(arm->localPosition().y, -4.0f, 1e-4f);
 }
 
+// The objects a state animates are found by their paths again whenever names or parents change: a part
+// renamed away stops being animated, and the one that now answers to the path takes its place.
+TEST_F(AnimatorTest, TracksFollowTheirPathsWhenPartsAreRenamedOrMoved) {
+    GameObject* spare = GameObject::create("spare", barrier);
+    GameObject* holder = GameObject::create("holder", barrier);
+    frames(2); // "Up" holds the arm's turn at 0
+    auto turnOf = [](GameObject* g) { return g->transform().localEulerAngles().z; };
+    auto turnBoth = [&] {
+        arm->setLocalEulerAngles(Vec3(0, 0, 30));
+        spare->transform().setLocalEulerAngles(Vec3(0, 0, 30));
+    };
+    turnBoth();
+    frames(1);
+    ASSERT_NEAR(turnOf(arm->gameObject()), 0.0f, 1e-3f);
+
+    // Names alone change.
+    arm->gameObject()->setName("oldArm");
+    spare->setName("arm");
+    turnBoth();
+    frames(1);
+    EXPECT_NEAR(turnOf(spare), 0.0f, 1e-3f) << "the part now named arm answers to the path";
+    EXPECT_NEAR(turnOf(arm->gameObject()), 30.0f, 1e-3f) << "the renamed one is left alone";
+
+    // A parent alone changes: nothing is named arm under the barrier any more.
+    spare->transform().setParent(holder, false);
+    turnBoth();
+    frames(1);
+    EXPECT_NEAR(turnOf(spare), 30.0f, 1e-3f) << "moved away, it is not animated";
+
+    arm->gameObject()->setName("arm");
+    frames(1);
+    EXPECT_NEAR(turnOf(arm->gameObject()), 0.0f, 1e-3f) << "named back, it is animated again";
+}
+
 TEST_F(AnimatorTest, PlayJumpsToAStateAtANormalizedTime) {
     anim->Play("Lowering", 0.75f);
     EXPECT_EQ(anim->currentStateName(), "Lowering");
