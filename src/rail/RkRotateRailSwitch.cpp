@@ -12,6 +12,9 @@ RkRotateRailSwitch::RkRotateRailSwitch()
 
 void RkRotateRailSwitch::Start() {
     anim = getComponent<engine::Animator>();
+    // A layout or level may lay the points set for the branch; the stand must not show them straight.
+    if (switchState == SwitchState::GoTurn)
+        if (engine::Animator* a = anim.get()) a->Play("Turn");
     if (!useManualSwitching)
         if (engine::Canvas* canvas = controlCanvas.get()) canvas->setEnabled(false);
 }

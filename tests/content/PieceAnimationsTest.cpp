@@ -149,5 +149,32 @@ TEST_F(PieceAnimations, PointsSettleStraightOrTurnedAndTheirLampShowsWhich) {
         }
 }
 
+TEST_F(PieceAnimations, PointsLaidSetForTheBranchShowTheBranchFromTheStart) {
+    for (int type = 0; type < 4; ++type) {
+        SCOPED_TRACE("railSwich_" + std::to_string(type));
+        engine::Engine::get().reset();
+        GameObject* block = place("railSwich_" + std::to_string(type));
+        ASSERT_NE(block, nullptr);
+        auto* sw = block->getComponentInChildren<RkRotateRailSwitch>();
+        ASSERT_NE(sw, nullptr);
+        sw->switchState = RkRotateRailSwitch::SwitchState::GoTurn;
+        engine::Engine::get().runFor(1.0, kStep);
+        auto* a = sw->gameObject()->getComponent<engine::Animator>();
+        GameObject* blades = sw->gameObject()->transform().find("bladesFrame/blades");
+        GameObject* lampTurn = sw->gameObject()->transform().find("stand/lampTurn");
+        GameObject* lampStraight = sw->gameObject()->transform().find("stand/lampStraight");
+        ASSERT_TRUE(a && blades && lampTurn && lampStraight);
+        EXPECT_TRUE(a->isInState("Turn")) << a->currentStateName();
+        EXPECT_TRUE(lampTurn->activeSelf());
+        EXPECT_FALSE(lampStraight->activeSelf());
+        EXPECT_GT(angle(blades, 1), 1.0f);
+        // Thrown back, it goes straight as any other switch does.
+        a->SetTrigger("goStraight");
+        engine::Engine::get().runFor(3.0, kStep);
+        EXPECT_TRUE(a->isInState("Straight")) << a->currentStateName();
+        EXPECT_NEAR(angle(blades, 1), 0.0f, 0.01f);
+    }
+}
+
 } // namespace
 } // namespace contenttest
