@@ -1231,12 +1231,15 @@ def hud_canvas():
                     color="#8e3b2e", size=32,
                     extra=[comp("EventTrigger", pointerDown=[op("ShootPressed")], pointerUp=[op("ShootNotPressed")])])
     shoot["tag"] = "shoot button"
-    outer = obj("Outerbar", [rt_box(-260, 150, 520, 44, anchor=(0.5, 0), pivot=(0, 0)), image("#1b2631e6")], [
+    # The bar steps aside while the pause dialog is up; the fight's next report brings it back.
+    hide_at_pause = comp("HideHealthbarAtpause", Pause=ref("DialogsCanvas/PauseDialog"))
+    outer = obj("Outerbar", [rt_box(-260, 150, 520, 44, anchor=(0.5, 0), pivot=(0, 0)), image("#1b2631e6"),
+                             hide_at_pause], [
         lbl("Caption", "ARMOUR", rt_box(-130, 0, 120, 44, anchor=(0, 0)), 22, UI["accent"], "MiddleRight", "Bold"),
     ], active=False)
     health = obj("HealthBar", [rt_box(-254, 156, 508, 32, anchor=(0.5, 0), pivot=(0, 0)),
                                image("#3ddc62", type="Filled", fillMethod="Horizontal", fillOrigin=0,
-                                     fillAmount=1.0, raycast=False)], active=False)
+                                     fillAmount=1.0, raycast=False), dict(hide_at_pause)], active=False)
     door = gbutton("ButtonOpenDoor", "", rt_box(-90, -290, 180, 180, anchor=(0.5, 1)), [op("openDoor")],
                    active=False, color="#ffffff",
                    children=[lbl("Caption", "Doors (E)", rt_box(-30, 184, 240, 40), 26, UI["text"], style="Bold")])
