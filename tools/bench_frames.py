@@ -8,12 +8,16 @@ Each run draws FRAMES frames at 1280 x 720 as fast as the window allows (`--benc
 the median and 99th percentile of the frame times (the first ten frames left out). The builder view is the
 largest built-in layout with eight trains of three wagons running (`--bench-scene builder-running`); the
 career view is level LEVEL with the Express, drawn under its loading screen and then in play. Prints one
-line per view and quality: the median of the runs' medians and the largest of their 99th percentiles.
+line per view and quality: the median of the runs' medians and the largest of their 99th percentiles, and
+the processor time one frame takes summed over all threads (the game's and the software rasteriser's),
+which a busy machine inflates far less than wall time: each run is made twice, with 60 and with FRAMES
+frames, and the difference of their processor times is divided by the difference of their frames.
 Standard library only.
 """
 
 import argparse
 import os
+import resource
 import re
 import sqlite3
 import statistics
@@ -48,7 +52,7 @@ def main():
     a = ap.parse_args()
     for view in a.views.split(","):
         for q in a.quality.split(","):
-            medians, p99s, last = [], [], ""
+            medians, p99s, cpus, last = [], [], [], ""
             for _ in range(a.runs):
                 with tempfile.TemporaryDirectory() as tmp:
                     data = os.path.join(tmp, "data")
@@ -59,7 +63,16 @@ def main():
                     if q != "default":
                         cmd += ["--quality", q]
                     cmd += ["--bench-scene", "builder-running"] if view == "builder" else ["--scene", "Level1"]
+                    def cpu():
+                        u = resource.getrusage(resource.RUSAGE_CHILDREN)
+                        return u.ru_utime + u.ru_stime
+                    before = cpu()
+                    short = list(cmd)
+                    short[short.index("--bench-frames") + 1] = "60"
+                    subprocess.run(short, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    middle = cpu()
                     r = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                    cpus.append(((cpu() - middle) - (middle - before)) * 1000.0 / (a.frames - 60))
                     m = LINE.search(r.stderr)
                     if not m:
                         sys.stderr.write("%s %s: no bench line (exit %d)\n%s" % (view, q, r.returncode,
@@ -68,8 +81,8 @@ def main():
                     medians.append(float(m.group(1)))
                     p99s.append(float(m.group(2)))
                     last = m.group(3)
-            print("%-8s %-7s median %6.1f ms  p99 %6.1f ms  (runs: %s; %s)" % (
-                view, q, statistics.median(medians), max(p99s),
+            print("%-8s %-7s median %6.1f ms  p99 %6.1f ms  cpu %6.1f ms/frame  (runs: %s; %s)" % (
+                view, q, statistics.median(medians), max(p99s), statistics.median(cpus),
                 " ".join("%.1f/%.1f" % mp for mp in zip(medians, p99s)), last), flush=True)
     return 0
 

@@ -4,6 +4,7 @@
 1280 x 720 in the window.
 
 Run:  DISPLAY=:N python3 tools/look_shots.py PREFIX [--game build/dev/switchyard] [--views builder,...]
+                                                  [--quality low|medium|high]
       (under Xvfb: Xvfb :N -screen 0 1920x1080x24 &)
 writes PREFIX-builder.png, PREFIX-showroom.png and PREFIX-career.png (e.g. docs/look/after).
 Standard library only; each view starts from a scratch data folder of its own.
@@ -47,6 +48,8 @@ def main():
     ap.add_argument("prefix")
     ap.add_argument("--game", default=os.path.join(ROOT, "build", "dev", "switchyard"))
     ap.add_argument("--views", default="builder,showroom,career")
+    ap.add_argument("--quality", choices=("low", "medium", "high"),
+                    help="graphics quality of the run (games from before the option was added take none)")
     a = ap.parse_args()
     failed = 0
     for name in a.views.split(","):
@@ -59,8 +62,9 @@ def main():
             path = os.path.join(tmp, "script.txt")
             with open(path, "w") as f:
                 f.write(script + "screenshot %s\n" % out)
+            quality = ["--quality", a.quality] if a.quality else []
             r = subprocess.run([a.game, "--scene", scene, "--size", "1280x720", "--windowed", "--mute",
-                                "--data-dir", data, "--script", path, "--quit-after-script"],
+                                "--data-dir", data, "--script", path, "--quit-after-script"] + quality,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
             if r.returncode != 0:
                 failed += 1

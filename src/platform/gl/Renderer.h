@@ -71,6 +71,8 @@ class Renderer : public engine::ScreenCaptureBackend {
         int shadowMaps = 0;
     };
     const Stats& stats() const { return stats_; }
+    /// @brief Bytes of meshes uploaded once for instancing.
+    size_t meshBytes() const { return cache_.meshBytes(); }
 
     /// @brief One textured, coloured vertex of the quad batch (world geometry and UI).
     struct QuadVertex {

@@ -25,15 +25,17 @@ void Renderer::prepareShadows(const std::vector<engine::Camera*>& cameras) {
     const int size = engine::QualitySettings::shadowMapSize();
     engine::Light* sun = engine::Light::mainLight();
     if (cascades == 0 || size <= 0 || !sun || sun->intensity <= 0) return;
-    // The largest perspective view that shows the sky or a colour behind it: the game's 3D view (not the
-    // builder's grid, not a small mirror).
+    // The largest perspective view that draws something and shows the sky or a colour behind it: the
+    // game's 3D view (not the builder's grid, not a small mirror, not a backdrop that draws no layer); of
+    // two as large, the one drawn later, on top.
     const engine::Camera* best = nullptr;
     float bestArea = 0;
     for (const engine::Camera* c : cameras) {
-        if (c->orthographic || c->clearFlags == engine::CameraClearFlags::Nothing) continue;
+        if (c->orthographic || c->cullingMask == 0 || c->clearFlags == engine::CameraClearFlags::Nothing)
+            continue;
         engine::Rect r = c->pixelRect();
         float area = r.width * r.height;
-        if (area > bestArea * 1.01f) {
+        if (area > 0 && area >= bestArea * 0.99f) {
             best = c;
             bestArea = area;
         }

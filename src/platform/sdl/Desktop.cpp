@@ -225,7 +225,13 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
                      " ms; last frame ", window.renderer().stats().meshInstances, " meshes, ",
                      window.renderer().stats().meshTriangles, " triangles, ",
                      window.renderer().stats().drawCalls, " draws, ", window.renderer().stats().uiItems,
-                     " UI items; renderer ", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+                     " UI items, ", window.renderer().stats().instanced, " instanced, ",
+                     window.renderer().stats().farMeshes, " far stand-ins, ",
+                     window.renderer().stats().shadowCasters, " shadow casters; quality ",
+                     engine::QualitySettings::level(), ", ", engine::QualitySettings::multisample(),
+                     "x multisampling, ", window.renderer().meshBytes() / 1024,
+                     " KiB of instanced meshes on the GPU; renderer ",
+                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     }
     if (e.loadFailed()) code = 1;
     recorder.finish();
