@@ -20,7 +20,7 @@ import math
 import os
 
 import gen_scenes as gs
-from gen_scenes import obj, comp, ref, asset
+from gen_scenes import obj, comp, ref, asset, r3, mesh, box, cyl, sphere, modelled
 
 ROOT = gs.ROOT
 COMBAT = os.path.join(ROOT, "assets", "resources", "Career", "Combat")
@@ -54,33 +54,6 @@ TRUCK_THRUST = 25000.0  # 2.5 g up for a second, then as much down: a throw of a
 ROCKET_VELOCITY = 0  # two units a frame
 
 HUD = "GameplayCanvas"
-
-
-def r3(v):
-    return [round(float(x), 4) + 0.0 for x in v]
-
-
-def mesh(kind, color):
-    return comp("MeshRenderer", mesh=kind, color=color)
-
-
-def box(name, pos, size, color, rot=None):
-    return obj(name, [mesh("box", color)], pos=pos, scale=size, rot=rot)
-
-
-def cyl(name, pos, radius, length, color, rot=None):
-    return obj(name, [mesh("cylinder", color)], pos=pos, scale=[radius * 2, length, radius * 2], rot=rot)
-
-
-def sphere(name, pos, radius, color):
-    return obj(name, [mesh("sphere", color)], pos=pos, scale=[radius * 2] * 3)
-
-
-def modelled(name, model, children=None, **kw):
-    """An object showing a model from assets/models (its nodes become its first children)."""
-    o = obj(name, children=children, **kw)
-    o["model"] = "Models/" + model
-    return o
 
 
 def particles(name, pos=None, rot=None, active=None, **fields):

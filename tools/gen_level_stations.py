@@ -23,7 +23,7 @@ spawn point; the generator moves a zone to the nearest straight stretch so its b
 
 import math
 
-from gen_scenes import obj, comp, ref, asset
+from gen_scenes import obj, comp, ref, asset, r3, mesh, box, cyl, sphere
 
 TRAIN_LEVELS = {1, 3, 4, 6, 7, 8, 10, 11, 13, 15}
 BUS_LEVELS = {2, 5, 9, 12, 14}
@@ -42,28 +42,6 @@ BUS_PLATFORM_SIDE = 7.6     # bus stops stand this far right of the road's centr
 SHIRTS = ["#c0392b", "#2e86c1", "#f1c40f", "#8e44ad", "#16a085", "#d35400", "#e84393", "#27ae60"]
 TROUSERS = ["#2c3e50", "#34495e", "#5d4037", "#263238"]
 SKIN = ["#f0c8a0", "#d8a47f", "#a8714f", "#7a4b2e"]
-
-
-def r3(v):
-    return [round(float(x), 4) + 0.0 for x in v]
-
-
-def mesh(kind, color=None, material=None):
-    if material:
-        return comp("MeshRenderer", mesh=kind, material=asset(material))
-    return comp("MeshRenderer", mesh=kind, color=color)
-
-
-def box(name, pos, size, color, rot=None, active=None):
-    return obj(name, [mesh("box", color)], pos=pos, scale=size, rot=rot, active=active)
-
-
-def sphere(name, pos, radius, color):
-    return obj(name, [mesh("sphere", color)], pos=pos, scale=[radius * 2] * 3)
-
-
-def cyl(name, pos, radius, length, color, rot=None):
-    return obj(name, [mesh("cylinder", color)], pos=pos, scale=[radius * 2, length, radius * 2], rot=rot)
 
 
 # ----------------------------------------------------------------------------------------------

@@ -40,6 +40,7 @@ import gen_level_stations  # noqa: E402  (stop markers, end zones, crash trigger
 import gen_level_combat  # noqa: E402  (gun targets, trucks, launchers)
 import gen_menu  # noqa: E402  (the wallet and its rewards)
 from gen_scenes import obj, comp, ref, asset, binding, rt_box, rt_stretch, image, text  # noqa: E402
+from gen_scenes import r3, mesh, box, cyl, sphere, modelled  # noqa: E402
 
 ROOT = gs.ROOT
 LEVELS = os.path.join(ROOT, "assets", "levels")
@@ -70,26 +71,6 @@ SCENERY = {
     "coast": {"ground": "#c9b98a", "tree": "#3c7a4a", "trunk": "#6b4a2a", "rock": "#9a9486"},
     "lake": {"ground": "#5f8f5a", "tree": "#2d5f3a", "trunk": "#4b3422", "rock": "#7a8088"},
 }
-
-
-def r3(v):
-    return [round(float(x), 4) + 0.0 for x in v]
-
-
-def mesh(kind, color):
-    return comp("MeshRenderer", mesh=kind, color=color)
-
-
-def box(name, pos, size, color, rot=None):
-    return obj(name, [mesh("box", color)], pos=pos, scale=size, rot=rot)
-
-
-def cyl(name, pos, radius, length, color, rot=None):
-    return obj(name, [mesh("cylinder", color)], pos=pos, scale=[radius * 2, length, radius * 2], rot=rot)
-
-
-def sphere(name, pos, radius, color):
-    return obj(name, [mesh("sphere", color)], pos=pos, scale=[radius * 2] * 3)
 
 
 # ----------------------------------------------------------------------------------------------
@@ -1001,13 +982,6 @@ def cameras(front):
             cam("CameraSide", [-14, 6, 6], [12, 110, 0]),
             cam("CameraRear", [0, 14, -45], [14, 0, 0]),
             cam("CameraHigh", [0, 70, -20], [70, 0, 0])]
-
-
-def modelled(name, model, children=None, **kw):
-    """An object showing a model from assets/models (its nodes become the first children)."""
-    o = obj(name, children=children, **kw)
-    o["model"] = "Models/" + model
-    return o
 
 
 def wagon(name, z, model, length=9.6):

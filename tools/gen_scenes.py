@@ -246,6 +246,37 @@ def asset(path):
     return {"asset": path}
 
 
+# Shapes for generated scenes: primitives with a colour or a material, and objects showing a model.
+
+def r3(v):
+    return [round(float(x), 4) + 0.0 for x in v]
+
+
+def mesh(kind, color=None, material=None):
+    if material:
+        return comp("MeshRenderer", mesh=kind, material=asset(material))
+    return comp("MeshRenderer", mesh=kind, color=color)
+
+
+def box(name, pos, size, color, rot=None, active=None):
+    return obj(name, [mesh("box", color)], pos=pos, scale=size, rot=rot, active=active)
+
+
+def cyl(name, pos, radius, length, color, rot=None):
+    return obj(name, [mesh("cylinder", color)], pos=pos, scale=[radius * 2, length, radius * 2], rot=rot)
+
+
+def sphere(name, pos, radius, color):
+    return obj(name, [mesh("sphere", color)], pos=pos, scale=[radius * 2] * 3)
+
+
+def modelled(name, model, children=None, **kw):
+    """An object showing a model from assets/models (its nodes become its first children)."""
+    o = obj(name, children=children, **kw)
+    o["model"] = "Models/" + model
+    return o
+
+
 def binding(target, operation, argument=None, pass_self=False, pass_value=False):
     b = {"target": ref(target), "operation": operation}
     if argument is not None:
