@@ -19,26 +19,16 @@ import argparse
 import os
 import resource
 import re
-import sqlite3
 import statistics
 import subprocess
 import sys
 import tempfile
 
+from game_store import store
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 LINE = re.compile(r"Bench: \d+ frames at \S+, median ([\d.]+) ms, 99th percentile ([\d.]+) ms.*?last frame (.*?); "
                   r"renderer")
-
-
-def store(data_dir, keys):
-    os.makedirs(os.path.join(data_dir, "state"), exist_ok=True)
-    db = sqlite3.connect(os.path.join(data_dir, "state", "store.sqlite"))
-    db.execute("CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-               "value) WITHOUT ROWID")
-    for k, v in keys.items():
-        db.execute("INSERT OR REPLACE INTO entries(key, type, value) VALUES(?, 0, ?)", (k, v))
-    db.commit()
-    db.close()
 
 
 def main():

@@ -12,10 +12,11 @@ Standard library only; each view starts from a scratch data folder of its own.
 
 import argparse
 import os
-import sqlite3
 import subprocess
 import sys
 import tempfile
+
+from game_store import store
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
@@ -30,17 +31,6 @@ VIEWS = {
                "wait 6\n" + PRESS_E + "wait 3\n" + PRESS_E + "wait 6\n" + PRESS_E +
                "wait 1\nkey down W\nwait 7\n"),
 }
-
-
-def store(data_dir, keys):
-    os.makedirs(os.path.join(data_dir, "state"), exist_ok=True)
-    db = sqlite3.connect(os.path.join(data_dir, "state", "store.sqlite"))
-    db.execute("CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-               "value) WITHOUT ROWID")
-    for k, v in keys.items():
-        db.execute("INSERT OR REPLACE INTO entries(key, type, value) VALUES(?, 0, ?)", (k, v))
-    db.commit()
-    db.close()
 
 
 def main():
