@@ -5,67 +5,33 @@
 // share_of_16_7ms_pct, and metres (units) the train covered over the run (it fails without movement).
 // BM_SimulatedSecondsPerWallSecond: 60 s of game time at full speed, as fast as the CPU goes; the
 // counter sim_s_per_wall_s is the headless speed-up.
-#include "career/Gameplay_Script_Handler.h"
+#include "CareerBench.h"
 #include "career/HUD.h"
 #include "engine/Engine.h"
-#include "kit/ProgressKeys.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kLevel = 15; // the longest line and the most trees
-constexpr int kTrain = 3;
+constexpr const char* kBench = "career";
 
-std::filesystem::path dataFolder() {
-    return std::filesystem::temp_directory_path() / ("sy_bench_career_" + std::to_string(::getpid()));
-}
-
-/// Loads the level, boards and gets the train going at full throttle. False (and `why`) on failure.
+/// Opens the level and gets the train going at full throttle. False (and `why`) on failure.
 bool startDriving(std::string& why) {
-    engine::Engine::get().reset();
-    engine::Resources::clearCache();
-    engine::setLogQuiet(true);
-    engine::DataFolder::set(dataFolder());
-    engine::KeyValueStore::instance().open(dataFolder() / "store.sqlite");
-    engine::Random::seed(1);
-    ProgressKeys::Selected_level.set(kLevel);
-    ProgressKeys::Selected_Train.set(kTrain);
-    if (!engine::Engine::get().loadSceneNow("Level1")) {
-        why = "Level1 does not load";
-        return false;
-    }
-    Gameplay_Script_Handler* g = Gameplay_Script_Handler::gsh.get();
-    if (!g || !g->player) {
-        why = "no level controller or no locomotive";
-        return false;
-    }
-    engine::Engine::get().runFor(6.5, kFrame);
-    g->openDoor();
-    engine::Engine::get().runFor(8.5, kFrame);
-    g->openDoor();
-    engine::Engine::get().runFor(1.5, kFrame);
-    if (!g->_hud || !g->gp_3->activeInHierarchy()) {
-        why = "the controls did not come up after boarding";
-        return false;
-    }
+    Gameplay_Script_Handler* g = career_bench::openLevel(kBench, kLevel, why);
+    if (!g) return false;
     g->_hud->setSliderValue(1.0f);
     engine::Engine::get().runFor(20.0, kFrame);
     return true;
 }
 
 void finish() {
-    engine::Engine::get().reset();
-    engine::KeyValueStore::instance().close();
-    std::error_code ec;
-    std::filesystem::remove_all(dataFolder(), ec);
+    career_bench::closeLevel(kBench);
 }
 
 void BM_DrivingFrame(benchmark::State& state) {

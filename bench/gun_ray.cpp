@@ -7,56 +7,33 @@
 // ray hits the level's current target.
 // BM_FireFightFrame/LEVEL: one whole 1/60 s frame of logic and physics with fire held (the ray, sparks,
 // tracer, the counting), reset to the same target every 150 frames so that it never falls.
-#include "career/Gameplay_Script_Handler.h"
+#include "CareerBench.h"
 #include "career/HUD.h"
 #include "combat/raycastGun.h"
 #include "engine/Engine.h"
 #include "engine/physics/Physics.h"
-#include "kit/ProgressKeys.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 1.0 / 60.0;
-constexpr int kTrain = 3;
+constexpr const char* kBench = "gun";
 
-std::filesystem::path dataFolder() {
-    return std::filesystem::temp_directory_path() / ("sy_bench_gun_" + std::to_string(::getpid()));
-}
-
-/// Loads the level, boards, drives into the first fight and waits for the shoot button.
+/// Opens the level, drives into the first fight and waits for the shoot button.
 raycastGun* startFight(int level, std::string& why) {
-    engine::Engine::get().reset();
-    engine::Resources::clearCache();
-    engine::setLogQuiet(true);
-    engine::DataFolder::set(dataFolder());
-    engine::KeyValueStore::instance().open(dataFolder() / "store.sqlite");
-    engine::Random::seed(1);
-    ProgressKeys::Selected_level.set(level);
-    ProgressKeys::Selected_Train.set(kTrain);
-    if (!engine::Engine::get().loadSceneNow("Level1")) {
-        why = "Level1 does not load";
-        return nullptr;
-    }
-    Gameplay_Script_Handler* g = Gameplay_Script_Handler::gsh.get();
-    engine::GameObject* root = g ? g->totalLevels[static_cast<size_t>(level)].get() : nullptr;
+    Gameplay_Script_Handler* g = career_bench::openLevel(kBench, level, why);
+    if (!g) return nullptr;
+    engine::GameObject* root = g->totalLevels[static_cast<size_t>(level)].get();
     raycastGun* gun = root ? root->getComponent<raycastGun>() : nullptr;
     if (!gun) {
         why = "the level has no gun";
         return nullptr;
     }
-    engine::Engine::get().runFor(6.5, kFrame);
-    g->openDoor();
-    engine::Engine::get().runFor(2 * Gameplay_Script_Handler::doorWait(level) + 0.5, kFrame);
-    g->openDoor();
-    engine::Engine::get().runFor(1.5, kFrame);
     g->_hud->setSliderValue(1.0f);
     for (int i = 0; i < 60 * 120 && !(g->ShootButton && g->ShootButton->activeInHierarchy()); ++i)
         engine::Engine::get().frame(kFrame);
@@ -68,10 +45,7 @@ raycastGun* startFight(int level, std::string& why) {
 }
 
 void finish() {
-    engine::Engine::get().reset();
-    engine::KeyValueStore::instance().close();
-    std::error_code ec;
-    std::filesystem::remove_all(dataFolder(), ec);
+    career_bench::closeLevel(kBench);
 }
 
 void BM_GunRay(benchmark::State& state) {

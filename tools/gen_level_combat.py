@@ -52,6 +52,12 @@ TRUCK_TYPES = ["ExplosionTruck", "explodetruck2", "explodetruck3", "explodetruck
 TRUCK_MASS = 1000.0
 TRUCK_THRUST = 25000.0  # 2.5 g up for a second, then as much down: a throw of about 11 m
 ROCKET_VELOCITY = 0  # two units a frame
+# Burning pieces of a fallen post, pushed up along their own (tilted) up axes while the blast lasts: 2.5 g
+# against gravity's 1, held by drag near 12 m/s, so they fan out of the fireball to about 18 m and go out.
+BLAST_MASS = 40.0
+BLAST_THRUST = BLAST_MASS * 9.81 * 2.5
+BLAST_DRAG = 1.2
+BLAST_SECONDS = 2.2
 
 HUD = "GameplayCanvas"
 
@@ -94,10 +100,41 @@ def blast_parts(scale=1.0):
     ]
 
 
+def blast_piece(name, pos, tilt, size, color):
+    """One piece of the post, tilted so that its push carries it up and outward; it burns as it flies."""
+    return obj(name, [
+        comp("Rigidbody", mass=BLAST_MASS, useGravity=True, isKinematic=False, drag=BLAST_DRAG),
+        comp("BoxCollider", size=size),
+        comp("Blast", thrust=BLAST_THRUST),
+    ], [
+        box("Chunk", [0, 0, 0], size, color),
+        particles("Burn", rot=[90, 0, 0], startLifetime=0.5, startSpeed=1.5, startSize=1.1, startColor="#ff9a30d0",
+                  rateOverTime=30.0, coneAngle=30.0, shapeRadius=0.3, gravityModifier=-0.1),
+        particles("Trail", rot=[90, 0, 0], startLifetime=2.0, startSpeed=0.5, startSize=1.4,
+                  startColor="#34302cb0", rateOverTime=18.0, coneAngle=20.0, shapeRadius=0.3),
+    ], pos=pos, rot=tilt)
+
+
+def blast_props():
+    """The pieces a post's explosion throws up, above the post's roof so they start clear of it; the group
+    undoes the effect's turn to the sky so the pieces' up axes start near the world's. A deep second boom
+    goes with them."""
+    pieces = [
+        blast_piece("Plate", [0.0, 4.2, 0.6], [0, 0, -12], [2.6, 0.3, 2.0], "#5a5948"),
+        blast_piece("Turret", [-2.6, 4.0, -0.8], [-8, 0, 28], [1.4, 0.9, 1.4], "#4a4a3c"),
+        blast_piece("Sandbags", [2.8, 3.8, 1.4], [14, 0, -30], [1.8, 0.9, 1.0], "#b9a77a"),
+        blast_piece("Drum", [0.8, 4.1, -2.8], [-30, 0, 6], [0.9, 1.3, 0.9], "#3e3a36"),
+    ]
+    return obj("BlastProps", [comp("TrackBlocker_ExplosionEffect"),
+                              comp("AudioSource", clip=asset("Sounds/explosion"), playOnAwake=True, volume=0.8,
+                                   pitch=0.55)],
+               pieces, rot=[90, 0, 0])
+
+
 def explosion_effect(name, pos, scale=1.0, active=False):
-    return obj(name, [comp("Animation", clip=asset("Career/Anim/explosionFlash"), playAutomatically=True),
+    return obj(name, [comp("Animation", clip=asset("Career/Anim/targetBlast"), playAutomatically=True),
                       comp("AudioSource", clip=asset("Sounds/explosion"), playOnAwake=True, volume=0.9)],
-               blast_parts(scale), pos=pos, rot=UP, active=active)
+               blast_parts(scale) + [blast_props()], pos=pos, rot=UP, active=active)
 
 
 def spark_effect(name, pos, heading):
@@ -111,6 +148,10 @@ def write_assets():
     write_json(os.path.join(ANIM, "explosionFlash.clip.json"), {
         "length": 0.5, "loop": False,
         "tracks": [{"path": "FlashLight", "property": "active", "keys": [[0, True], [0.35, False]]}]})
+    write_json(os.path.join(ANIM, "targetBlast.clip.json"), {
+        "length": BLAST_SECONDS, "loop": False,
+        "tracks": [{"path": "FlashLight", "property": "active", "keys": [[0, True], [0.35, False]]},
+                   {"path": "BlastProps", "property": "active", "keys": [[0, True], [BLAST_SECONDS, False]]}]})
     rocket = obj("Rocket", [
         comp("HomingMissile_Launcher2", velocity=ROCKET_VELOCITY, explosion=asset("Career/Combat/rocketBlast")),
         comp("Rigidbody", isKinematic=True, useGravity=False),

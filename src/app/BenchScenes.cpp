@@ -158,6 +158,28 @@ int fastestTrain(int level) {
 }
 
 bool prepareCareer(int level, std::string& why) {
+    if (!openCareerLevel(level, why)) return false;
+    Gameplay_Script_Handler* g = Gameplay_Script_Handler::gsh.get();
+    engine::Engine& e = engine::Engine::get();
+    g->_hud->setSliderValue(1.0f);
+    e.runFor(5.0, kFrame);
+    auto* walker = g->player->getComponent<SplineWalker>();
+    if (!walker || !(walker->speed > 0.0f)) {
+        why = "the locomotive of level " + std::to_string(level) + " does not run at full throttle";
+        return false;
+    }
+    return true;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+} // namespace
+
+bool openCareerLevel(int level, std::string& why) {
     if (level < 1 || level > Gameplay_Script_Handler::kLevelCount) {
         why = "there is no level " + std::to_string(level);
         return false;
@@ -180,7 +202,7 @@ bool prepareCareer(int level, std::string& why) {
         return false;
     }
     // As a player: the door button pressed each time it shows, until boarding is over and the driving
-    // controls come up; then the throttle full. Whatever the level holds before, within two minutes.
+    // controls come up. Whatever the level holds before, within two minutes.
     const double until = e.unscaledTime() + 120.0;
     while (true) {
         if (e.unscaledTime() > until) {
@@ -191,25 +213,9 @@ bool prepareCareer(int level, std::string& why) {
         if (engine::GameObject* door = g->openDoor_button.get(); door && door->activeInHierarchy())
             g->openDoor();
         engine::GameObject* controls = g->gp_3.get();
-        if (controls && controls->activeInHierarchy() && g->_hud) break;
+        if (controls && controls->activeInHierarchy() && g->_hud) return true;
     }
-    g->_hud->setSliderValue(1.0f);
-    e.runFor(5.0, kFrame);
-    auto* walker = g->player->getComponent<SplineWalker>();
-    if (!walker || !(walker->speed > 0.0f)) {
-        why = "the locomotive of level " + std::to_string(level) + " does not run at full throttle";
-        return false;
-    }
-    return true;
 }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-} // namespace
 
 std::vector<std::string> layoutWithEightTrains(std::string& why) {
     auto container =

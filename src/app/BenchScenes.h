@@ -39,6 +39,11 @@ const char* benchSceneName(BenchScene s);
 /// straight where a train goes.
 std::vector<std::string> layoutWithEightTrains(std::string& why);
 
+/// @brief Loads the gameplay scene with train level `level` and its fastest locomotive, and works the first
+/// station's doors until the driving controls come up. Runs frames of 1/60 s. False, with `why` set, for a
+/// bus level or when the controls never come.
+bool openCareerLevel(int level, std::string& why);
+
 /// @brief Loads the bench scene and plays until it is in the state measured (trains running). Runs
 /// frames of 1/60 s. False, with `why` set, when the scene does not get there.
 bool prepareBenchScene(const BenchSetup& s, std::string& why);

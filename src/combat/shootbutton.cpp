@@ -2,6 +2,7 @@
 
 #include "career/Gameplay_Script_Handler.h"
 #include "career/HUD.h"
+#include "career/TimeScript.h"
 #include "combat/CombatNames.h"
 #include "combat/Effects.h"
 #include "combat/raycastGun.h"
@@ -61,6 +62,8 @@ void shootbutton::OnTriggerEnter(engine::Collider* other) {
     setActive(Box.get(), false);
     StartCoroutine(showAnimatedGunOn());
     istriggered = true;
+    fighting_ = true;
+    holdClock();
 }
 
 void shootbutton::OnTriggerExit(engine::Collider* other) {
@@ -68,8 +71,36 @@ void shootbutton::OnTriggerExit(engine::Collider* other) {
     engine::EventSystem::sendPointerUp(ShootButton.get());
     setActive(ShootButton.get(), false);
     istriggered = false;
+    fighting_ = false;
+    releaseClock();
     if (Gameplay_Script_Handler* g = level())
         if (HUD* h = g->_hud.get()) h->applyBrakes_Up();
+}
+
+// The fight is counted in rendered frames and the driver has no controls while the gun is out, so the
+// clock stands through it: a slower machine would otherwise lose seconds a faster one keeps. Held every
+// frame, because a resume from the pause sets the clock going again.
+void shootbutton::Update() {
+    if (fighting_) holdClock();
+}
+
+void shootbutton::holdClock() {
+    Gameplay_Script_Handler* g = level();
+    TimeScript* t = g ? g->timer() : nullptr;
+    if (!t || t->Stop || g->level_complete_or_fail_event) return;
+    t->Stop = true;
+    heldClock_ = true;
+}
+
+void shootbutton::releaseClock() {
+    if (!heldClock_) return;
+    heldClock_ = false;
+    Gameplay_Script_Handler* g = level();
+    TimeScript* t = g ? g->timer() : nullptr;
+    // The pause dialog and the end dialogs keep the clock stopped for their own reasons.
+    if (!t || g->level_complete_or_fail_event || (g->pause_dailoug && g->pause_dailoug->activeInHierarchy()))
+        return;
+    t->Stop = false;
 }
 
 engine::Routine shootbutton::showAnimatedGunOn() {
@@ -87,6 +118,8 @@ engine::Routine shootbutton::showAnimatedGunOn() {
 }
 
 engine::Routine shootbutton::hideAnimatedGunOn() {
+    fighting_ = false;
+    releaseClock();
     setActive(GunAnimation.get(), false);
     setActive(GunHideAnimation.get(), true);
     co_await engine::seconds(kPutAwaySeconds);

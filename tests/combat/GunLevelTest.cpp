@@ -2,6 +2,7 @@
 // gun brought out and put away, the button let go.
 #include "CombatFixture.h"
 
+#include "career/TimeScript.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/EventSystem.h"
 
@@ -41,6 +42,12 @@ TEST_F(CombatTest, TheFirstTargetOfEachGunLevelFallsOnTheTwoHundredEleventhHeldF
         ASSERT_EQ(g->currentTarget(), enemy);
         engine::Ref<GameObject> alive = enemy;
         EXPECT_FALSE(explosion->activeSelf());
+        GameObject* pieces = groupObject(1, std::string(c.explosion) + "/BlastProps");
+        ASSERT_NE(pieces, nullptr);
+        std::vector<std::pair<GameObject*, float>> heights;
+        for (GameObject* piece : pieces->transform().children())
+            heights.emplace_back(piece, piece->transform().position().y);
+        ASSERT_FALSE(heights.empty());
         EXPECT_FALSE(shown("GameplayCanvas/gp_3")) << "the controls are hidden while the gun is out";
 
         press();
@@ -65,7 +72,13 @@ TEST_F(CombatTest, TheFirstTargetOfEachGunLevelFallsOnTheTwoHundredEleventhHeldF
         EXPECT_EQ(blast->isPlaying(), c.released) << "the blast sounds where a truck is thrown";
         // The gun goes in: the hatch closes four seconds later.
         EXPECT_FALSE(mount()->Box->activeSelf());
-        wait(4.05);
+        wait(1.0);
+        // The blast carries the post's pieces up while it lasts, then they go out.
+        for (const auto& [piece, y0] : heights)
+            EXPECT_GT(piece->transform().position().y, y0 + 3.0f) << piece->name() << " is pushed up";
+        EXPECT_TRUE(pieces->activeInHierarchy());
+        wait(3.05);
+        EXPECT_FALSE(pieces->activeSelf());
         EXPECT_TRUE(mount()->Box->activeSelf());
         engine::Engine::get().reset();
     }
@@ -226,4 +239,74 @@ TEST_F(CombatTest, TheFireKeyFiresOnlyWhileTheButtonIsShown) {
     EXPECT_EQ(g->currentTarget(), groupObject(2, "Enemy1"));
     EXPECT_FALSE(g->IsShoot);
     engine::Gamepad::setButton(engine::GamepadButton::RightShoulder, false);
+}
+
+TEST_F(CombatTest, TheClockStandsWhileTheGunIsOutAndRunsAgainWithTheControls) {
+    play(1, 0);
+    boardAndClose();
+    TimeScript* clock = gsh()->timer();
+    ASSERT_NE(clock, nullptr);
+    ASSERT_FALSE(clock->Stop);
+    hud()->setSliderValue(1.0f);
+    while (!mount()->istriggered && clock->TimerVal > 0)
+        frame();
+    ASSERT_TRUE(mount()->istriggered);
+    const float atEntry = clock->TimerVal;
+    driveToFight();
+    // A pause and a resume in the middle of the fight do not set it going.
+    gsh()->pause_game_play();
+    frame();
+    gsh()->resume_game_play();
+    wait(1.5);
+    EXPECT_EQ(clock->TimerVal, atEntry) << "no second lost to the bring-out, the pause or the firing";
+    ASSERT_EQ(holdUntilTargetFalls(), 211);
+    EXPECT_EQ(clock->TimerVal, atEntry);
+    EXPECT_FALSE(clock->Stop);
+    wait(3.0);
+    EXPECT_LE(clock->TimerVal, atEntry - 2.0f) << "the count-down goes on once the controls are back";
+}
+
+TEST_F(CombatTest, TheFireButtonStepsAsideForThePauseAndTheEndDialogs) {
+    play(4, 0);
+    boardAndClose();
+    driveToFight();
+    raycastGun* g = gun();
+    press();
+    ASSERT_TRUE(g->IsShoot);
+    gsh()->pause_game_play();
+    frame();
+    EXPECT_FALSE(shown(kShootButton)) << "hidden behind the pause dialog";
+    EXPECT_FALSE(g->IsShoot) << "let go as it went";
+    const long long rays = g->raysCast();
+    frame();
+    EXPECT_EQ(g->raysCast(), rays);
+    gsh()->resume_game_play();
+    frame();
+    EXPECT_TRUE(shown(kShootButton)) << "back for the fight that is still on";
+    EXPECT_FALSE(g->IsShoot) << "a new press is needed";
+
+    // Paused, then the train leaves the volume: the button does not come back after the pause.
+    gsh()->pause_game_play();
+    frame();
+    GameObject* volume = groupObject(1, "TriggerDialogue");
+    volume->transform().setPosition(volume->transform().position() + engine::Vec3(0, 500, 0));
+    frame();
+    frame();
+    gsh()->resume_game_play();
+    frame();
+    EXPECT_FALSE(shown(kShootButton));
+    volume->transform().setPosition(volume->transform().position() - engine::Vec3(0, 500, 0));
+    frame();
+    frame();
+    wait(5.1);
+    ASSERT_TRUE(shown(kShootButton)) << "back in the volume, the gun comes out again";
+
+    // The level fails with the gun out: the button goes with the other controls, for good.
+    press();
+    gsh()->level_fail_dailoug();
+    frame();
+    EXPECT_FALSE(shown(kShootButton));
+    EXPECT_FALSE(g->IsShoot);
+    wait(1.0);
+    EXPECT_FALSE(shown(kShootButton));
 }
