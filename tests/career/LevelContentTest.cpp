@@ -89,12 +89,13 @@ TEST_F(Content, EveryTrainLevelStartsDrivesAndShowsItsObjective) {
         const engine::Vec3 start = gsh()->player->transform().position();
         // The whole allotted time at full speed: the loop never runs out and the walker never fails. In the
         // gun levels the driver holds fire whenever the gun is out, and opens up again when the controls are
-        // back.
+        // back; the clock stands while the gun is out, so the run goes by the clock, to its last second.
         const float seconds = gsh()->totalTime_Aloted[static_cast<size_t>(level - 1)];
         // driveFrame holds the steering the way each fork ahead asks.
-        const double until = engine::Engine::get().time() + seconds - 1.0 - 1e-9;
-        while (engine::Engine::get().time() < until)
+        const double limit = engine::Engine::get().time() + 2.0 * seconds;
+        while (timer()->TimerVal > 1.0f && engine::Engine::get().time() < limit)
             driveFrame();
+        ASSERT_EQ(timer()->TimerVal, 1.0f) << "the clock ran down";
         EXPECT_FALSE(gsh()->level_fail->activeSelf());
         EXPECT_GT(meter->mileageCalculated, 0.05f * 0.6f * 25.0f * (seconds - 40.0f)) << "it kept moving";
         EXPECT_NE(gsh()->player->transform().position(), start);
