@@ -1,8 +1,11 @@
 // The fifteen levels played through by their scripted drivers (tests/career/drivers/levelNN.txt), each
 // from the main menu's level selection to the end with locomotive 0, headless; and, in the train levels,
-// the same run without a touch of the brake, which must not end the level.
+// the same run without a touch of the brake, which must not end the level. The driven run also measures
+// the level's slack, its allotted time over the time the driver needed, which must shrink from level to
+// level of each kind in career order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +60,31 @@ bool isTrainLevel(int n) {
     return n != 2 && n != 5 && n != 9 && n != 12 && n != 14;
 }
 
+// Each kind of level in career order, with the slack the first one has; every later one has 0.05 less, within
+// half a step either way, so the bands never overlap and the slack can only shrink. The clock runs in train
+// levels only, so a bus level's slack is measured on game time from the objective to its end.
+struct SlackOrder {
+    std::vector<int> levels;
+    double first;
+};
+const SlackOrder kTrainSlack{{1, 3, 4, 6, 7, 8, 10, 11, 13, 15}, 1.75};
+const SlackOrder kBusSlack{{2, 5, 9, 12, 14}, 1.50};
+constexpr double kSlackStep = 0.05;
+
+double slackWanted(int n) {
+    const SlackOrder& order = isTrainLevel(n) ? kTrainSlack : kBusSlack;
+    for (size_t i = 0; i < order.levels.size(); ++i)
+        if (order.levels[i] == n) return order.first - kSlackStep * static_cast<double>(i);
+    return 0.0;
+}
+
+// The whole number after "KEY": in a JSON text (the first one), or NaN.
+double numberAfter(const std::string& text, const std::string& key, size_t from = 0) {
+    const size_t at = text.find("\"" + key + "\":", from);
+    if (at == std::string::npos) return std::nan("");
+    return std::strtod(text.c_str() + at + key.size() + 3, nullptr);
+}
+
 } // namespace
 
 TEST_P(LevelDriver, DrivesTheLevelToItsEndAndWithoutBrakingDoesNot) {
@@ -66,11 +94,47 @@ TEST_P(LevelDriver, DrivesTheLevelToItsEndAndWithoutBrakingDoesNot) {
     const std::string driver = readAll(kDrivers + name);
     ASSERT_NE(driver.find("# Complete:"), std::string::npos) << name << " marks its last check";
 
-    const Outcome run = play(dir / "driven", driver);
+    // The driven run dumps the state at the end (and in a bus level, which has no clock, also once the
+    // objective is closed), for the time it took.
+    std::string measured;
+    {
+        std::istringstream in(driver);
+        bool marked = false;
+        for (std::string line; std::getline(in, line);) {
+            measured += line + "\n";
+            if (!marked && !isTrainLevel(n) &&
+                line.find("ObjectiveDialog/Box/ButtonOk") != std::string::npos) {
+                measured += "dump " + (dir / "objective.json").string() + "\n";
+                marked = true;
+            }
+        }
+        measured += "dump " + (dir / "end.json").string() + "\n";
+    }
+    const Outcome run = play(dir / "driven", measured);
     EXPECT_EQ(run.exitCode, 0) << run.log;
     EXPECT_EQ(run.log.find("Script "), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("User_Started_" + std::to_string(n)), std::string::npos)
         << "the level was chosen in the level selection";
+
+    // Slack: the allotted seconds over what the driver needed (the clock's count in a train level).
+    char file[64];
+    std::snprintf(file, sizeof file, "/../assets/levels/level%02d.json", n);
+    const double allotted = numberAfter(readAll(std::string(SWITCHYARD_TEST_DIR) + file), "seconds");
+    const std::string end = readAll(dir / "end.json");
+    double needed = 0.0;
+    if (isTrainLevel(n)) {
+        const size_t timer = end.find("\"type\": \"TimeScript\"");
+        ASSERT_NE(timer, std::string::npos) << "the end state shows the clock";
+        needed = allotted - numberAfter(end, "TimerVal", timer);
+    } else {
+        needed = numberAfter(end, "time") - numberAfter(readAll(dir / "objective.json"), "time");
+    }
+    ASSERT_GT(needed, 10.0) << "the driver took some time";
+    const double slack = allotted / needed, wanted = slackWanted(n);
+    EXPECT_TRUE(slack >= wanted - kSlackStep / 2 && slack < wanted + kSlackStep / 2)
+        << "level " << n << ": " << allotted << " s allotted for a run of " << needed << " s is a slack of "
+        << slack << ", not " << wanted << " within " << kSlackStep / 2
+        << "; \"seconds\": " << std::lround(needed * wanted) << " fits";
     if (!isTrainLevel(n)) return;
 
     // The same run without the brake before the end zone: the check after "# Complete:" must fail.
