@@ -235,16 +235,7 @@ def bunker(name, pos, heading, tag="Enemy"):
     Its origin is the middle of its body, the point the gun aims at."""
     y = 2.4
     return obj(name, [comp("BoxCollider", size=[8.0, 4.8, 7.0]), comp("healthscript")], [
-        box("base", [0, 0.9 - y, 0], [8.0, 1.8, 7.0], "#6b6a58"),
-        box("walls", [0, 2.6 - y, 0], [6.4, 1.8, 5.4], "#7d7b66"),
-        box("slit", [0, 2.9 - y, 2.72], [4.0, 0.45, 0.1], "#151515"),
-        box("roof", [0, 3.7 - y, 0], [7.0, 0.5, 6.0], "#5a5948"),
-        cyl("turret", [0, 4.3 - y, 0.4], 1.3, 0.9, "#4a4a3c"),
-        cyl("barrel", [0, 4.4 - y, 2.6], 0.22, 3.6, "#2b2b2b", rot=[90, 0, 0]),
-        box("sandbagsL", [-3.6, 0.6 - y, 3.8], [2.4, 1.2, 1.2], "#b9a77a"),
-        box("sandbagsR", [3.6, 0.6 - y, 3.8], [2.4, 1.2, 1.2], "#b9a77a"),
-        box("flagPole", [-3.4, 5.0 - y, -2.6], [0.12, 5.0, 0.12], "#3b3b3b"),
-        box("flag", [-2.7, 6.9 - y, -2.6], [1.3, 0.8, 0.05], "#b7413e"),
+        modelled("Model", "bunker", pos=[0, -y, 0]),
     ], pos=[pos[0], y, pos[2]], rot=[0, heading, 0], tag=tag)
 
 
@@ -388,39 +379,38 @@ def root_components(n, doc):
 # The gun on the locomotives
 # ----------------------------------------------------------------------------------------------
 
-GUN_OUT = [0, 0.95, 0]
-GUN_IN = [0, -0.9, 0]
-GUN_IN_SCALE = 0.35
+# Where the muzzle stands with the gun out of its hatch (the model's "Lift" folds the gun into the roof
+# while it is put away).
+MUZZLE = [0, 1.1, -3.0]
 
 
 def gun_parts(wagon_path):
-    """The gun on the roof of the first wagon: a hatch, the turret that turns to the target (its barrels and
-    muzzle point along its -Z, so the muzzle faces the target), and the come-out and put-away moves."""
-    turret = wagon_path + "/Gun/Turret"
+    """The gun on the roof of the first wagon: the turret that turns to the target (its barrels and muzzle
+    point along its -Z, so the muzzle faces the target), the hatch lid, and the come-out and put-away
+    moves, which play the gun model's own animations on the turret."""
     flash = particles("MuzzleFlash", startLifetime=0.07, startSpeed=5.0, startSize=1.3, startColor="#fff1a0",
                       rateOverTime=45.0, coneAngle=25.0)
     flash["tag"] = "bullet"
     muzzle = obj("tip", [], [
         obj("tracer", [comp("LineRenderer", useWorldSpace=True, width=0.22, color="#ffe27aee",
                             points=[[0, 0, 0], [0, 0, 1]])], [flash], tag="tracer"),
-    ], pos=[0, 0.15, -3.0], rot=[0, 180, 0], tag="tip")
-    gun = obj("Gun", [], [
-        cyl("ring", [0, 0.12, 0], 1.25, 0.24, "#3b3f36"),
-        cyl("Box", [0, 0.3, 0], 1.15, 0.14, "#55603f"),
-        obj("Turret", [comp("LookatTarget")], [
-            box("body", [0, 0, 0], [1.5, 0.9, 1.7], "#4f5a3a"),
-            box("shield", [0, 0.15, -0.95], [1.7, 0.8, 0.15], "#434d31"),
-            cyl("barrelL", [-0.28, 0.15, -1.8], 0.13, 2.4, "#222222", rot=[90, 0, 0]),
-            cyl("barrelR", [0.28, 0.15, -1.8], 0.13, 2.4, "#222222", rot=[90, 0, 0]),
-            muzzle,
-        ], pos=GUN_IN, scale=[GUN_IN_SCALE] * 3),
-        obj("GunAnimation", [comp("GunSwing", gun=ref(turret), to=GUN_OUT, toScale=1.0, seconds=1.4)],
+    ], pos=MUZZLE, rot=[0, 180, 0], tag="tip")
+    lid = cyl("Box", [0, 0.3, 0], 1.15, 0.14, "#55603f")
+    lid["tag"] = "Box"
+    return obj("Gun", [], [
+        lid,
+        modelled("Turret", "gun", comps=[comp("LookatTarget")], children=[muzzle]),
+        obj("GunAnimation", [comp("Animation", clip=asset("Career/Anim/gunOut"), playAutomatically=True)],
             tag="GunAnimation"),
-        obj("GunHideAnimation", [comp("GunSwing", gun=ref(turret), to=GUN_IN, toScale=GUN_IN_SCALE, seconds=1.6)],
+        obj("GunHideAnimation", [comp("Animation", clip=asset("Career/Anim/gunAway"), playAutomatically=True)],
             tag="GunHideAnimation"),
     ], pos=[0, 4.25, 0.6], tag="Gun")
-    gun["children"][1]["tag"] = "Box"
-    return gun
+
+
+def make_assets(write_json, anim_dir):
+    """The gun's moves: the model's animations, played from beside the turret."""
+    for name, animation in (("gunOut", "GunAnimation"), ("gunAway", "GunHideAnimation")):
+        write_json(os.path.join(anim_dir, name + ".clip.json"), {"from": "Models/gun#" + animation, "at": "../Turret"})
 
 
 def aim_point():

@@ -1,9 +1,9 @@
 """The stop markers, end zones and crash triggers of the career levels, read from each level file and placed
-along its route; the passengers (people built from parts that walk to the wagons' doors), the wagons' door
-parts, the explosion and the loose cargo.
+along its route; the passengers (people models that walk to the wagons' doors), the wagons' door
+animators, the explosion and the loose cargo.
 
 Called by gen_levels.py: level_objects(n, doc, route) for every level returns objects to add under the
-level's root; passengers(...) fills the first station; wagon_door_parts(...) gives the door parts of a
+level's root; passengers(...) fills the first station; wagon_door_parts(...) gives the door animator of a
 wagon; pick_up_component(levels) the pick-up door handler of the level controller; make_assets() writes the
 clips, controllers, materials and the explosion template.
 
@@ -23,7 +23,7 @@ spawn point; the generator moves a zone to the nearest straight stretch so its b
 
 import math
 
-from gen_scenes import obj, comp, ref, asset, r3, mesh, box, cyl, sphere
+from gen_scenes import obj, comp, ref, asset, r3, mesh, box, cyl, sphere, modelled
 
 TRAIN_LEVELS = {1, 3, 4, 6, 7, 8, 10, 11, 13, 15}
 BUS_LEVELS = {2, 5, 9, 12, 14}
@@ -39,9 +39,6 @@ STOP_LENGTH = 45.0
 BLOCKER_GAP = 22.0          # from the marker's far end to the blocker
 PLATFORM_SIDE = 5.2         # platforms stand this far left of the track's centre line
 BUS_PLATFORM_SIDE = 7.6     # bus stops stand this far right of the road's centre line, clear of the road
-SHIRTS = ["#c0392b", "#2e86c1", "#f1c40f", "#8e44ad", "#16a085", "#d35400", "#e84393", "#27ae60"]
-TROUSERS = ["#2c3e50", "#34495e", "#5d4037", "#263238"]
-SKIN = ["#f0c8a0", "#d8a47f", "#a8714f", "#7a4b2e"]
 
 
 # ----------------------------------------------------------------------------------------------
@@ -85,30 +82,17 @@ def straight_stretch(route, want, length, margin=60.0):
 # People
 # ----------------------------------------------------------------------------------------------
 
-def person(name, k, pos, heading, path_ref, speed):
-    """A passenger built from parts; the "isWalking" clip swings the legs and arms about hips and shoulders."""
-    shirt, trousers, skin = SHIRTS[k % len(SHIRTS)], TROUSERS[k % len(TROUSERS)], SKIN[(k * 3) % len(SKIN)]
+PERSON_MODELS = 6  # person_0 .. person_5: three builds in two sets of clothes each
 
-    def limb(limb_name, at, length, width, colour, end_colour):
-        return obj(limb_name, pos=at, children=[
-            box("segment", [0, -length / 2, 0], [width, length, width], colour),
-            box("end", [0, -length + 0.02, 0.04 if limb_name.startswith("Leg") else 0], [width * 1.1, 0.1, width * 1.5],
-                end_colour),
-        ])
-    parts = [
-        box("Body", [0, 1.16, 0], [0.5, 0.68, 0.28], shirt),
-        sphere("Head", [0, 1.74, 0], 0.19, skin),
-        box("Hair", [0, 1.86, -0.02], [0.36, 0.1, 0.36], "#3b2a20"),
-        limb("ArmL", [-0.32, 1.46, 0], 0.62, 0.14, shirt, skin),
-        limb("ArmR", [0.32, 1.46, 0], 0.62, 0.14, shirt, skin),
-        limb("LegL", [-0.13, 0.82, 0], 0.8, 0.19, trousers, "#1f1f1f"),
-        limb("LegR", [0.13, 0.82, 0], 0.8, 0.19, trousers, "#1f1f1f"),
-    ]
-    return obj(name, [
-        comp("Animator", controller=asset("Career/Anim/person")),
+
+def person(name, k, pos, heading, path_ref, speed):
+    """A passenger: one of the people models, whose "isWalking" clip swings the legs and arms."""
+    look = k % PERSON_MODELS
+    return modelled(name, "person_%d" % look, comps=[
+        comp("Animator", controller=asset("Career/Anim/person_%d" % look)),
         comp("WaypointMover", enabled=False, pathRoot=ref(path_ref), speed=round(speed, 3), rotateToPath=True),
         comp("BoxCollider", center=[0, 0.9, 0], size=[0.5, 1.8, 0.5]),
-    ], parts, pos=pos, rot=[0, heading, 0])
+    ], pos=pos, rot=[0, heading, 0])
 
 
 def door_path(name, wagon, stand, lateral_edge, lateral_door, along, y, bus=False):
@@ -163,21 +147,22 @@ def first_station_passengers(level_name, spawn_pos, heading, d):
 # Wagons
 # ----------------------------------------------------------------------------------------------
 
-def wagon_door_parts(length):
-    """The door leaves, the lit doorways behind them and the doorway trigger of a wagon body's sides.
+def wagon_door_parts(model):
+    """The doors' animator and the doorway trigger of a coach whose model (`model`, on the wagon's child
+    "Model") has the door leaves "doorL" and "doorR" and their animations.
 
-    Returns (model parts, wagon components, wagon children). The leaves "doorL" and "doorR" slide along
-    the body on "open_trainDoors"."""
-    parts = [
-        box("doorwayL", [-1.455, 2.6, 0], [0.02, 2.0, 1.6], "#f3d28a"),
-        box("doorwayR", [1.455, 2.6, 0], [0.02, 2.0, 1.6], "#f3d28a"),
-        box("doorL", [-1.48, 2.6, 0], [0.04, 2.0, 1.6], "#2b2b2b"),
-        box("doorR", [1.48, 2.6, 0], [0.04, 2.0, 1.6], "#2b2b2b"),
-    ]
-    comps = [comp("Animator", controller=asset("Career/Anim/wagonDoors"))]
+    Returns (wagon components, wagon children). The leaves slide along the body on "open_trainDoors"."""
+    comps = [comp("Animator", controller=asset(door_controller(model)))]
     children = [obj("DoorwayTrigger", [comp("BoxCollider", isTrigger=True, center=[0, 2.0, 0], size=[3.2, 3.0, 2.4]),
                                        comp("DisablePerson_TrainEvent")])]
-    return parts, comps, children
+    return comps, children
+
+
+COACH_MODELS = ("coach_puffer", "coach_regional", "coach_express", "coach_bullet")
+
+
+def door_controller(model):
+    return "Career/Anim/doors_" + model
 
 
 def bus_door_parts():
@@ -405,52 +390,29 @@ def make_assets(write_json, career_dir):
     import os
     anim = os.path.join(career_dir, "Anim")
     os.makedirs(anim, exist_ok=True)
-    swing = 28
-
-    def limb_keys(sign):
-        return [[0, [sign * swing, 0, 0]], [0.35, [-sign * swing, 0, 0]], [0.7, [sign * swing, 0, 0]]]
-    rest = [[0, [0, 0, 0]]]
-    write_json(os.path.join(anim, "person.anim.json"), {
-        "parameters": [{"name": "isWalking", "type": "bool", "default": False}],
-        "defaultState": "Idle",
-        "states": [
-            {"name": "Idle", "length": 2.0, "loop": True, "tracks": [
-                {"path": p, "property": "localEulerAngles", "keys": rest} for p in ("ArmL", "ArmR", "LegL", "LegR")
-            ] + [{"path": "Body", "property": "localScale", "keys": [[0, [0.5, 0.68, 0.28]], [1.0, [0.51, 0.69, 0.285]],
-                                                                      [2.0, [0.5, 0.68, 0.28]]]}]},
-            {"name": "isWalking", "length": 0.7, "loop": True, "tracks": [
-                {"path": "LegL", "property": "localEulerAngles", "keys": limb_keys(1)},
-                {"path": "LegR", "property": "localEulerAngles", "keys": limb_keys(-1)},
-                {"path": "ArmL", "property": "localEulerAngles", "keys": limb_keys(-1)},
-                {"path": "ArmR", "property": "localEulerAngles", "keys": limb_keys(1)},
-                {"path": "Body", "property": "localPosition",
-                 "keys": [[0, [0, 1.16, 0]], [0.175, [0, 1.2, 0]], [0.35, [0, 1.16, 0]], [0.525, [0, 1.2, 0]],
-                          [0.7, [0, 1.16, 0]]]},
-            ]},
-        ],
-        "transitions": [{"from": "Idle", "to": "isWalking", "bool": "isWalking", "value": True},
-                        {"from": "isWalking", "to": "Idle", "bool": "isWalking", "value": False}]})
-
-    def door_track(path, x, z_from, z_to, t0, t1):
-        return {"path": path, "property": "localPosition", "keys": [[t0, [x, 2.6, z_from]], [t1, [x, 2.6, z_to]]]}
-    slide = 1.7
-    write_json(os.path.join(anim, "wagonDoors.anim.json"), {
-        "parameters": [{"name": "open_trainDoors", "type": "bool", "default": False}],
-        "defaultState": "Closed",
-        "states": [
-            {"name": "Closed", "length": 0.1, "tracks": [door_track("Model/doorL", -1.48, 0, 0, 0, 0.1),
-                                                         door_track("Model/doorR", 1.48, 0, 0, 0, 0.1)]},
-            {"name": "Opening", "length": 0.9, "tracks": [door_track("Model/doorL", -1.48, 0, slide, 0, 0.9),
-                                                          door_track("Model/doorR", 1.48, 0, slide, 0, 0.9)]},
-            {"name": "Open", "length": 0.1, "tracks": [door_track("Model/doorL", -1.48, slide, slide, 0, 0.1),
-                                                       door_track("Model/doorR", 1.48, slide, slide, 0, 0.1)]},
-            {"name": "Closing", "length": 0.9, "tracks": [door_track("Model/doorL", -1.48, slide, 0, 0, 0.9),
-                                                          door_track("Model/doorR", 1.48, slide, 0, 0, 0.9)]},
-        ],
-        "transitions": [{"from": "Closed", "to": "Opening", "bool": "open_trainDoors", "value": True},
-                        {"from": "Opening", "to": "Open", "exitTime": 1.0},
-                        {"from": "Open", "to": "Closing", "bool": "open_trainDoors", "value": False},
-                        {"from": "Closing", "to": "Closed", "exitTime": 1.0}]})
+    for look in range(PERSON_MODELS):
+        model = "Models/person_%d#" % look
+        write_json(os.path.join(anim, "person_%d.anim.json" % look), {
+            "parameters": [{"name": "isWalking", "type": "bool", "default": False}],
+            "defaultState": "Idle",
+            "states": [{"name": "Idle", "from": model + "Idle", "length": 2.0, "loop": True},
+                       {"name": "isWalking", "from": model + "isWalking", "length": 0.7, "loop": True}],
+            "transitions": [{"from": "Idle", "to": "isWalking", "bool": "isWalking", "value": True},
+                            {"from": "isWalking", "to": "Idle", "bool": "isWalking", "value": False}]})
+    # The doors take 0.9 s each way; the first station's passengers are timed to reach them after that.
+    for coach in COACH_MODELS:
+        model = "Models/%s#" % coach
+        write_json(os.path.join(career_dir, door_controller(coach)[len("Career/"):] + ".anim.json"), {
+            "parameters": [{"name": "open_trainDoors", "type": "bool", "default": False}],
+            "defaultState": "Closed",
+            "states": [{"name": "Closed", "from": model + "Closed", "at": "Model", "length": 0.1},
+                       {"name": "Opening", "from": model + "Opening", "at": "Model", "length": 0.9},
+                       {"name": "Open", "from": model + "Open", "at": "Model", "length": 0.1},
+                       {"name": "Closing", "from": model + "Closing", "at": "Model", "length": 0.9}],
+            "transitions": [{"from": "Closed", "to": "Opening", "bool": "open_trainDoors", "value": True},
+                            {"from": "Opening", "to": "Open", "exitTime": 1.0},
+                            {"from": "Open", "to": "Closing", "bool": "open_trainDoors", "value": False},
+                            {"from": "Closing", "to": "Closed", "exitTime": 1.0}]})
     mats = os.path.join(career_dir, "Materials")
     os.makedirs(mats, exist_ok=True)
     write_json(os.path.join(mats, "endZone.mat.json"), {"shader": "Transparent", "color": "#3ddc6270"})

@@ -985,9 +985,9 @@ def cameras(front):
 
 
 def wagon(name, z, model, length=9.6):
-    """A coach: its body, roof, windows and bogies from the model, the doors and doorways after them."""
-    door_parts, door_comps, door_children = gen_level_stations.wagon_door_parts(length)
-    body = modelled("Model", model, children=door_parts)
+    """A coach from its model, doors and all; the wagon's animator slides the model's door leaves."""
+    door_comps, door_children = gen_level_stations.wagon_door_parts(model)
+    body = modelled("Model", model)
     return obj(name, [
         comp("SplineWalker", isLocomotor=False, theLocomotor=ref("."), speed=0.0),
         comp("Rigidbody", isKinematic=True, useGravity=False),
@@ -1367,6 +1367,7 @@ def make_assets():
                    {"path": "Signal/lamp", "property": "active", "keys": [[0, True], [1.5, False]]}],
         "events": [{"time": 2.0, "function": "doorEnabler"}]})
     gen_level_stations.make_assets(write_json, CAREER)
+    gen_level_combat.make_assets(write_json, anim_dir)
     write_json(os.path.join(anim_dir, "timerPulse.clip.json"), {
         "length": 1.0, "loop": True,
         "tracks": [{"path": "", "property": "localScale", "keys": [[0, [1, 1, 1]], [0.5, [1.15, 1.15, 1]], [1, [1, 1, 1]]]}]})

@@ -278,9 +278,46 @@ def high_speed():
     return m
 
 
+# The coach doors: a leaf each side of the body's middle that slides back along the body. The career's
+# boarding waits for DOOR_SLIDE_SECONDS, so the leaves' travel and timing are set here once.
+DOOR_X, DOOR_Y, DOOR_SLIDE, DOOR_SLIDE_SECONDS = 1.48, 2.6, 1.7, 0.9
+
+
+def coach_doors(m, body_colour):
+    """Lit doorways and the door leaves "doorL" and "doorR" (roots of the model, left at the engine's -x),
+    and the animations Closed, Opening, Open and Closing."""
+    m.material("doorway", "#f3d28a", emissive="#6a5020")
+    m.material("door", shade(body_colour, 0.55))
+    m.material("doorGlass", GLASS)
+    leaves = []
+    # The file's +x is the engine's -x (the left side).
+    for name, x in (("L", DOOR_X), ("R", -DOOR_X)):
+        s = 1 if x > 0 else -1
+        m.node("doorway" + name, pos=[x - s * 0.025, DOOR_Y, 0]).mesh("doorway").box([0, 0, 0], [0.02, 2.0, 1.6])
+        leaf = m.node("door" + name, pos=[x, DOOR_Y, 0])
+        leaf.mesh("door").box([0, 0, 0], [0.04, 2.0, 1.6])
+        leaf.mesh("doorGlass").box([s * 0.015, 0.45, 0], [0.03, 0.7, 1.1])
+        leaf.mesh("frame").box([s * 0.03, -0.15, -0.65], [0.04, 0.35, 0.06])  # the handle
+        leaves.append((leaf, x))
+
+    def pose(z):
+        return [(leaf, "translation", [0.0], [[x, DOOR_Y, z]]) for leaf, x in leaves]
+
+    def slide(z0, z1):
+        steps = 6
+        times = [DOOR_SLIDE_SECONDS * i / steps for i in range(steps + 1)]
+        ease = [0.5 - 0.5 * math.cos(math.pi * i / steps) for i in range(steps + 1)]
+        return [(leaf, "translation", times, [[x, DOOR_Y, z0 + (z1 - z0) * e] for e in ease]) for leaf, x in leaves]
+
+    m.animate("Closed", pose(0.0))
+    m.animate("Opening", slide(0.0, DOOR_SLIDE))
+    m.animate("Open", pose(DOOR_SLIDE))
+    m.animate("Closing", slide(DOOR_SLIDE, 0.0))
+
+
 def coach(era, length, colours):
-    """A passenger coach of an era: "old" (panelled, with a raised clerestory), "mid", "modern" (flush).
-    Its middle is left free for the doors, which the career adds as their own parts."""
+    """A passenger coach of an era: "old" (panelled, with a raised clerestory), "mid", "modern" (flush),
+    with doors in the middle of each side that open and close (see coach_doors)."""
     m = Model()
     m.material("body", colours["body"])
     m.material("roof", colours["roof"])
@@ -318,6 +355,7 @@ def coach(era, length, colours):
     else:
         r.box([0, 4.05, 0], [2.9, 0.2, length - 0.8])
         r.box([0, 4.2, 0], [2.4, 0.15, length - 1.2])
+    coach_doors(m, colours["body"])
     return m
 
 
@@ -849,36 +887,48 @@ def rocket_launcher():
     return m
 
 
-def tunnel_portal():
-    """A stone tunnel mouth for one track along z: an arched face, wing walls and a dark bore; the
-    hillside above it is left to the scene (a hill model fits)."""
+def tunnel_portal(style="stone"):
+    """A tunnel mouth for one track along z, as wide and high as the career's tunnels: "stone" an arched
+    face of blocks with wing walls, "concrete" (a city line) a square opening in a concrete face with a
+    lintel. A dark bore behind hides the hillside's inside; the hill over it is left to the scene."""
     m = Model()
-    m.material("stone", "#8a857a")
+    stone = style == "stone"
+    m.material("stone", "#8a857a" if stone else "#b5b9bd")
     m.material("dark", "#101010")
-    m.material("trim", "#6e6a62")
+    m.material("trim", "#6e6a62" if stone else "#8d9196")
     face = m.node("face")
     st = face.mesh("stone")
-    w, h, r = 6.0, 4.5, 3.0  # opening half width 3, springing at 4.5
-    segs = 10
-    outer_w, outer_h = 9.0, 9.5
-    # The face: blocks beside the opening and the arch ring as wedges between two arcs.
+    half = 4.9  # the opening's half width; the tunnel's walls stand just inside it
+    w, h, r = half * 2, 4.2 if stone else 7.4, half if stone else 0.0
+    segs = 12
+    outer_w, outer_h = half + 4.5, (h + r + 1.6) if stone else h + 2.2
+    # The face: blocks beside the opening and, for the arch, wedges between the arc and the top.
     st.box([-(w / 2 + (outer_w - w / 2) / 2), outer_h / 2, 0], [outer_w - w / 2, outer_h, 1.0])
     st.box([(w / 2 + (outer_w - w / 2) / 2), outer_h / 2, 0], [outer_w - w / 2, outer_h, 1.0])
-    for k in range(segs):
-        a0, a1 = math.pi * k / segs, math.pi * (k + 1) / segs
-        for za, zb, n in ((0.5, 0.5, [0, 0, 1]), (-0.5, -0.5, [0, 0, -1])):
-            p0 = [r * math.cos(a0), h + r * math.sin(a0), za]
-            p1 = [r * math.cos(a1), h + r * math.sin(a1), za]
-            q0 = [p0[0] * 10, outer_h, za] if False else [max(-w / 2, min(w / 2, p0[0] * 1.4)), outer_h, za]
-            q1 = [max(-w / 2, min(w / 2, p1[0] * 1.4)), outer_h, za]
-            st.quad(p0, p1, q1, q0, n=n)
-        # the arch's underside
-        a = [r * math.cos(a0), h + r * math.sin(a0), 0.5]
-        b = [r * math.cos(a1), h + r * math.sin(a1), 0.5]
-        c = [b[0], b[1], -0.5]
-        d = [a[0], a[1], -0.5]
-        mid = (a0 + a1) / 2
-        face.mesh("trim").quad(a, b, c, d, n=[-math.cos(mid), -math.sin(mid), 0])
+    if stone:
+        for k in range(segs):
+            a0, a1 = math.pi * k / segs, math.pi * (k + 1) / segs
+            for za, n in ((0.5, [0, 0, 1]), (-0.5, [0, 0, -1])):
+                p0 = [r * math.cos(a0), h + r * math.sin(a0), za]
+                p1 = [r * math.cos(a1), h + r * math.sin(a1), za]
+                q0 = [max(-w / 2, min(w / 2, p0[0] * 1.4)), outer_h, za]
+                q1 = [max(-w / 2, min(w / 2, p1[0] * 1.4)), outer_h, za]
+                st.quad(p0, p1, q1, q0, n=n)
+            # the arch's underside
+            a = [r * math.cos(a0), h + r * math.sin(a0), 0.5]
+            b = [r * math.cos(a1), h + r * math.sin(a1), 0.5]
+            c = [b[0], b[1], -0.5]
+            d = [a[0], a[1], -0.5]
+            mid = (a0 + a1) / 2
+            face.mesh("trim").quad(a, b, c, d, n=[-math.cos(mid), -math.sin(mid), 0])
+            # the voussoirs: a raised ring of blocks round the arch
+            am = (a0 + a1) / 2
+            face.mesh("trim").box([(r + 0.45) * math.cos(am), h + (r + 0.45) * math.sin(am), 0.55],
+                                  [0.85, 2 * (r + 0.45) * math.sin(math.pi / segs / 2) * 0.92, 0.2],
+                                  rot=[0, 0, math.degrees(am) - 90])
+    else:
+        st.box([0, h + (outer_h - h) / 2, 0], [w, outer_h - h, 1.0])
+        face.mesh("trim").box([0, h + 0.4, 0.55], [w + 0.6, 0.8, 0.2])
     for s in (-1, 1):
         face.mesh("trim").box([s * (w / 2 + 0.05), h / 2, 0], [0.1, h, 1.0])
     face.mesh("trim").box([0, outer_h + 0.2, 0.1], [outer_w * 2 + 0.4, 0.4, 1.3])
@@ -886,15 +936,215 @@ def tunnel_portal():
         face.mesh("stone").box([s * (outer_w + 2.5), 2.5, 2.0], [5.0, 5.0, 0.8], rot=[0, s * 25, 0])
     bore = m.node("bore")
     bore.mesh("dark").box([0, h / 2, -3.0], [w, h, 5.0])
-    bore.mesh("dark").cylinder([0, h, -3.0], r, 5.0, rot=[90, 0, 0], segments=12)
+    if stone:
+        bore.mesh("dark").cylinder([0, h, -3.0], r, 5.0, rot=[90, 0, 0], segments=12)
     return m
 
 
 MODELS += [("freight_box", lambda: freight("box")), ("freight_tank", lambda: freight("tank")),
            ("freight_open", lambda: freight("open")), ("truck", lambda: truck(False)),
            ("truck_launcher", lambda: truck(True)), ("rocket_launcher", rocket_launcher),
-           ("tunnel_portal", tunnel_portal)]
+           ("tunnel_portal", tunnel_portal), ("tunnel_portal_city", lambda: tunnel_portal("concrete"))]
 
+
+# ----------------------------------------------------------------------------------------------
+# People: three builds in two sets of clothes. Origin between the feet, facing +z. The legs hang from
+# the hips ("LegL", "LegR", roots), the arms from the shoulders of "Body", which carries the head.
+# Animations: Idle (breathing) and isWalking (a stride of WALK_SECONDS, limbs swinging WALK_SWING).
+# ----------------------------------------------------------------------------------------------
+
+WALK_SECONDS, WALK_SWING, IDLE_SECONDS = 0.7, 28.0, 2.0
+
+PERSON_BUILDS = {
+    # leg length, torso height, width, depth, arm length, head radius
+    "average": (0.8, 0.68, 0.5, 0.28, 0.62, 0.19),
+    "broad": (0.76, 0.66, 0.6, 0.36, 0.6, 0.2),
+    "tall": (0.92, 0.74, 0.44, 0.26, 0.7, 0.18),
+}
+
+PERSON_LOOKS = [
+    # build, shirt, trousers, skin, hair, shoes
+    ("average", "#c0392b", "#2c3e50", "#f0c8a0", "#3b2a20", "#1f1f1f"),
+    ("broad", "#2e86c1", "#5d4037", "#a8714f", "#1a1a1a", "#3a2a1a"),
+    ("tall", "#f1c40f", "#34495e", "#d8a47f", "#6b4a2a", "#1f1f1f"),
+    ("average", "#16a085", "#263238", "#7a4b2e", "#111111", "#4a3020"),
+    ("broad", "#8e44ad", "#34495e", "#f0c8a0", "#9a7a50", "#1f1f1f"),
+    ("tall", "#d35400", "#2c3e50", "#a8714f", "#2a1a12", "#2b2b2b"),
+]
+
+
+def person(build, shirt, trousers, skin, hair, shoes):
+    m = Model()
+    leg, torso, width, depth, arm, head = PERSON_BUILDS[build]
+    m.material("shirt", shirt)
+    m.material("trousers", trousers)
+    m.material("skin", skin)
+    m.material("hair", hair)
+    m.material("shoes", shoes)
+    legs = []
+    for name, x in (("LegL", 0.13 * width / 0.5), ("LegR", -0.13 * width / 0.5)):
+        n = m.node(name, pos=[x, leg + 0.02, 0])
+        n.mesh("trousers").box([0, -leg / 2, 0], [0.19, leg, 0.19])
+        n.mesh("shoes").box([0, -leg + 0.03, 0.05], [0.21, 0.1, 0.3])
+        legs.append(n)
+    body_y = leg + torso / 2
+    body = m.node("Body", pos=[0, body_y, 0])
+    body.mesh("shirt").box([0, 0, 0], [width, torso, depth])
+    body.mesh("trousers").box([0, -torso / 2 + 0.06, 0], [width * 0.96, 0.14, depth * 1.02])  # the belt line
+    body.mesh("skin").cylinder([0, torso / 2 + 0.05, 0], 0.07, 0.12, segments=8)  # the neck
+    h = body.child("Head", pos=[0, torso / 2 + 0.1 + head, 0])
+    blob(h.mesh("skin"), [0, 0, 0], head, rings=4, segments=8, squash=1.1)
+    blob(h.mesh("hair"), [0, head * 0.35, -0.03], head * 1.02, rings=3, segments=8, squash=0.75, dome=True)
+    h.mesh("hair").box([0, head * 0.2, 0.02], [0.05, 0.04, 0.04])  # keeps the hair's front on its nose side
+    arms = []
+    for name, x in (("ArmL", width / 2 + 0.07), ("ArmR", -width / 2 - 0.07)):
+        a = body.child(name, pos=[x, torso / 2 - 0.06, 0])
+        a.mesh("shirt").box([0, -arm * 0.45, 0], [0.14, arm * 0.9, 0.15])
+        a.mesh("skin").box([0, -arm + 0.05, 0], [0.12, 0.14, 0.13])
+        arms.append(a)
+
+    def rest(n):
+        return (n, "rotation", [0.0], [[0, 0, 0]])
+
+    def swing(n, sign):
+        t = WALK_SECONDS
+        return (n, "rotation", [0, t / 2, t], [[sign * WALK_SWING, 0, 0], [-sign * WALK_SWING, 0, 0],
+                                               [sign * WALK_SWING, 0, 0]])
+    t = WALK_SECONDS
+    bob = (body, "translation", [0, t / 4, t / 2, 3 * t / 4, t],
+           [[0, body_y + (0.04 if k % 2 else 0.0), 0] for k in range(5)])
+    breathe = (body, "scale", [0, IDLE_SECONDS / 2, IDLE_SECONDS], [[1, 1, 1], [1.02, 1.015, 1.02], [1, 1, 1]])
+    m.animate("Idle", [rest(n) for n in legs + arms] + [(body, "translation", [0.0], [[0, body_y, 0]]), breathe])
+    m.animate("isWalking", [swing(legs[0], 1), swing(legs[1], -1), swing(arms[0], -1), swing(arms[1], 1), bob,
+                            (body, "scale", [0.0], [[1, 1, 1]])])
+    return m
+
+
+MODELS += [("person_%d" % i, (lambda look=look: person(*look))) for i, look in enumerate(PERSON_LOOKS)]
+
+
+# ----------------------------------------------------------------------------------------------
+# The gun on the first wagon's roof, its origin at the roof hatch: the ring it turns on, and the turret's
+# visible part, "Lift", which rests folded small inside the roof and comes up to its full size above the
+# hatch. The object carrying the model turns toward the target; Lift only rises and falls.
+# ----------------------------------------------------------------------------------------------
+
+GUN_LIFT_IN, GUN_LIFT_OUT, GUN_SCALE_IN = [0, -0.9, 0], [0, 0.95, 0], 0.35
+GUN_OUT_SECONDS, GUN_IN_SECONDS = 1.4, 1.6
+
+
+def gun():
+    m = Model()
+    m.material("olive", "#4f5a3a")
+    m.material("shield", "#434d31")
+    m.material("dark", "#222222")
+    m.material("metal", "#6b6f75")
+    m.material("mount", "#3b3f36")
+    m.node("ring").mesh("mount").cylinder([0, 0.12, 0], 1.25, 0.24, segments=18)
+    lift = m.node("Lift", pos=GUN_LIFT_IN, size=[GUN_SCALE_IN] * 3)
+    lift.mesh("olive").box([0, 0, 0], [1.5, 0.9, 1.7])
+    lift.mesh("olive").wedge([0, 0.55, 0.2], [1.3, 0.2, 1.2], rot=[0, 180, 0])
+    lift.mesh("metal").cylinder([0, -0.55, 0], 0.55, 0.2, segments=14)  # the ring it turns on
+    lift.mesh("shield").box([0, 0.15, -0.95], [1.7, 0.8, 0.15])
+    lift.mesh("dark").box([0, 0.3, -1.03], [1.0, 0.12, 0.02])  # the sight slit
+    for x in (-0.28, 0.28):
+        lift.mesh("dark").cylinder([x, 0.15, -1.8], 0.13, 2.4, rot=[90, 0, 0], segments=10)
+        lift.mesh("dark").cylinder([x, 0.15, -2.95], 0.17, 0.2, rot=[90, 0, 0], segments=10)  # muzzle brake
+        lift.mesh("metal").cylinder([x, 0.15, -1.05], 0.2, 0.3, rot=[90, 0, 0], segments=10)  # the mantlet
+
+    def move(seconds, p0, p1, s0, s1):
+        steps = 8
+        times = [seconds * i / steps for i in range(steps + 1)]
+        ease = [(i / steps) ** 2 * (3 - 2 * i / steps) for i in range(steps + 1)]
+        return [(lift, "translation", times, [[p0[k] + (p1[k] - p0[k]) * e for k in range(3)] for e in ease]),
+                (lift, "scale", times, [[s0 + (s1 - s0) * e] * 3 for e in ease])]
+    m.animate("GunAnimation", move(GUN_OUT_SECONDS, GUN_LIFT_IN, GUN_LIFT_OUT, GUN_SCALE_IN, 1.0))
+    m.animate("GunHideAnimation", move(GUN_IN_SECONDS, GUN_LIFT_OUT, GUN_LIFT_IN, 1.0, GUN_SCALE_IN))
+    return m
+
+
+# ----------------------------------------------------------------------------------------------
+# Enemy posts, the cave mouth
+# ----------------------------------------------------------------------------------------------
+
+def bunker():
+    """A concrete gun emplacement facing +z: a base, walls with a firing slit, a roof with a turret and
+    its barrel, sandbags in front and a flag behind. Origin on the ground."""
+    m = Model()
+    m.material("concrete", "#7d7b66")
+    m.material("base", "#6b6a58")
+    m.material("roof", "#5a5948")
+    m.material("dark", "#151515")
+    m.material("steel", "#4a4a3c")
+    m.material("sand", "#b9a77a")
+    m.material("sandDark", "#a08f66")
+    m.material("flag", "#b7413e")
+    n = m.node("bunker")
+    n.mesh("base").box([0, 0.9, 0], [8.0, 1.8, 7.0])
+    n.mesh("base").wedge([0, 1.5, 3.9], [8.0, 0.6, 0.8], rot=[0, 180, 0])
+    c = n.mesh("concrete")
+    c.box([0, 2.6, -0.3], [6.4, 1.8, 4.8])
+    for x in (-2.6, 2.6):
+        c.box([x, 2.6, 2.4], [1.2, 1.8, 0.6])
+    c.box([0, 2.3, 2.4], [4.0, 1.2, 0.6])
+    c.box([0, 3.35, 2.4], [4.0, 0.3, 0.6])
+    n.mesh("dark").box([0, 3.05, 2.35], [4.0, 0.3, 0.5])  # the slit
+    n.mesh("roof").box([0, 3.7, 0], [7.0, 0.5, 6.0])
+    n.mesh("roof").box([0, 4.0, 0], [6.2, 0.1, 5.2])
+    t = n.child("turret", pos=[0, 4.3, 0.4])
+    t.mesh("steel").cylinder([0, 0, 0], 1.3, 0.9, segments=16)
+    t.mesh("steel").cylinder([0, 0.5, 0], 1.0, 0.2, segments=16)
+    t.mesh("dark").cylinder([0, 0.1, 2.2], 0.22, 3.6, rot=[90, 0, 0], segments=10)
+    t.mesh("dark").cylinder([0, 0.1, 1.2], 0.4, 0.5, rot=[90, 0, 0], segments=10)
+    for x0 in (-3.6, 3.6):
+        for row in range(3):
+            for k in range(4 - row):
+                x = x0 - 1.2 + 0.3 * row + k * 0.7
+                blob(n.mesh("sand" if (k + row) % 2 else "sandDark"), [x, 0.25 + row * 0.38, 3.9], 0.42,
+                     rings=3, segments=6, squash=0.5)
+    n.mesh("steel").cylinder([-3.4, 2.5, -2.6], 0.06, 5.0, segments=6)
+    n.mesh("flag").box([-2.7, 4.6, -2.6], [1.3, 0.8, 0.05])
+    return m
+
+
+def cave_mouth():
+    """A rough opening in a rock face for one track along z, as wide and high as the career's tunnels:
+    boulders round the opening, a rock mass over it and a dark bore. Origin on the rails at the face."""
+    import random
+    rnd = random.Random(7)
+    m = Model()
+    m.material("rock", "#7a746a")
+    m.material("rockDark", "#5f5a52")
+    m.material("rockLight", "#948c80")
+    m.material("dark", "#0c0c0c")
+    n = m.node("face")
+    half, spring = 5.2, 4.2
+    # Boulders following the opening's edge, then a second ring further out.
+    for ring, (r_add, size) in enumerate(((0.9, 1.5), (3.0, 2.4))):
+        count = 13 + ring * 3
+        for k in range(count):
+            a = math.pi * k / (count - 1)
+            x = (half + r_add) * math.cos(a)
+            y = spring + (half + r_add) * 0.85 * math.sin(a)
+            mat = ("rock", "rockDark", "rockLight")[rnd.randrange(3)]
+            blob(n.mesh(mat), [x, y, rnd.uniform(-0.6, 0.4)], size * rnd.uniform(0.85, 1.2), rings=3,
+                 segments=rnd.choice((5, 6, 7)), squash=rnd.uniform(0.7, 1.0))
+        for s in (-1, 1):
+            for k in range(3):
+                y = spring * k / 3 + 0.6
+                blob(n.mesh("rockDark"), [s * (half + r_add), y, rnd.uniform(-0.4, 0.4)], size * 0.95, rings=3,
+                     segments=6, squash=0.9)
+    # The mass of the hill above and beside it.
+    blob(n.mesh("rock"), [0, spring + 4.0, -6.0], 13.0, rings=4, segments=10, squash=0.6, dome=True)
+    for s in (-1, 1):
+        blob(n.mesh("rockDark"), [s * 13.0, 0.0, -3.0], 7.5, rings=3, segments=8, squash=0.9, dome=True)
+    bore = m.node("bore")
+    bore.mesh("dark").box([0, spring / 2, -4.0], [half * 2, spring, 7.0])
+    bore.mesh("dark").cylinder([0, spring, -4.0], half, 7.0, rot=[90, 0, 0], segments=12)
+    return m
+
+
+MODELS += [("gun", gun), ("bunker", bunker), ("cave_mouth", cave_mouth)]
 
 if __name__ == "__main__":
     sys.exit(main())

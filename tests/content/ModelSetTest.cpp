@@ -1,6 +1,8 @@
-// The shipped model set: every file reads, and every model the shipped scenes and templates name is
-// there, so no object of the game shows the placeholder box.
+// The shipped model set: every file reads, every model the shipped scenes and templates name is there,
+// so no object of the game shows the placeholder box, and every animation the game plays moves objects
+// that are there.
 #include "engine/Engine.h"
+#include "engine/anim/Animation.h"
 #include "engine/render/Model.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 namespace {
@@ -69,6 +72,51 @@ TEST(ModelSet, EveryModelTheShippedFilesNameExists) {
         ASSERT_EQ(path.rfind("Models/", 0), 0u);
         EXPECT_TRUE(fs::is_regular_file(kAssets / "models" / (path.substr(7) + ".glb")));
     }
+}
+
+// Every track of every clip an animator or clip player of these objects plays, resolved from its own
+// object as the game resolves it: a door leaf, a limb or the gun's lift that a clip misses stays still.
+void expectEveryTrackFindsItsObject(engine::GameObject* o, std::map<std::string, int>& played) {
+    using namespace engine;
+    auto check = [&](const AnimationClip& clip, const std::string& what) {
+        AnimationTargets found;
+        clip.apply(o, 0.0f, &found);
+        for (size_t i = 0; i < clip.tracks.size(); ++i)
+            EXPECT_NE(found.objects[i], nullptr)
+                << what << " on " << o->name() << ": nothing at '" << clip.tracks[i].path << "'";
+        played[what] += static_cast<int>(clip.tracks.size());
+    };
+    for (Animator* a : o->getComponents<Animator>())
+        if (a->controller)
+            for (const auto& st : a->controller->states)
+                if (st.clip) check(*st.clip, st.name);
+    for (Animation* a : o->getComponents<Animation>())
+        if (a->clip) check(*a->clip, "clip " + a->clip->name);
+    for (GameObject* c : o->transform().children())
+        expectEveryTrackFindsItsObject(c, played);
+}
+
+TEST(ModelSet, EveryAnimationTheCareerPlaysFindsTheNodesItMoves) {
+    engine::Engine::get().reset();
+    engine::Resources::clearCache();
+    // Built as the file says, with no game component woken: only its shape is looked at.
+    engine::Scene level;
+    ASSERT_NO_THROW(engine::SceneIO::loadSceneFile(kAssets / "scenes" / "Level1.json", level));
+    std::map<std::string, int> played;
+    for (engine::GameObject* root : level.roots())
+        expectEveryTrackFindsItsObject(root, played);
+    for (int i = 0; i < 4; ++i) {
+        engine::GameObject* train =
+            engine::Resources::loadTemplate("Career/Trains/train" + std::to_string(i));
+        ASSERT_NE(train, nullptr);
+        expectEveryTrackFindsItsObject(train, played);
+    }
+    // The passengers' stride, the coaches' doors and the gun's moves come from the model files.
+    for (const char* state : {"isWalking", "Idle", "Opening", "Closing"})
+        EXPECT_GE(played[state], 2) << state;
+    EXPECT_GE(played["clip gunOut"], 4);
+    EXPECT_GE(played["clip gunAway"], 4);
+    engine::Engine::get().reset();
 }
 
 } // namespace

@@ -163,6 +163,15 @@ void parseClipInto(AnimationClip& c, const Json& j, const std::string& label) {
         c.tracks = model->tracks;
         c.events = model->events;
         if (!hasLength) c.length = model->length;
+        if (j.contains("at")) {
+            std::string at = text(j["at"], label, "\"at\"");
+            if (at.empty() || at.front() == '/' || at.back() == '/')
+                fail(label, "\"at\" is a slash path to the model's object, got '" + at + "'");
+            for (AnimationTrack& t : c.tracks)
+                t.path = t.path.empty() ? at : at + "/" + t.path;
+        }
+    } else if (j.contains("at")) {
+        fail(label, "\"at\" belongs with \"from\"");
     }
     if (hasLength) {
         c.length = number(j["length"], label, "\"length\"");
@@ -280,6 +289,20 @@ Vec4 AnimationTrack::sample(float time) const {
     return values[before] + (values[after] - values[before]) * f;
 }
 
+namespace {
+// Leading "../" steps go up from the animated object, so a player beside a model can move it.
+GameObject* trackTarget(GameObject* root, std::string_view path) {
+    GameObject* at = root;
+    while (path == ".." || path.starts_with("../")) {
+        Transform* up = at->transform().parent();
+        if (!up) return nullptr;
+        at = up->gameObject();
+        path.remove_prefix(path.size() > 2 ? 3 : 2);
+    }
+    return path.empty() ? at : at->transform().find(path);
+}
+} // namespace
+
 void AnimationClip::apply(GameObject* root, float time, AnimationTargets* targets) const {
     if (targets && (targets->clip != this || targets->root != root ||
                     targets->hierarchy != Transform::hierarchyVersion() ||
@@ -290,13 +313,11 @@ void AnimationClip::apply(GameObject* root, float time, AnimationTargets* target
         targets->names = GameObject::namesVersion();
         targets->objects.clear();
         for (const AnimationTrack& t : tracks)
-            targets->objects.push_back(t.path.empty() ? root : root->transform().find(t.path));
+            targets->objects.push_back(trackTarget(root, t.path));
     }
     for (size_t i = 0; i < tracks.size(); ++i) {
         const AnimationTrack& t = tracks[i];
-        GameObject* target = targets          ? targets->objects[i]
-                             : t.path.empty() ? root
-                                              : root->transform().find(t.path);
+        GameObject* target = targets ? targets->objects[i] : trackTarget(root, t.path);
         if (!target) continue; // a clip made for a richer object: what is missing is left out
         Vec4 v = t.sample(time);
         Transform& tr = target->transform();
@@ -329,7 +350,7 @@ void AnimationClip::apply(GameObject* root, float time, AnimationTargets* target
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::fromJson(const Json& j, const std::string& label) {
-    onlyKeys(j, label, {"length", "loop", "tracks", "events", "from"});
+    onlyKeys(j, label, {"length", "loop", "tracks", "events", "from", "at"});
     auto c = std::make_shared<AnimationClip>();
     parseClipInto(*c, j, label);
     return c;
@@ -390,7 +411,7 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
     if (!j.contains("states") || !j["states"].is_array() || j["states"].empty())
         fail(label, "a controller needs \"states\" with at least one state");
     for (const Json& s : j["states"]) {
-        onlyKeys(s, label, {"name", "length", "loop", "tracks", "events", "from"});
+        onlyKeys(s, label, {"name", "length", "loop", "tracks", "events", "from", "at"});
         if (!s.contains("name")) fail(label, "a state needs a \"name\"");
         State st;
         st.name = text(s["name"], label, "a state name");

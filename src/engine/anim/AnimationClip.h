@@ -15,7 +15,8 @@
 //    "events": [{"time": 2.0, "function": "doorEnabler"},
 //               {"time": 1.0, "function": "setLight", "int": 2}]}
 // - "path" is a slash path from the animated object to the animated one ("" or absent: the object itself);
-//   inactive objects count, so an "active" track can switch a child back on.
+//   inactive objects count, so an "active" track can switch a child back on. Leading "../" steps go up
+//   to a parent first.
 // - Keys are [time in seconds, value], in rising time. Vectors and colours blend linearly between keys
 //   (Euler angles per component, as written; rotations [x,y,z,w] the short way round); "active" steps: the
 //   latest key at or before the time wins. Before the first key the first value holds, after the last the
@@ -28,7 +29,9 @@
 //   missing receiver is logged) when playback passes "time"; the argument is "int", "float", "string" or
 //   none. An event at 0 fires on entering; in a looping clip events fire on every round.
 // - "from": "Models/<name>#<animation>" takes the tracks (and, without "length", the length) of a model's
-//   animation; the clip's own "tracks" and "events" are added to them.
+//   animation; the clip's own "tracks" and "events" are added to them. With "at": "<path>" (from the
+//   animated object to the object that carries the model, e.g. "Model" or "../Turret") the model's
+//   tracks start there instead of at the animated object.
 // Unknown keys and wrong value kinds are errors: a damaged file does not half-load.
 //
 // Controller file, "<name>.anim.json" (the Animator's "controller"):

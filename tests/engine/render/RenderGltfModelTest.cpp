@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/anim/Animation.h"
 #include "engine/render/GltfReader.h"
 #include "engine/render/Model.h"
 #include "engine/render/Render.h"
@@ -155,6 +156,53 @@ TEST_F(GltfModel, ASceneObjectTakesTheModelAndItsAnimationPlays) {
     expectNear(door->transform().localEulerAngles(), {0, 90, 0}, "turned");
     // +90 about y takes the door's forward (+z) to the right (+x), as the scene files' angles do.
     expectNear(door->transform().localRotation() * Vec3(0, 0, 1), {1, 0, 0}, "forward");
+}
+
+// The game's animators sit beside the models they move: a coach's on the coach with its model on the
+// child "Model", the gun's put-away on a sibling of the turret.
+TEST_F(GltfModel, AModelsClipPlayedFromBesideTheModelMovesTheKeyedNodeOnly) {
+    ASSERT_TRUE(Engine::get().loadSceneNow(kFixtureRoot + "/beside_model_scene.json"));
+    ASSERT_EQ(Engine::get().activeScene().roots().size(), 2u);
+    GameObject* coach = Engine::get().activeScene().roots()[0];
+    GameObject* gun = Engine::get().activeScene().roots()[1];
+    GameObject* door = coach->transform().find("Model/Body/Door");
+    GameObject* body = coach->transform().find("Model/Body");
+    ASSERT_TRUE(door && body);
+    const Vec3 bodyAt = body->transform().localPosition();
+    auto frames = [](int n) {
+        for (int i = 0; i < n; ++i)
+            Engine::get().frame(1.0 / 60.0);
+    };
+    frames(3);
+    expectNear(door->transform().localPosition(), {1, 0, 0}, "shut: the file's rest pose");
+    coach->getComponent<Animator>()->SetBool("open", true);
+    frames(75);
+    EXPECT_TRUE(coach->getComponent<Animator>()->isInState("Opening"));
+    expectNear(door->transform().localPosition(), {1, 0, 1}, "the door at its last key");
+    expectNear(door->transform().localEulerAngles(), {0, 90, 0}, "and turned");
+    expectNear(body->transform().localPosition(), bodyAt, "the body has no keys");
+    expectNear(coach->transform().localPosition(), {0, 0, 0}, "nor the coach");
+
+    GameObject* gunDoor = gun->transform().find("Model/Body/Door");
+    ASSERT_NE(gunDoor, nullptr);
+    expectNear(gunDoor->transform().localPosition(), {1, 0, 0}, "nothing played yet");
+    gun->transform().find("Out")->setActive(true);
+    frames(45);
+    expectNear(gunDoor->transform().localPosition(), {1, 0, 0.5f}, "the clip's end, half way");
+    expectNear(door->transform().localPosition(), {1, 0, 1}, "the coach's door is not the gun's");
+}
+
+TEST_F(GltfModel, AModelClipThatCannotBeFoundOrPlacedIsRefused) {
+    const char* cases[] = {
+        R"({"from": "Models/two_parts#close"})",                // no such animation in the file
+        R"({"from": "Models/no_such_model#open"})",             // no such file
+        R"({"from": "Models/two_parts"})",                      // no animation named
+        R"({"at": "Model", "length": 1})",                      // a place without a model clip
+        R"({"from": "Models/two_parts#open", "at": "/Model"})", // not a path from the object
+        R"({"from": "Models/two_parts#open", "at": ""})",
+    };
+    for (const char* c : cases)
+        EXPECT_THROW(AnimationClip::fromJson(Json::parse(c), "clip"), DataError) << c;
 }
 
 TEST_F(GltfModel, AMissingOrDamagedModelIsLoggedAndShowsAPlaceholder) {
