@@ -474,6 +474,10 @@ def level_root(n, doc):
         spawn_pos, spawn_rot = [sx, RAIL_Y, sz - CELL / 2], [0, 0, 0]
     else:
         spawn_pos, spawn_rot = [sx - CELL / 2, RAIL_Y, sz], [0, 90, 0]
+    if doc["vehicle"] == "bus":
+        # The bus starts in its own lane, the right-hand one; the traffic comes the other way on the left.
+        rx, rz = right_of(spawn_rot[1])
+        spawn_pos = [spawn_pos[0] + rx * BUS_LANE, spawn_pos[1], spawn_pos[2] + rz * BUS_LANE]
 
     blocks = []
     names = {}
@@ -574,6 +578,8 @@ TUNNEL_WALLS = {"tunnel": "mountainTunnel", "cave": "cityTunnel", "subway": "sub
 TUNNEL_MATERIALS = ("mountainTunnel", "subwayTunnel1", "subwayTunnel2", "cityTunnel")
 PROP_KINDS = ("tractor", "truck", "boat", "plane", "balloon")
 STRAIGHT_ROUTE_CHARS = "-|PSL"
+BUS_LANE = 2.3  # the middle of each lane, either side of the road's centre line
+TRAFFIC_KINDS = ("saloon", "hatch", "van")
 
 
 def forward_of(heading):
@@ -883,21 +889,35 @@ class LevelEvents:
             self.fail("traffic drives in bus levels")
         if not cars:
             return
-        # The other lane, driven the other way round the loop; each car's lane begins where it stands.
-        n_pts = 64
+        # The oncoming lane: the road's own points (dense through the bends, so the cars keep to the road),
+        # set off to the left of the bus's way and run the other way round.
+        pts = self.route.points[:-1]
+        lane = []
+        for i, p in enumerate(pts):
+            a, b = pts[i - 1], pts[(i + 1) % len(pts)]
+            heading = math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
+            rx, rz = right_of(heading)
+            lane.append([p[0] - rx * BUS_LANE, 0.0, p[2] - rz * BUS_LANE])
+        lane.reverse()
+        sums = [0.0]
+        for a, b in zip(lane, lane[1:] + lane[:1]):
+            sums.append(sums[-1] + math.hypot(b[0] - a[0], b[2] - a[2]))
+        lane_path = "%s/Events/TrafficLane" % self.root
+        self.out.append(obj("TrafficLane", [comp("TrafficLane", points=[r3(p) for p in lane])]))
         for k, car in enumerate(cars):
-            lane = []
-            for q in range(n_pts):
-                metres = (car["at"] - self.route.length() * q / n_pts) % self.route.length()
-                p, _ = self.at(metres, side=-2.6)
-                lane.append(obj("p%d" % q, pos=[p[0], 0, p[2]]))
-            self.out.append(obj("TrafficLane_%d" % k, children=lane))
+            m = car["at"]
+            if not 0 <= m < self.route.length():
+                self.fail("traffic car %d must start on the road (0 to %.0f m)" % (k, self.route.length()))
+            want, _ = self.at(m, side=-BUS_LANE)
+            i = min(range(len(lane)), key=lambda j: math.hypot(lane[j][0] - want[0], lane[j][2] - want[2]))
+            kind = car.get("kind", TRAFFIC_KINDS[k % len(TRAFFIC_KINDS)])
+            if kind not in TRAFFIC_KINDS:
+                self.fail("traffic car %d: kind must be one of %s" % (k, ", ".join(TRAFFIC_KINDS)))
             self.out.append(obj("Traffic_%d" % k, [
-                comp("WaypointMover", pathRoot=ref("%s/Events/TrafficLane_%d" % (self.root, k)),
-                     speed=car.get("speed", 6.0), closeLoop=True, loop=True, rotateToPath=True)], [
-                box("body", [0, 0.9, 0], [1.9, 1.0, 4.2], car.get("colour", "#7d4f3a")),
-                box("cabin", [0, 1.7, -0.3], [1.7, 0.7, 2.2], "#27435c"),
-            ], pos=lane[0]["position"]))
+                comp("TrafficCar", lane=ref(lane_path), at=round(sums[i], 3), speed=car.get("speed", 6.0)),
+                comp("BoxCollider", isTrigger=True, center=[0, 1.0, 0], size=[1.9, 2.0, 4.4]),
+            ], [modelled("Model", "car_" + kind)], pos=[lane[i][0], 0, lane[i][2]],
+                tag=gen_level_stations.TAG_CRASH))
 
 
 def route_map(n, cells):
@@ -1082,6 +1102,8 @@ def bus_objects():
         comp("Rigidbody", isKinematic=True, useGravity=False),
         comp("BoxCollider", center=[0, 2.2, 0], size=[2.6, 3.6, 10.0]),
         comp("LevelCompleteCall_Handler"),
+        # A car or the barrier of a bus stop run into is a crash, as for a train.
+        comp("WrongPath_FailEvent_Handler", explosionPrefab=asset("Career/Effects/explosion")),
     ], [body] + wheel_objs + [mirror] + gen_level_stations.bus_door_parts(), pos=[0, 0, 0])
     reveal = obj("CutScene2", [comp("Camera", fieldOfView=50.0, nearClipPlane=0.3, farClipPlane=3000.0, depth=2.0),
                                comp("Animation", clip=asset("Career/Anim/busReveal"), playAutomatically=True)],

@@ -2,7 +2,9 @@
 
 #include "career/BusRoute.h"
 #include "career/Gameplay_Script_Handler.h"
+#include "career/WrongPath_FailEvent_Handler.h"
 #include "engine/audio/Audio.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/Text.h"
 #include "kit/ProgressKeys.h"
 
@@ -12,7 +14,8 @@
 
 namespace {
 constexpr float kDegToRad = 3.14159265f / 180.0f;
-constexpr float kShownPerUnit = 3.6f; // the display reads like kilometres per hour
+constexpr float kShownPerUnit = 3.6f;   // the display reads like kilometres per hour
+constexpr float kKerbFullScrub = 15.0f; // degrees into the kerb at which it scrubs its full share
 } // namespace
 
 void BusDrive::Awake() {
@@ -41,6 +44,7 @@ void BusDrive::placeAtStart() {
     heading = spawn->transform().eulerAngles().y;
     transform().setEulerAngles({0.0f, heading, 0.0f});
     speed = lock = 0.0f;
+    crashed = false;
 }
 
 BusRoute* BusDrive::route() const {
@@ -57,8 +61,21 @@ void BusDrive::setAnalog(float throttle, float brake, float steer) {
     aSteer_ = std::clamp(steer, -1.0f, 1.0f);
 }
 
+void BusDrive::OnTriggerEnter(engine::Collider* other) {
+    engine::GameObject* hit = other ? other->gameObject() : nullptr;
+    if (!hit || !hit->compareTag(WrongPath_FailEvent_Handler::kTagCrash)) return;
+    // The crash itself (the bang and the fail dialog) is the crash handler's; the bus just stands.
+    crashed = true;
+    speed = 0.0f;
+}
+
 void BusDrive::FixedUpdate() {
     const float dt = engine::Time::fixedDeltaTime();
+    if (crashed) {
+        speed = 0.0f;
+        if (engine::Text* t = speedText.get()) t->text = "0";
+        return;
+    }
     const float throttle = std::max(gas_ ? 1.0f : 0.0f, aThrottle_);
     const float brake = std::max(brake_ ? 1.0f : 0.0f, aBrake_);
     float steer = aSteer_ + (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);
@@ -107,12 +124,14 @@ void BusDrive::FixedUpdate() {
                 off *= limit / d;
                 p.x = c.x + off.x;
                 p.z = c.z + off.y;
-                speed *= kerbScrub;
                 onKerb = true;
                 // The kerb turns the bus along the road (whichever way along it is heading).
                 float roadHeading = glm::degrees(std::atan2(along.x, along.z));
                 float diff = std::remainder(roadHeading - heading, 360.0f);
                 if (std::fabs(diff) > 90.0f) diff = std::remainder(diff + 180.0f, 360.0f);
+                // Only pushing into the kerb scrubs speed, the more the steeper: a bus that runs along it
+                // (as it does through a tight bend) would otherwise grind to a halt within a second or two.
+                speed *= 1.0f - (1.0f - kerbScrub) * std::min(1.0f, std::fabs(diff) / kKerbFullScrub);
                 heading += diff * kerbTurn;
             }
             p.y = c.y + rideHeight;
@@ -156,7 +175,8 @@ void BusDrive::declare(engine::TypeBuilder<BusDrive>& t) {
         .field("speed", &BusDrive::speed)
         .field("lock", &BusDrive::lock)
         .field("heading", &BusDrive::heading)
-        .field("onKerb", &BusDrive::onKerb);
+        .field("onKerb", &BusDrive::onKerb)
+        .field("crashed", &BusDrive::crashed);
     t.handler("gasDown", &BusDrive::gasDown)
         .handler("gasUp", &BusDrive::gasUp)
         .handler("brakeDown", &BusDrive::brakeDown)

@@ -44,10 +44,12 @@ class BusDrive : public engine::Component {
     float lock = 0.0f;
     float heading = 0.0f; // degrees about +y
     bool onKerb = false;
+    bool crashed = false; // ran into a car or a barrier: it stands until the level is left
 
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    void OnTriggerEnter(engine::Collider* other) override;
 
     // Held buttons of the bus controls.
     void gasDown() { gas_ = true; }

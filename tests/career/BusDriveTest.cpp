@@ -2,12 +2,16 @@
 #include "career/BusDrive.h"
 #include "CareerFixture.h"
 #include "career/BusRoute.h"
+#include "career/WrongPath_FailEvent_Handler.h"
 
 #include <cmath>
 
 using namespace career_test;
 
 namespace {
+
+// The middle of each lane, either side of the road's centre line.
+constexpr float kLane = 2.3f;
 
 class Bus : public CareerTest {
   protected:
@@ -33,8 +37,9 @@ class Bus : public CareerTest {
         while (engine::Engine::get().time() < until) {
             const engine::Vec3 p = gsh()->Bus->transform().position();
             const float h = b->heading * 3.14159265f / 180.0f;
-            engine::Vec3 target;
-            route()->nearest(p + engine::Vec3{std::sin(h), 0, std::cos(h)} * 12.0f, target);
+            engine::Vec3 target, along;
+            route()->nearest(p + engine::Vec3{std::sin(h), 0, std::cos(h)} * 12.0f, target, along);
+            target += engine::Vec3{along.z, 0.0f, -along.x} * kLane; // keeps to the right-hand lane
             const engine::Vec3 to = target - p;
             float want = std::atan2(to.x, to.z) * 180.0f / 3.14159265f - b->heading;
             while (want > 180)
@@ -60,7 +65,10 @@ TEST_F(Bus, StandsAtTheStartOfItsRoadOnlyInBusLevels) {
     const engine::Vec3 p = gsh()->Bus->transform().position();
     EXPECT_NEAR(p.x, spawn->transform().position().x, 1e-3);
     EXPECT_NEAR(p.z, spawn->transform().position().z, 1e-3);
-    EXPECT_LT(offRoad(), 0.5f);
+    EXPECT_NEAR(offRoad(), kLane, 0.05f) << "in the middle of its lane";
+    engine::Vec3 c, along;
+    route()->nearest(p, c, along);
+    EXPECT_GT((p.x - c.x) * along.z - (p.z - c.z) * along.x, 0.0f) << "the right-hand lane";
     play(3);
     frame();
     EXPECT_FALSE(gsh()->Bus->activeSelf()) << "no bus in a train level";
@@ -115,12 +123,14 @@ TEST_F(Bus, TurnsTowardTheHeldSideAndNeverLeavesTheRoad) {
         const float h0 = b->heading;
         b->gasDown();
         b->steerRightDown();
-        float worst = 0.0f;
+        float worst = 0.0f, most = h0;
         for (int i = 0; i < 600; ++i) {
             frame();
             worst = std::max(worst, offRoad());
+            most = std::max(most, b->heading);
         }
-        EXPECT_GT(b->heading, h0) << "right turns clockwise seen from above";
+        // Measured at its most: the kerb and the road's own bends turn it afterwards.
+        EXPECT_GT(most, h0 + 5.0f) << "right turns clockwise seen from above";
         b->steerRightUp();
         b->steerLeftDown();
         for (int i = 0; i < 900; ++i) {
@@ -139,6 +149,10 @@ TEST_F(Bus, FollowingTheRoadGoesRoundTheLoop) {
         SCOPED_TRACE("level " + std::to_string(level));
         play(level);
         frame();
+        // The road alone: no traffic to meet and no bus stop's barrier to halt for.
+        for (engine::GameObject* o :
+             engine::GameObject::findGameObjectsWithTag(WrongPath_FailEvent_Handler::kTagCrash))
+            o->setActive(false);
         BusRoute* r = route();
         float loop = 0.0f;
         for (size_t i = 0; i < r->points.size(); ++i)
@@ -148,4 +162,64 @@ TEST_F(Bus, FollowingTheRoadGoesRoundTheLoop) {
             << "driving along the road at about 10 units a second covers the whole loop";
         EXPECT_LT(offRoad(), r->halfWidth);
     }
+}
+
+TEST_F(Bus, RunsAlongTheKerbFreelyButPushingIntoItScrubsSpeed) {
+    // On level 9's long first straight, three seconds of full throttle from 8 units a second: in the
+    // middle of the lane, along the kerb, and steered into the kerb.
+    struct Case {
+        float offset;  // from the road's centre line, to the right
+        float towards; // degrees of heading toward the kerb, held
+        bool scrubbed;
+    };
+    const Case cases[] = {{kLane, 0.0f, false}, {3.3f, 0.0f, false}, {3.3f, 20.0f, true}};
+    float free = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("offset " + std::to_string(c.offset) + ", " + std::to_string(c.towards) + " degrees in");
+        play(9);
+        frame();
+        BusDrive* b = bus();
+        engine::GameObject* spawn = gsh()->totalLevels[9]->transform().child(2);
+        engine::Vec3 p = gsh()->Bus->transform().position();
+        engine::Vec3 centre, along;
+        route()->nearest(p, centre, along);
+        p = centre + engine::Vec3{along.z, 0.0f, -along.x} * c.offset;
+        p.y = gsh()->Bus->transform().position().y;
+        gsh()->Bus->transform().setPosition(p + along * 20.0f);
+        b->speed = 8.0f;
+        b->gasDown();
+        for (int i = 0; i < 180; ++i) {
+            b->heading = spawn->transform().eulerAngles().y + c.towards;
+            frame();
+        }
+        if (!c.scrubbed) {
+            if (free == 0.0f) free = b->speed;
+            EXPECT_NEAR(b->speed, free, 0.05f * free) << "running along the kerb costs no speed";
+        } else {
+            EXPECT_TRUE(b->onKerb);
+            EXPECT_LT(b->speed, 0.5f * free) << "pushing into it does";
+        }
+    }
+}
+
+TEST_F(Bus, ABusThatRunsThroughItsStopCrashesIntoTheBarrier) {
+    play(2);
+    click("DialogsCanvas/ObjectiveDialog/Box/ButtonOk");
+    frame();
+    engine::GameObject* marker = findAny("Level_2/StationStops/stop0/Marker");
+    ASSERT_NE(marker, nullptr);
+    // In its lane a little before the stop, at speed, and on without braking.
+    BusDrive* b = bus();
+    engine::Vec3 centre, along;
+    route()->nearest(marker->transform().position(), centre, along);
+    engine::Vec3 p = centre - along * 40.0f + engine::Vec3{along.z, 0.0f, -along.x} * kLane;
+    p.y = gsh()->Bus->transform().position().y;
+    gsh()->Bus->transform().setPosition(p);
+    b->heading = glm::degrees(std::atan2(along.x, along.z));
+    b->speed = 10.0f;
+    b->gasDown();
+    wait(12.0);
+    EXPECT_FALSE(shown("GameplayCanvas/ButtonOtherDoor")) << "at speed the stop does not hold it";
+    EXPECT_TRUE(b->crashed) << "the barrier beyond the stop is a crash";
+    EXPECT_TRUE(shown("DialogsCanvas/LevelFailDialog"));
 }
