@@ -63,10 +63,10 @@ bool DrivingKeys::held(int c) const {
     return isHeld_[c];
 }
 bool DrivingKeys::pressed(int c) {
-    return isHeld_[c] && !wasHeld_[c];
+    return (isHeld_[c] && !wasHeld_[c]) || wentDown_[c];
 }
 bool DrivingKeys::released(int c) {
-    return !isHeld_[c] && wasHeld_[c];
+    return (!isHeld_[c] && wasHeld_[c]) || wentUp_[c];
 }
 
 void DrivingKeys::Update() {
@@ -75,6 +75,9 @@ void DrivingKeys::Update() {
         const Binding& b = kBindings[c];
         isHeld_[c] = (b.a != Key::None && Input::getKey(b.a)) || (b.b != Key::None && Input::getKey(b.b)) ||
                      (b.pad != GamepadButton::Count && engine::Gamepad::button(b.pad));
+        wentDown_[c] =
+            (b.a != Key::None && Input::getKeyDown(b.a)) || (b.b != Key::None && Input::getKeyDown(b.b));
+        wentUp_[c] = (b.a != Key::None && Input::getKeyUp(b.a)) || (b.b != Key::None && Input::getKeyUp(b.b));
     }
     Gameplay_Script_Handler* g = level();
     if (!g) return;

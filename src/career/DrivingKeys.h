@@ -42,6 +42,9 @@ class DrivingKeys : public engine::Component {
     bool held(int control) const;
     bool wasHeld_[16] = {};
     bool isHeld_[16] = {};
+    // A key that went down (or up) within one frame: a quick tap at a low frame rate is never seen held.
+    bool wentDown_[16] = {};
+    bool wentUp_[16] = {};
     bool focused_ = true;
     bool triggerBraking_ = false;
     bool steering_ = false;

@@ -69,6 +69,14 @@ TEST_F(Keys, ButtonsHornLightCameraAndPause) {
     tap(Key::P);
     EXPECT_FALSE(gsh()->pause_dailoug->activeSelf());
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    // A tap quicker than a frame (down and up between two frames, as at a low frame rate) still counts.
+    for (Key k : {Key::C, Key::L}) {
+        engine::Input::pushKey(k, true);
+        engine::Input::pushKey(k, false);
+        frame();
+    }
+    EXPECT_EQ(gsh()->currentCameras, 2);
+    EXPECT_FALSE(gsh()->headlightObject()->activeSelf());
 }
 
 TEST_F(Keys, GamepadTriggersAndStickDrive) {
