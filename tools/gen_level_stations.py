@@ -280,12 +280,8 @@ def stops(n, doc, route):
 
 def freight_wagons(name, pos, heading):
     """Two freight wagons standing on the line; their front is the crash trigger."""
-    parts = []
-    for k in range(2):
-        z = -5.5 - k * 11
-        parts += [box("frame%d" % k, [0, 1.25, z], [2.8, 0.5, 10.4], "#222222"),
-                  box("body%d" % k, [0, 2.8, z], [2.9, 2.6, 9.8], "#7b4a2a"),
-                  box("band%d" % k, [0, 3.9, z], [2.95, 0.3, 9.9], "#c7a252")]
+    parts = [modelled("wagon%d" % k, model, pos=[0, 0, -5.5 - k * 11])
+             for k, model in enumerate(("freight_box", "freight_tank"))]
     return obj(name, [comp("BoxCollider", isTrigger=True, center=[0, 2.5, -11], size=[3.4, 5, 22.5])], parts,
                pos=pos, rot=[0, heading + 180, 0], tag=TAG_CRASH)
 

@@ -705,7 +705,6 @@ class LevelEvents:
 
     def other_train(self, k, spec, line, lpts, group):
         wagons = spec.get("wagons", 2)
-        colour = spec.get("colour", "#4a4f57")
         start_cell = line[1][0]
         path = ref("%s/Track/%s/railComponent" % (self.root, self.names[start_cell]))
         # The walker starts making for node (2), the middle of its block, and turns the path round when that
@@ -714,12 +713,7 @@ class LevelEvents:
         head = CELL + (18.0 if travel in ("N", "E") else 21.0)
         pos, heading = lpts.pose(head)
         loco_path = group + "/Cars/Locomotive"
-        loco_children = [obj("Model", children=[
-            box("frame", [0, 1.25, 0], [2.9, 0.5, 10.0], "#222222"),
-            box("hood", [0, 2.7, 0.5], [2.6, 2.4, 8.4], colour),
-            box("cab", [0, 3.4, -3.0], [2.9, 1.8, 3.0], "#2b2b2b"),
-            box("lamp", [0, 3.0, 5.0], [0.8, 0.5, 0.1], "#fffbe0"),
-        ] + wheels([3.6, 2.2, -2.2, -3.6], 0.5, "#303030"))]
+        loco_children = [modelled("Model", "loco_freight")]
         if spec.get("stopsPlayer", False):
             loco_children.append(obj("StopVolume", [trigger_box((10, 6, 16)), comp("StopTrain_Movement")]))
         cars = [obj("Locomotive", [
@@ -734,10 +728,8 @@ class LevelEvents:
                      isLastVagon=(w == wagons - 1)),
                 comp("Rigidbody", isKinematic=True, useGravity=False),
                 comp("BoxCollider", center=[0, 2.0, 0], size=[3.0, 4.4, 9.6]),
-            ], [obj("Model", children=[
-                box("frame", [0, 1.25, 0], [2.8, 0.5, 9.6], "#222222"),
-                box("load", [0, 2.6, 0], [2.9, 2.2, 8.6], spec.get("load", "#8a5a3a")),
-            ] + wheels([3.4, -3.4], 0.5, "#303030"))], pos=wpos, rot=[0, wheading, 0], tag="trainVagon"))
+            ], [modelled("Model", FREIGHT_MODELS[(k + w) % len(FREIGHT_MODELS)])], pos=wpos, rot=[0, wheading, 0],
+                tag="trainVagon"))
         smoke = obj("SetsOff", pos=[pos[0], 0, pos[2]], active=False, children=[
             sphere("puff%d" % i, [0, 6 + i * 1.4, 1.0 + i * 0.4], 0.9 + i * 0.3, "#d8d8d8") for i in range(3)])
         return obj("OtherTrain_%d" % k, [comp("TrainNPC_MovementIncrease")], [obj("Cars", children=cars), smoke],
@@ -784,19 +776,17 @@ class LevelEvents:
                                  pos=[pos[0], 7.6, pos[2]], rot=rot, scale=[11.2, 0.8, 1.6]))
             m += seg
             i += 1
-        for end, metres in (("portalIn", m0), ("portalOut", m1)):
+        # The portal models face out of the tunnel with their bore behind them: the way in is turned round.
+        # Hills stand beside the portals only, so the follow camera keeps the train in view inside.
+        model = {"tunnel": "tunnel_portal", "cave": "cave_mouth", "subway": "tunnel_portal_city"}[kind]
+        hill = "hill_dry" if theme_of(colours) in ("rock", "coast", "city") else "hill_green"
+        for end, metres, turn in (("portalIn", m0, 180), ("portalOut", m1, 0)):
             pos, heading = self.at(metres)
-            frame = "#6e6a64" if kind != "subway" else "#b5b9bd"
-            kids = [box("pillarL", [-5.6, 4.2, 0], [1.4, 8.4, 1.6], frame),
-                    box("pillarR", [5.6, 4.2, 0], [1.4, 8.4, 1.6], frame),
-                    box("lintel", [0, 8.8, 0], [12.6, 1.6, 1.8], frame)]
-            if kind == "subway":
-                kids += [box("sign", [0, 10.4, 0], [3.0, 1.4, 0.3], "#1f5fa8"),
-                         box("signU", [0, 10.4, -0.2], [1.0, 1.0, 0.05], "#f4f4f4")]
-            else:
-                kids += [box("hillL", [-12, 5, 0], [14, 10, 10], colours["rock"], rot=[0, 0, 20]),
-                         box("hillR", [12, 5, 0], [14, 10, 10], colours["rock"], rot=[0, 0, -20]),
-                         box("hillTop", [0, 11, 0], [20, 4, 10], colours["rock"])]
+            kids = [modelled("Model", model, rot=[0, turn, 0])]
+            if kind != "subway":
+                kids += [modelled("hill" + side, hill, pos=[x, -1.5, 4.0 if turn == 0 else -4.0],
+                                  scale=[0.9, 1.1, 0.7], rot=[0, 40 * (i + 1), 0])
+                         for i, (side, x) in enumerate((("L", -24.0), ("R", 24.0)))]
             parts.append(obj(end, pos=[pos[0], 0, pos[2]], rot=[0, heading, 0], children=kids))
         return obj("Tunnel_%d" % k, children=parts)
 
@@ -1039,6 +1029,8 @@ LOCOS = [
 
 
 LOCO_MODELS = ["loco_puffer", "loco_regional", "loco_express", "loco_bullet"]
+# What the other trains pull, in turn along each train.
+FREIGHT_MODELS = ["freight_box", "freight_tank", "freight_open"]
 
 
 def loco_model(i, spec):

@@ -829,6 +829,49 @@ def freight(kind, length=9.6):
     return m
 
 
+def freight_diesel():
+    """The other trains' locomotive: a heavy freight diesel, cab forward behind a short nose, a long
+    hood with radiator grilles and a walkway, six axles in two bogies, in a yard livery."""
+    m = Model()
+    common_materials(m, {"body": "#4a4f57", "band": "#e0a526"})
+    frame = m.node("frame")
+    frame.mesh("frame").box([0, 1.35, 0], [3.0, 0.45, 11.0])
+    frame.mesh("band").box([0, 1.35, 0], [3.04, 0.16, 11.04])
+    frame.mesh("dark").box([0, 0.85, -0.5], [2.2, 0.7, 4.0])  # fuel tank
+    for s in (-1, 1):
+        frame.mesh("metal").box([s * 1.45, 2.55, -0.5], [0.05, 0.05, 8.6])  # handrails
+        for z in (-4.6, -2.2, 0.2, 2.6):
+            frame.mesh("metal").box([s * 1.45, 2.05, z], [0.05, 1.0, 0.05])
+    cab = m.node("cab")
+    cab.mesh("body").box([0, 3.1, 3.2], [2.9, 3.1, 2.6])
+    cab.mesh("body").wedge([0, 2.2, 4.9], [2.6, 1.3, 0.8])  # the short nose
+    cab.mesh("dark").box([0, 4.72, 3.2], [3.0, 0.16, 2.8])
+    g = cab.mesh("glass")
+    g.box([0.65, 3.9, 4.51], [1.0, 0.8, 0.02])
+    g.box([-0.65, 3.9, 4.51], [1.0, 0.8, 0.02])
+    for s in (-1, 1):
+        g.box([s * 1.455, 3.9, 3.3], [0.02, 0.8, 1.4])
+    cab.mesh("band").box([0, 2.1, 3.2], [2.94, 0.3, 2.64])
+    hood = m.node("hood")
+    hood.mesh("body").box([0, 2.6, -1.9], [2.3, 2.2, 7.4])
+    hood.mesh("band").box([0, 2.1, -1.9], [2.34, 0.3, 7.44])
+    gr = hood.mesh("dark")
+    for z in (-4.6, -3.6, -2.6):
+        for s in (-1, 1):
+            gr.box([s * 1.155, 2.9, z], [0.02, 1.2, 0.8])
+    for z in (-4.2, -2.8):
+        gr.cylinder([0, 3.72, z], 0.5, 0.06, segments=14)  # fans
+    gr.cylinder([0, 3.9, 0.6], 0.2, 0.6, segments=10)  # exhaust
+    running = m.node("bogies")
+    for z in (3.4, -3.6):
+        bogie(running, z, 0.5, "frame", "wheel", span=2.6)
+        wheelset(running.mesh("wheel"), z, 0.5)  # the middle axle
+    lamp = m.node("lamps")
+    lamp.mesh("lamp").box([0, 2.75, 5.31], [0.6, 0.25, 0.02])
+    lamp.mesh("lamp").box([0, 3.3, -5.61], [0.5, 0.25, 0.02])
+    return m
+
+
 def truck(armed):
     """An army truck, cab forward with a canvas-covered load bed; `armed` puts a launcher rack on the bed."""
     m = Model()
@@ -943,7 +986,7 @@ def tunnel_portal(style="stone"):
 
 MODELS += [("freight_box", lambda: freight("box")), ("freight_tank", lambda: freight("tank")),
            ("freight_open", lambda: freight("open")), ("truck", lambda: truck(False)),
-           ("truck_launcher", lambda: truck(True)), ("rocket_launcher", rocket_launcher),
+           ("truck_launcher", lambda: truck(True)), ("loco_freight", freight_diesel), ("rocket_launcher", rocket_launcher),
            ("tunnel_portal", tunnel_portal), ("tunnel_portal_city", lambda: tunnel_portal("concrete"))]
 
 
