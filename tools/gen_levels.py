@@ -1385,12 +1385,28 @@ def make_assets():
     write_json(os.path.join(anim_dir, "timerPulse.clip.json"), {
         "length": 1.0, "loop": True,
         "tracks": [{"path": "", "property": "localScale", "keys": [[0, [1, 1, 1]], [0.5, [1.15, 1.15, 1]], [1, [1, 1, 1]]]}]})
-    write_json(os.path.join(anim_dir, "busReveal.clip.json"), {
+
+
+def bus_reveal(bus_at):
+    """Level 2's opening flight over the map, which comes down behind the waiting bus (at `bus_at`, facing
+    +x) and ends looking at it, so the player meets the bus before driving it."""
+    def looking_at(frm):
+        dx, dy, dz = (bus_at[i] - frm[i] for i in range(3))
+        return [round(math.degrees(math.atan2(-dy, math.hypot(dx, dz))), 2),
+                round(math.degrees(math.atan2(dx, dz)), 2), 0]
+    path = [[-120, 90, -160], [bus_at[0] + 60, 50, bus_at[2] + 70], [bus_at[0] - 22, 9, bus_at[2] + 9]]
+    turns = [[28, 40, 0], looking_at(path[1]), looking_at(path[2])]
+    # Yaw keys blend as written: the flight turns the short way round from one to the next.
+    for k in (1, 2):
+        while turns[k][1] - turns[k - 1][1] > 180:
+            turns[k][1] -= 360
+        while turns[k][1] - turns[k - 1][1] < -180:
+            turns[k][1] += 360
+    write_json(os.path.join(CAREER, "Anim", "busReveal.clip.json"), {
         "length": 15.0, "loop": False,
-        "tracks": [{"path": "", "property": "localPosition",
-                    "keys": [[0, [-120, 90, -160]], [7.5, [140, 60, -120]], [15, [60, 25, -40]]]},
+        "tracks": [{"path": "", "property": "localPosition", "keys": [[0, path[0]], [7.5, path[1]], [15, path[2]]]},
                    {"path": "", "property": "localEulerAngles",
-                    "keys": [[0, [28, 40, 0]], [7.5, [22, -30, 0]], [15, [18, -20, 0]]]}]})
+                    "keys": [[0, turns[0]], [7.5, turns[1]], [15, turns[2]]]}]})
 
 
 def write_json(path, data):
@@ -1504,7 +1520,10 @@ def main():
     os.makedirs(trains_dir, exist_ok=True)
     for i in range(4):
         write_json(os.path.join(trains_dir, "train%d.json" % i), locomotive(i))
-    write_json(os.path.join(SCENES, "Level1.json"), scene(levels))
+    doc = scene(levels)
+    level2 = next(o for o in doc["objects"] if o["name"] == "Level_2")
+    bus_reveal(next(c for c in level2["children"] if c["name"] == "SpawnPoint")["position"])
+    write_json(os.path.join(SCENES, "Level1.json"), doc)
     print("wrote Level1 with %d levels and 4 locomotives" % LEVEL_COUNT)
 
 
