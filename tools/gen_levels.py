@@ -630,6 +630,7 @@ class LevelEvents:
         self.crossings()
         self.props()
         self.skips()
+        self.stops_ahead()
         self.traffic()
         return [obj("Events", children=self.out)] if self.out else []
 
@@ -641,16 +642,18 @@ class LevelEvents:
             self.out.append(self.trigger("Junction_%d" % k, m0 - 5, [
                 comp("TurningSlider_Access", newPath=ref("%s/Track/%s/%s" % (self.root, self.names[cell], path)))],
                 size=(9, 6, 4), tag=sw["tag"]))
-            # The sign before the points says which way to steer.
-            pos, heading = self.at(m0 - 45, side=-5.5)
+            # The sign before the points says which way to steer. It is turned to face the train, so its arrow
+            # is on the side toward the train and points the way the driver turns (positive z turns it to the
+            # driver's right as seen from there); it stands far enough out to be read at full speed.
+            pos, heading = self.at(m0 - 60, side=-5.5)
             turn = {"Turn Right": 90, "Turn Left": -90, "Straight": 0}[sw["tag"]]
             self.scenery.append(obj("JunctionSign_%d" % k, pos=[pos[0], 0, pos[2]], rot=[0, heading + 180, 0], children=[
-                box("post", [0, 2.5, 0], [0.3, 5, 0.3], "#3b3b3b"),
-                box("board", [0, 5.6, 0], [3.4, 2.4, 0.2], "#1f5fa8"),
-                obj("arrow", pos=[0, 5.6, -0.15], rot=[0, 0, -turn], children=[
-                    box("shaft", [0, -0.2, 0], [0.35, 1.3, 0.06], "#f4f4f4"),
-                    box("headL", [-0.3, 0.45, 0], [0.3, 0.8, 0.06], "#f4f4f4", rot=[0, 0, -45]),
-                    box("headR", [0.3, 0.45, 0], [0.3, 0.8, 0.06], "#f4f4f4", rot=[0, 0, 45])]),
+                box("post", [0, 3.0, 0], [0.35, 6, 0.35], "#3b3b3b"),
+                box("board", [0, 7.0, 0], [4.4, 3.2, 0.2], "#1f5fa8"),
+                obj("arrow", pos=[0, 7.0, 0.15], rot=[0, 0, turn], children=[
+                    box("shaft", [0, -0.3, 0], [0.5, 1.8, 0.06], "#f4f4f4"),
+                    box("headL", [-0.4, 0.6, 0], [0.4, 1.1, 0.06], "#f4f4f4", rot=[0, 0, -45]),
+                    box("headR", [0.4, 0.6, 0], [0.4, 1.1, 0.06], "#f4f4f4", rot=[0, 0, 45])]),
             ]))
         for k, branch in enumerate(self.track["branches"]):
             end = branch[-1]
@@ -871,6 +874,23 @@ class LevelEvents:
                 self.fail("node skip %d must lie on a straight cell after the start" % k)
             # Eight units in, so half a second later the walker is still making for a middle node.
             self.out.append(self.trigger("NodeSkip_%d" % k, self.cell_m[cell] + 8, [comp("Node_Path_Adder")]))
+
+    # -- warning boards before the pick-up stops
+    def stops_ahead(self):
+        if self.doc["vehicle"] != "train":
+            return
+        length = gen_level_stations.STOP_LENGTH + gen_level_stations.BLOCKER_GAP + 10
+        for k, spec in enumerate(self.doc.get("stops") or []):
+            # Where the stop's band really begins (it is moved to a straight stretch), and a board far enough
+            # before it that a train at full speed can be brought to rest on the band.
+            s = gen_level_stations.straight_stretch(self.route, float(spec["at"]), length)
+            pos, heading = self.at(max(s - 150.0, 1.0), side=5.5)
+            stripes = [box("stripe%d" % q, [-1.5 + q * 0.6 + 0.3, 6.2, 0.15], [0.6, 0.5, 0.06],
+                           "#d0453a" if q % 2 == 0 else "#f4f4f4") for q in range(5)]
+            self.scenery.append(obj("StopAheadSign_%d" % k, pos=[pos[0], 0, pos[2]], rot=[0, heading + 180, 0],
+                                    children=[box("post", [0, 3.0, 0], [0.35, 6, 0.35], "#3b3b3b"),
+                                              box("board", [0, 7.0, 0], [4.0, 3.0, 0.2], "#ffd54a"),
+                                              box("band", [0, 7.6, 0.15], [3.0, 0.7, 0.06], "#1b2631")] + stripes))
 
     # -- bus traffic
     def traffic(self):

@@ -233,6 +233,39 @@ TEST_F(LevelInvariants, EveryLevelRootKeepsItsRolesPathsTriggersAndAReachableEnd
             }
         });
 
+        // Each junction's sign stands well before its trigger, faces the train coming and, on that face,
+        // points the way the junction wants the steering held: a sign read from behind or mirrored sends a
+        // player into the dead end.
+        std::map<std::string, GameObject*> named;
+        collect(root, [&](GameObject* g) { named[g->name()] = g; });
+        for (int k = 0; named.count("Junction_" + std::to_string(k)); ++k) {
+            GameObject* trigger = named["Junction_" + std::to_string(k)];
+            GameObject* sign = named["JunctionSign_" + std::to_string(k)];
+            ASSERT_NE(sign, nullptr) << trigger->path() << " has no sign";
+            GameObject* board = sign->transform().find("board");
+            GameObject* arrow = sign->transform().find("arrow");
+            ASSERT_TRUE(board && arrow) << sign->path();
+            // The sign may stand in the bend before the points, so it faces the train there, not quite
+            // along the points; what the driver sees of it is given by its own face.
+            const Vec3 ahead = trigger->transform().forward();
+            const Vec3 face = sign->transform().forward();
+            const Vec3 driversRight = -sign->transform().right();
+            const Vec3 toTrigger = trigger->transform().position() - sign->transform().position();
+            EXPECT_GT(glm::dot(toTrigger, ahead), 40.0f) << sign->path() << " stands too near its points";
+            EXPECT_LT(glm::dot(face, ahead), -0.3f) << sign->path() << " faces away from the train";
+            EXPECT_GT(glm::dot(arrow->transform().position() - board->transform().position(), face), 0.0f)
+                << sign->path() << ": the arrow is on the far side of the board";
+            const Vec3 points = arrow->transform().up();
+            const std::string& way = trigger->tag();
+            if (way == TurningSlider_Access::kTagStraight)
+                EXPECT_GT(points.y, 0.99f) << sign->path() << " should point straight on";
+            else
+                EXPECT_GT(glm::dot(points,
+                                   way == TurningSlider_Access::kTagTurnRight ? driversRight : -driversRight),
+                          0.99f)
+                    << sign->path() << " should point the way of " << way;
+        }
+
         // An end zone the train reaches along the paths.
         collect(root, [&](GameObject* g) {
             if (!g->compareTag("LevelComplete_Call")) return;
