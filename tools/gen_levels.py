@@ -679,8 +679,8 @@ class LevelEvents:
             if xcell not in self.cell_m:
                 self.fail("the crossing of line %d is not on the route" % k)
             mx = self.cell_m[xcell]
-            if mx < 90:
-                self.fail("a signal needs 90 units of route before its crossing")
+            if mx < 130:
+                self.fail("a signal needs 130 units of route before its crossing")
             group = "%s/Events/OtherTrain_%d" % (self.root, k)
             signal = "%s/Events/Signal_%d" % (self.root, k)
             pos, heading = self.at(mx - 35, side=4.5)
@@ -691,7 +691,8 @@ class LevelEvents:
                 box("mast", [0, 3, 0], [0.35, 6, 0.35], "#3b3b3b"),
                 box("head", [0, 6.15, 0], [1.0, 2.0, 0.6], "#1c1c1c"),
             ]))
-            self.out.append(self.trigger("SignalTrigger_%d" % k, mx - 75, [
+            # Far enough out that a driver at full speed sees the red in time to halt before the signal.
+            self.out.append(self.trigger("SignalTrigger_%d" % k, mx - 120, [
                 comp("Signal_Identifier_EventManager", signal=ref(signal), otherTrain=ref(group), forSignals=True)]))
             self.out.append(self.trigger("SignalDeactivator_%d" % k, mx + 45, [
                 comp("SignalDeactivator_Handler", signalToDeactivator=ref("%s/Events/SignalTrigger_%d" % (self.root, k)))]))
