@@ -452,7 +452,8 @@ def showroom_world():
         # Wide enough that a 21:9 screen, which sees about 60 units either side of the camera at the wall,
         # never looks past the shed's ends.
         obj("Floor", [comp("MeshRenderer", mesh="plane", color="#3b4650")], pos=[51, 0, 10], scale=[40, 1, 8]),
-        obj("Backwall", [comp("MeshRenderer", mesh="box", color="#26313c")], pos=[51, 20, 30], scale=[400, 40, 1]),
+        obj("Backwall", [comp("MeshRenderer", mesh="box", color="#26313c")], pos=[51, 20, 31], scale=[400, 40, 1]),
+        g.modelled("Shed", "shed", pos=[51, 0, 29.5]),
     ]
     for i, (templ, child, name) in enumerate(LOCOMOTIVES):
         x = i * SHOWROOM_SPACING
@@ -461,6 +462,7 @@ def showroom_world():
         kids.append(obj("PlatformRim%d" % i, [comp("MeshRenderer", mesh="cylinder", color="#f4c542")],
                         pos=[x, 0.08, 6], scale=[13.6, 0.16, 13.6]))
         kids.append(obj("Turntable%d" % i, [comp("ShowroomTurntable", degreesPerSecond=10.0)], [
+            g.modelled("Track", "turntable_track"),
             obj("Locomotive%d" % i, [comp("ShowroomModel", locomotiveTemplate=templ, modelChild=child)]),
         ], pos=[x, 0.3, 6], rot=[0, -35, 0]))
         kids.append(obj("Lamp%d" % i, [comp("Light", type="Point", intensity=1.4, color="#ffe2b0", range=16)],

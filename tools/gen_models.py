@@ -1189,5 +1189,63 @@ def cave_mouth():
 
 MODELS += [("gun", gun), ("bunker", bunker), ("cave_mouth", cave_mouth)]
 
+# ----------------------------------------------------------------------------------------------
+# The locomotive shed of the menus: a back wall of brick piers and tall windows, roof trusses on
+# columns, and the turntables' track. Origin on the floor at the middle of the wall, the shed toward -z.
+# ----------------------------------------------------------------------------------------------
+
+def shed(bays=12, bay=17.0):
+    m = Model()
+    m.material("brick", "#7a4636")
+    m.material("brickDark", "#5e3428")
+    m.material("stone", "#a39e92")
+    m.material("window", "#cfe0ea", emissive="#5a6a72")
+    m.material("frame", "#2b2f33")
+    m.material("steel", "#3b4650")
+    m.material("floor", "#4a525a")
+    wall = m.node("wall")
+    width = bays * bay
+    wall.mesh("brick").box([0, 11, 0.6], [width, 22, 1.2])
+    wall.mesh("stone").box([0, 0.6, -0.1], [width, 1.2, 0.3])  # the plinth
+    wall.mesh("stone").box([0, 22.3, 0.4], [width, 0.6, 1.6])  # the cornice
+    for k in range(bays):
+        x = -width / 2 + bay * (k + 0.5)
+        # a tall arched window between two piers
+        wall.mesh("window").box([x, 9.5, -0.02], [7.0, 11.0, 0.05])
+        wall.mesh("window").cylinder([x, 15.0, -0.02], 3.5, 0.05, rot=[90, 0, 0], segments=16)
+        for i in range(1, 4):
+            wall.mesh("frame").box([x - 3.5 + 1.75 * i, 11.0, -0.06], [0.12, 14.5, 0.06])
+        for y in (6.5, 10.5, 14.5):
+            wall.mesh("frame").box([x, y, -0.06], [7.0, 0.12, 0.06])
+        wall.mesh("stone").box([x, 3.8, -0.15], [7.6, 0.4, 0.4])  # the sill
+        wall.mesh("brickDark").box([x - bay / 2, 11, -0.3], [1.6, 22, 0.8])  # pier
+    wall.mesh("brickDark").box([width / 2, 11, -0.3], [1.6, 22, 0.8])
+    # Roof trusses off the piers; their columns stand behind the menu's camera, out of the model.
+    roof = m.node("roof")
+    for k in range(bays + 1):
+        x = -width / 2 + bay * k
+        roof.mesh("steel").box([x, 21.5, -20], [0.4, 0.8, 40])  # the tie beam
+        roof.mesh("steel").box([x, 20.6, -0.9], [0.5, 1.2, 0.6])  # its bracket on the pier
+        for z in (-6, -12, -18, -24, -30, -36):
+            roof.mesh("steel").box([x, 23.0, z], [0.2, 2.2, 0.2])
+    return m
+
+
+def turntable_track(length=12.4):
+    """The rails across a turntable: two rails on sleepers, along z, resting on the deck."""
+    m = Model()
+    m.material("rail", "#8c8f94")
+    m.material("sleeper", "#5a4634")
+    n = m.node("track")
+    for s in (-1, 1):
+        n.mesh("rail").box([s * 0.75, 0.18, 0], [0.12, 0.16, length])
+    k = int(length / 0.7)
+    for i in range(k):
+        n.mesh("sleeper").box([0, 0.06, -length / 2 + 0.35 + i * (length - 0.7) / (k - 1)], [2.4, 0.12, 0.3])
+    return m
+
+
+MODELS += [("shed", shed), ("turntable_track", turntable_track)]
+
 if __name__ == "__main__":
     sys.exit(main())

@@ -782,10 +782,7 @@ def wagon():
         comp("SplineWalker", isLocomotor=False),
         comp("Rigidbody", isKinematic=True, useGravity=False),
         vehicle_collider(3.0, 4.4, 9.6 * BODY_SQUEEZE),
-    ], children=[obj("body", scale=[1, 1, BODY_SQUEEZE], model="Models/coach_puffer", children=[
-        box("doorL", [-1.46, 2.6, 0], [0.02, 2.0, 1.6], C["frame"]),
-        box("doorR", [1.46, 2.6, 0], [0.02, 2.0, 1.6], C["frame"]),
-    ])])
+    ], children=[obj("body", scale=[1, 1, BODY_SQUEEZE], model="Models/coach_puffer")])
 
 
 def road_car():
