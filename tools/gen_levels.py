@@ -691,8 +691,16 @@ class LevelEvents:
                 box("mast", [0, 3, 0], [0.35, 6, 0.35], "#3b3b3b"),
                 box("head", [0, 6.15, 0], [1.0, 2.0, 0.6], "#1c1c1c"),
             ]))
-            # Far enough out that a driver at full speed sees the red in time to halt before the signal.
-            self.out.append(self.trigger("SignalTrigger_%d" % k, mx - 120, [
+            # The other train sets off (three seconds late, then 0.2 faster every second) when the player
+            # passes this trigger. It lies where a player who keeps the first locomotive's full speed through
+            # the red meets the middle of the other train on the crossing, so the red is a real decision, and
+            # far enough out that the red is seen in time to halt at the signal.
+            head = CELL + (18.0 if OPP[line[1][1]] in ("N", "E") else 21.0)
+            half_train = (10.0 + 11.0 * spec.get("wagons", 2)) / 2
+            meets = 3.0 + math.sqrt(10.0 * (xi * CELL + CELL / 2 - head + half_train))
+            top = 7.0 if self.n == 1 else 10.0
+            release = max(120.0, min(top * meets - CELL / 2, mx - 30.0))
+            self.out.append(self.trigger("SignalTrigger_%d" % k, mx - release, [
                 comp("Signal_Identifier_EventManager", signal=ref(signal), otherTrain=ref(group), forSignals=True)]))
             self.out.append(self.trigger("SignalDeactivator_%d" % k, mx + 45, [
                 comp("SignalDeactivator_Handler", signalToDeactivator=ref("%s/Events/SignalTrigger_%d" % (self.root, k)))]))
@@ -718,8 +726,16 @@ class LevelEvents:
         pos, heading = lpts.pose(head)
         loco_path = group + "/Cars/Locomotive"
         loco_children = [modelled("Model", "loco_freight")]
-        if spec.get("stopsPlayer", False):
+        stops_player = spec.get("stopsPlayer", False)
+        if stops_player:
             loco_children.append(obj("StopVolume", [trigger_box((10, 6, 16)), comp("StopTrain_Movement")]))
+
+        def crash_volume(length):
+            # A train that stands nobody is solid: a player who runs the red into it crashes rather than
+            # passing through it.
+            return [] if stops_player else [obj("CrashVolume", [trigger_box((2.8, 4.2, length))],
+                                                tag=gen_level_stations.TAG_CRASH)]
+        loco_children += crash_volume(9.6)
         cars = [obj("Locomotive", [
             comp("SplineWalker", enabled=False, isLocomotor=True, use_Raycast=False, speed=0.0, tmpPN=path),
             comp("Rigidbody", isKinematic=True, useGravity=False),
@@ -732,7 +748,8 @@ class LevelEvents:
                      isLastVagon=(w == wagons - 1)),
                 comp("Rigidbody", isKinematic=True, useGravity=False),
                 comp("BoxCollider", center=[0, 2.0, 0], size=[3.0, 4.4, 9.6]),
-            ], [modelled("Model", FREIGHT_MODELS[(k + w) % len(FREIGHT_MODELS)])], pos=wpos, rot=[0, wheading, 0],
+            ], [modelled("Model", FREIGHT_MODELS[(k + w) % len(FREIGHT_MODELS)])] + crash_volume(9.2), pos=wpos,
+                rot=[0, wheading, 0],
                 tag="trainVagon"))
         smoke = obj("SetsOff", pos=[pos[0], 0, pos[2]], active=False, children=[
             sphere("puff%d" % i, [0, 6 + i * 1.4, 1.0 + i * 0.4], 0.9 + i * 0.3, "#d8d8d8") for i in range(3)])

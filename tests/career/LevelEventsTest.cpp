@@ -273,6 +273,24 @@ TEST_F(LevelEvents, CrossingsDelayedPropsSkipsAndStoppedTrainsActOnThePlayer) {
     EXPECT_LT(npc->speed, 0.21f) << "stood, then gaining again from nothing";
 }
 
+TEST_F(LevelEvents, RunningIntoAnOtherTrainThatStandsNobodyIsACrash) {
+    // Level 11's timber train has no volume that stands the player: any of its cars is solid.
+    play(11);
+    boardAndClose();
+    GameObject* group = findAny("Level_11/Events/OtherTrain_0");
+    group->setActive(true);
+    wait(5);
+    // A wagon rather than the locomotive: the wagons are solid too.
+    SplineWalker* loco11 = walkerOf("Level_11/Events/OtherTrain_0/Cars/Locomotive");
+    ASSERT_TRUE(loco11 && !loco11->allLocomotorVagonsList.empty());
+    SplineWalker* npc = loco11->allLocomotorVagonsList.back()->getComponent<SplineWalker>();
+    ASSERT_GT(npc->speed, 0.0f);
+    EXPECT_FALSE(gsh()->level_fail->activeSelf());
+    placeLocomotiveAt(npc->transform().position());
+    wait(2.5);
+    EXPECT_TRUE(gsh()->level_fail->activeSelf()) << "the crash ends the run";
+}
+
 TEST_F(LevelEvents, TheHealthBarGoesOnceThePauseDialogIsUp) {
     play(1);
     GameObject* pause = gsh()->pause_dailoug.get();
