@@ -5,19 +5,17 @@ Run:  DISPLAY=:N python3 tools/bench_frames.py [--game build/dev/switchyard] [--
                                                [--level 15] [--quality low,medium,high] [--views builder,career]
       (under Xvfb: Xvfb :N -screen 0 1920x1080x24 &)
 Each run draws FRAMES frames at 1280 x 720 as fast as the window allows (`--bench-frames`); the game logs
-the median and 99th percentile of the frame times (the first ten frames left out). The builder view is the
-largest built-in layout with eight trains of three wagons running (`--bench-scene builder-running`); the
-career view is level LEVEL with the Express, drawn under its loading screen and then in play. Prints one
-line per view and quality: the median of the runs' medians and the largest of their 99th percentiles, and
-the processor time one frame takes summed over all threads (the game's and the software rasteriser's),
-which a busy machine inflates far less than wall time: each run is made twice, with 60 and with FRAMES
-frames, and the difference of their processor times is divided by the difference of their frames.
-Standard library only.
+the median and 99th percentile of the frame times (the first ten frames left out) and the processor time a
+frame takes over all threads (the game's and the software rasteriser's), which a busy machine inflates far
+less than wall time. The builder view is the largest built-in layout with eight trains of three wagons
+running (`--bench-scene builder-running`); the career view is level LEVEL driven at full throttle by its
+fastest locomotive once the loading screen, the objective and the boarding are over (`--bench-scene
+career --bench-level LEVEL`). Prints one line per view and quality: the median of the runs' medians, the
+largest of their 99th percentiles and the median of their processor times. Standard library only.
 """
 
 import argparse
 import os
-import resource
 import re
 import statistics
 import subprocess
@@ -27,8 +25,8 @@ import tempfile
 from game_store import store
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-LINE = re.compile(r"Bench: \d+ frames at \S+, median ([\d.]+) ms, 99th percentile ([\d.]+) ms.*?last frame (.*?); "
-                  r"renderer")
+LINE = re.compile(r"Bench: \d+ frames at \S+, median ([\d.]+) ms, 99th percentile ([\d.]+) ms.*?processor ([\d.]+) ms "
+                  r"a frame; last frame (.*?); renderer")
 
 
 def main():
@@ -52,17 +50,9 @@ def main():
                            "--bench-frames", str(a.frames)]
                     if q != "default":
                         cmd += ["--quality", q]
-                    cmd += ["--bench-scene", "builder-running"] if view == "builder" else ["--scene", "Level1"]
-                    def cpu():
-                        u = resource.getrusage(resource.RUSAGE_CHILDREN)
-                        return u.ru_utime + u.ru_stime
-                    before = cpu()
-                    short = list(cmd)
-                    short[short.index("--bench-frames") + 1] = "60"
-                    subprocess.run(short, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                    middle = cpu()
+                    cmd += (["--bench-scene", "builder-running"] if view == "builder" else
+                            ["--bench-scene", "career", "--bench-level", str(a.level)])
                     r = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-                    cpus.append(((cpu() - middle) - (middle - before)) * 1000.0 / (a.frames - 60))
                     m = LINE.search(r.stderr)
                     if not m:
                         sys.stderr.write("%s %s: no bench line (exit %d)\n%s" % (view, q, r.returncode,
@@ -70,7 +60,8 @@ def main():
                         return 1
                     medians.append(float(m.group(1)))
                     p99s.append(float(m.group(2)))
-                    last = m.group(3)
+                    cpus.append(float(m.group(3)))
+                    last = m.group(4)
             print("%-8s %-7s median %6.1f ms  p99 %6.1f ms  cpu %6.1f ms/frame  (runs: %s; %s)" % (
                 view, q, statistics.median(medians), max(p99s), statistics.median(cpus),
                 " ".join("%.1f/%.1f" % mp for mp in zip(medians, p99s)), last), flush=True)

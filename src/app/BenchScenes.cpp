@@ -201,8 +201,9 @@ bool openCareerLevel(int level, std::string& why) {
         why = "level " + std::to_string(level) + " has no level controller or no locomotive";
         return false;
     }
-    // As a player: the door button pressed each time it shows, until boarding is over and the driving
-    // controls come up. Whatever the level holds before, within two minutes.
+    // As a player: the loading screen waited out, the objective read and closed, the door button pressed
+    // each time it shows, until boarding is over and the driving controls come up. Whatever the level
+    // holds before, within two minutes.
     const double until = e.unscaledTime() + 120.0;
     while (true) {
         if (e.unscaledTime() > until) {
@@ -210,10 +211,15 @@ bool openCareerLevel(int level, std::string& why) {
             return false;
         }
         e.frame(kFrame);
-        if (engine::GameObject* door = g->openDoor_button.get(); door && door->activeInHierarchy())
-            g->openDoor();
-        engine::GameObject* controls = g->gp_3.get();
-        if (controls && controls->activeInHierarchy() && g->_hud) return true;
+        auto shown = [](const engine::Ref<engine::GameObject>& r) {
+            engine::GameObject* o = r.get();
+            return o && o->activeInHierarchy();
+        };
+        // The controls stand behind the loading screen while the level loads: not yet the drive.
+        if (shown(g->loadingScreenObject)) continue;
+        if (shown(g->objective_dailoug)) g->Ok_dailoug_pressed();
+        if (shown(g->openDoor_button)) g->openDoor();
+        if (shown(g->gp_3) && !shown(g->objective_dailoug) && g->_hud) return true;
     }
 }
 

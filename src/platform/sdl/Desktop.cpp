@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -154,14 +155,18 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
 
     const bool bench = d.benchFrames > 0;
     std::vector<double> frameTimes;
+    // Processor time of the whole process (every thread, the rasteriser's too) at the end of each frame:
+    // a busy machine stretches wall time far more than this.
+    std::vector<std::clock_t> frameCpu;
     if (bench) frameTimes.reserve(static_cast<size_t>(d.benchFrames));
     // "bench-from-here" in a script starts the --bench-frames count there, so a bench can time one moment of
     // play (a fire fight) rather than the way to it.
     bool benchStarted = !bench || !scriptMentions(o.script, "bench-from-here");
     engine::ScriptRunner::registerCommand(
         "bench-from-here",
-        [&frameTimes, &benchStarted](engine::ScriptRunner&, const engine::ScriptRunner::Line&) {
+        [&frameTimes, &frameCpu, &benchStarted](engine::ScriptRunner&, const engine::ScriptRunner::Line&) {
             frameTimes.clear();
+            frameCpu.clear();
             benchStarted = true;
         });
     DiagnosticsOverlay overlay;
@@ -205,33 +210,40 @@ int runWindowed(const engine::RunOptions& o, const DesktopOptions& d) {
         }
         if (bench) {
             frameTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            if (!benchStarted) frameTimes.clear();
+            frameCpu.push_back(std::clock());
+            if (!benchStarted) {
+                frameTimes.clear();
+                frameCpu.clear();
+            }
             if (static_cast<int>(frameTimes.size()) >= d.benchFrames) break;
         } else {
             window.waitForNextFrame(start);
         }
     }
+    double cpuPerFrame = 0;
     if (bench && frameTimes.size() > 20) {
         // The first frames compile shaders and upload every mesh, texture and text once.
         frameTimes.erase(frameTimes.begin(), frameTimes.begin() + 10);
+        cpuPerFrame = static_cast<double>(frameCpu.back() - frameCpu[9]) * 1000.0 / CLOCKS_PER_SEC /
+                      static_cast<double>(frameTimes.size());
     }
     if (bench && !frameTimes.empty()) {
         double sum = 0;
         for (double t : frameTimes)
             sum += t;
-        engine::logf("Bench: ", frameTimes.size(), " frames at ", window.pixelWidth(), "x",
-                     window.pixelHeight(), ", median ", percentile(frameTimes, 0.5), " ms, 99th percentile ",
-                     percentile(frameTimes, 0.99), " ms, mean ", sum / static_cast<double>(frameTimes.size()),
-                     " ms; last frame ", window.renderer().stats().meshInstances, " meshes, ",
-                     window.renderer().stats().meshTriangles, " triangles, ",
-                     window.renderer().stats().drawCalls, " draws, ", window.renderer().stats().uiItems,
-                     " UI items, ", window.renderer().stats().instanced, " instanced, ",
-                     window.renderer().stats().farMeshes, " far stand-ins, ",
-                     window.renderer().stats().shadowCasters, " shadow casters; quality ",
-                     engine::QualitySettings::level(), ", ", engine::QualitySettings::multisample(),
-                     "x multisampling, ", window.renderer().meshBytes() / 1024,
-                     " KiB of instanced meshes on the GPU; renderer ",
-                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        engine::logf(
+            "Bench: ", frameTimes.size(), " frames at ", window.pixelWidth(), "x", window.pixelHeight(),
+            ", median ", percentile(frameTimes, 0.5), " ms, 99th percentile ", percentile(frameTimes, 0.99),
+            " ms, mean ", sum / static_cast<double>(frameTimes.size()), " ms, processor ", cpuPerFrame,
+            " ms a frame; last frame ", window.renderer().stats().meshInstances, " meshes, ",
+            window.renderer().stats().meshTriangles, " triangles, ", window.renderer().stats().drawCalls,
+            " draws, ", window.renderer().stats().uiItems, " UI items, ", window.renderer().stats().instanced,
+            " instanced, ", window.renderer().stats().farMeshes, " far stand-ins, ",
+            window.renderer().stats().shadowCasters, " shadow casters; quality ",
+            engine::QualitySettings::level(), ", ", engine::QualitySettings::multisample(),
+            "x multisampling, ", window.renderer().meshBytes() / 1024,
+            " KiB of instanced meshes on the GPU; renderer ",
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     }
     if (e.loadFailed()) code = 1;
     recorder.finish();
