@@ -41,6 +41,26 @@ def edge_along(cell, d, towards):
     return c + (gl.CELL / 2) * (sign if towards == d else -sign)
 
 
+def settle(cell, d, heading):
+    """Back into the middle of the bus's own lane if it has drifted toward the oncoming one (out of a bend,
+    or slowly down a long straight), then the heading set straight along the road, either way: what a
+    driver does with small touches of the steering. Nothing happens where nothing is wrong."""
+    axis = "z" if d in "EW" else "x"
+    right = {"E": -1, "W": 1, "N": 1, "S": -1}[d]  # the sign of "to the right" along that axis
+    cx, cz = gl.cell_centre(cell)
+    lane = (cz if axis == "z" else cx) + right * gl.BUS_LANE
+    reached = "Bus position.%s %s %.1f" % (axis, ">" if right > 0 else "<", lane - right * 0.3)
+    return ["key down D",
+            "until %s 30" % reached,
+            "key up D",
+            "key down A",
+            "until Bus BusDrive.heading < %.1f 30" % (heading + 0.5),
+            "key up A",
+            "key down D",
+            "until Bus BusDrive.heading > %.1f 30" % (heading - 0.5),
+            "key up D"]
+
+
 def drive(n, doc):
     track = doc["track"]
     centre = gl.road_route(doc["cells"], track["route"][0][0], track["route"])
@@ -57,7 +77,7 @@ def drive(n, doc):
     for cell, entry, exit_dir in track["route"]:
         d_in = gl.OPP[entry]
         length = gl.CELL if d_in == exit_dir else math.pi * gl.CELL / 4
-        if m > end:
+        if m + length > end:
             break
         if stop is not None and not stopped and m + length > stop + 12:
             # The stop lies on this straight: brake to a halt on its band and let the passengers on.
@@ -90,15 +110,23 @@ def drive(n, doc):
             lines += ["until %s 60" % passed(d_in, into - 1.0 * AXIS[d_in][1]),
                       "key down %s" % key]
             heading += -90.0 if key == "A" else 90.0
-            lines += ["until Bus BusDrive.heading %s %.1f 30" % ("<" if key == "A" else ">",
-                                                                 heading + (4.0 if key == "A" else -8.0)),
-                      "key up %s" % key]
-            if key == "D":
-                # Out of the tight bend under throttle, the last few degrees straighten it up.
-                lines += ["key down W",
+            if key == "A":
+                lines += ["until Bus BusDrive.heading < %.1f 30" % (heading + 4.0),
+                          "key up A"]
+            else:
+                # The right-hand bend is the tight one: coasting into it, close to the inner kerb, and out of
+                # it under throttle, the last few degrees straightening it up.
+                lines += ["until Bus BusDrive.heading > %.1f 30" % (heading - 8.0),
+                          "key up D",
+                          "key down W",
                           "key down D",
                           "until Bus BusDrive.heading > %.1f 30" % (heading - 2.0),
                           "key up D"]
+            lines += settle(cell, exit_dir, heading)
+        else:
+            # Down the straight, a look at the lane a few metres into each cell.
+            lines += ["until %s 200" % passed(d_in, edge_along(cell, d_in, entry) + 4.0 * AXIS[d_in][1])]
+            lines += settle(cell, d_in, heading)
         m += length
     pos, heading_there = route.pose(end + 10)
     d_last = min(HEADING_OF, key=lambda d: abs((HEADING_OF[d] - heading_there + 180) % 360 - 180))

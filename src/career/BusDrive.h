@@ -24,7 +24,7 @@ class BusDrive : public engine::Component {
     float reverseSpeed = 4.0f;
     float pull = 4.5f; // acceleration at a standstill with the throttle full
     float brakeDecel = 9.0f;
-    float rolling = 0.35f; // deceleration with nothing pressed, on top of the drag
+    float rolling = 0.15f; // deceleration with nothing pressed, on top of the drag
     float drag = 0.004f;   // per unit of speed squared
     float wheelBase = 6.6f;
     float maxLock = 34.0f;   // degrees of front-wheel lock at a standstill
