@@ -96,12 +96,49 @@ void expectEveryTrackFindsItsObject(engine::GameObject* o, std::map<std::string,
         expectEveryTrackFindsItsObject(c, played);
 }
 
+bool animates(const engine::Json& o) {
+    for (const auto& c : o.value("components", engine::Json::array()))
+        if (c["type"] == "Animator" || c["type"] == "Animation") return true;
+    return false;
+}
+
+// A copy of an object tree with only its animators and clip players left on it.
+engine::Json animatorsOnly(engine::Json o) {
+    engine::Json kept = engine::Json::array();
+    for (const auto& c : o.value("components", engine::Json::array()))
+        if (c["type"] == "Animator" || c["type"] == "Animation") kept.push_back(c);
+    o["components"] = kept;
+    if (o.contains("children"))
+        for (auto& c : o["children"])
+            c = animatorsOnly(c);
+    return o;
+}
+
+// The highest objects that animate or have a child that does (a clip may reach its player's siblings).
+void collectAnimated(const engine::Json& objects, engine::Json& out) {
+    for (const auto& o : objects) {
+        bool here = animates(o);
+        for (const auto& c : o.value("children", engine::Json::array()))
+            here = here || animates(c);
+        if (here)
+            out.push_back(animatorsOnly(o));
+        else if (o.contains("children"))
+            collectAnimated(o["children"], out);
+    }
+}
+
 TEST(ModelSet, EveryAnimationTheCareerPlaysFindsTheNodesItMoves) {
     engine::Engine::get().reset();
     engine::Resources::clearCache();
-    // Built as the file says, with no game component woken: only its shape is looked at.
+    // Only the parts of the career's scene that animate, with nothing but their animators and clip players
+    // (the whole scene is slow to build under the sanitizers): the shape is what is looked at.
+    std::ifstream in(kAssets / "scenes" / "Level1.json");
+    engine::Json doc = engine::Json::parse(in);
+    engine::Json animated = engine::Json::array();
+    collectAnimated(doc["objects"], animated);
+    ASSERT_GT(animated.size(), 10u);
     engine::Scene level;
-    ASSERT_NO_THROW(engine::SceneIO::loadSceneFile(kAssets / "scenes" / "Level1.json", level));
+    ASSERT_NO_THROW(engine::SceneIO::loadSceneJson(engine::Json{{"objects", animated}}, "Level1", level));
     std::map<std::string, int> played;
     for (engine::GameObject* root : level.roots())
         expectEveryTrackFindsItsObject(root, played);
