@@ -79,9 +79,14 @@ void shootbutton::OnTriggerExit(engine::Collider* other) {
 
 // The fight is counted in rendered frames and the driver has no controls while the gun is out, so the
 // clock stands through it: a slower machine would otherwise lose seconds a faster one keeps. Held every
-// frame, because a resume from the pause sets the clock going again.
+// frame, because a resume from the pause sets the clock going and shows the driving controls again; those
+// stay hidden until the target falls, or the train could drive off with the gun out and the brakes on.
 void shootbutton::Update() {
-    if (fighting_) holdClock();
+    if (!fighting_) return;
+    holdClock();
+    if (Gameplay_Script_Handler* g = level())
+        if (GameObject* controls = g->gp_3.get(); controls && controls->activeSelf())
+            controls->setActive(false);
 }
 
 void shootbutton::holdClock() {

@@ -284,6 +284,7 @@ TEST_F(CombatTest, TheFireButtonStepsAsideForThePauseAndTheEndDialogs) {
     frame();
     EXPECT_TRUE(shown(kShootButton)) << "back for the fight that is still on";
     EXPECT_FALSE(g->IsShoot) << "a new press is needed";
+    EXPECT_FALSE(shown("GameplayCanvas/gp_3")) << "the driving controls stay away while the gun is out";
 
     // Paused, then the train leaves the volume: the button does not come back after the pause.
     gsh()->pause_game_play();
