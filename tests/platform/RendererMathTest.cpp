@@ -9,8 +9,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -223,6 +225,79 @@ TEST(FarMeshes, SmallMeshesAndDamagedIndicesGetNoStandInOrOneThatStaysInRange) {
     ASSERT_TRUE(far);
     for (uint32_t i : far->triangles)
         EXPECT_LT(i, far->positions.size());
+}
+
+// A stretch of track: a strip LENGTH long in x, 2 wide, STEPS quads along it, each step its own points
+// (as rails made from a profile swept along a curve are), normals up, uvs running along.
+std::shared_ptr<engine::Mesh> strip(float length, int steps) {
+    auto m = std::make_shared<engine::Mesh>();
+    for (int i = 0; i < steps; ++i) {
+        const float x0 = length * static_cast<float>(i) / static_cast<float>(steps);
+        const float x1 = length * static_cast<float>(i + 1) / static_cast<float>(steps);
+        const auto base = static_cast<uint32_t>(m->positions.size());
+        for (glm::vec3 p :
+             {glm::vec3(x0, 0, -1), glm::vec3(x1, 0, -1), glm::vec3(x1, 0, 1), glm::vec3(x0, 0, 1)}) {
+            m->positions.push_back(p);
+            m->normals.push_back({0, 1, 0});
+            m->uvs.push_back({p.x / length, p.z});
+        }
+        m->triangles.insert(m->triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    }
+    return m;
+}
+
+using Corners = std::array<std::array<float, 8>, 3>; // position, normal, uv of each corner
+std::multiset<Corners> cornersOf(const engine::Mesh& m) {
+    std::multiset<Corners> out;
+    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+        Corners c{};
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t i = m.triangles[t + static_cast<size_t>(k)];
+            if (i >= m.positions.size()) return {};
+            const glm::vec3 p = m.positions[i], n = m.normals[i];
+            const glm::vec2 uv = m.uvs[i];
+            c[static_cast<size_t>(k)] = {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y};
+        }
+        out.insert(c);
+    }
+    return out;
+}
+
+TEST(MeshParts, ALongStretchIsCutIntoShortPartsThatTogetherHoldEveryTriangleOnceAsItWas) {
+    // 1,600 triangles over 200 units: cut in eight, 25 units each.
+    auto m = strip(200.0f, 800);
+    auto parts = meshParts(*m, 8);
+    ASSERT_EQ(parts.size(), 8u);
+    std::multiset<Corners> together;
+    for (const auto& part : parts) {
+        ASSERT_TRUE(part);
+        ASSERT_EQ(part->normals.size(), part->positions.size());
+        ASSERT_EQ(part->uvs.size(), part->positions.size());
+        const std::multiset<Corners> own = cornersOf(*part);
+        ASSERT_EQ(own.size(), part->triangles.size() / 3) << "an index points past the part's points";
+        together.insert(own.begin(), own.end());
+        // Short, and no point kept that no triangle of the part uses.
+        EXPECT_LE(part->boundsSize().x, 25.0f + 0.25f + 1e-3f);
+        EXPECT_LE(part->positions.size(), part->triangles.size());
+    }
+    EXPECT_EQ(together, cornersOf(*m)) << "every triangle in one part, corners, winding and all unchanged";
+}
+
+TEST(MeshParts, ShortOrPlainMeshesStayWholeAndDamagedIndicesAreLeftOut) {
+    EXPECT_TRUE(meshParts(*strip(20.0f, 400)).empty()) << "shorter than a part is worth";
+    EXPECT_TRUE(meshParts(*strip(200.0f, 100)).empty()) << "too few triangles to gain from parts";
+    EXPECT_TRUE(meshParts(*engine::Mesh::primitive(engine::PrimitiveMesh::Plane)).empty());
+    // Fewer triangles, fewer parts: about a hundred and more in each.
+    EXPECT_EQ(meshParts(*strip(200.0f, 200)).size(), 3u);
+    auto damaged = strip(200.0f, 800);
+    damaged->triangles.insert(damaged->triangles.end(), {0, 1, 999999});
+    size_t kept = 0;
+    for (const auto& part : meshParts(*damaged)) {
+        for (uint32_t i : part->triangles)
+            ASSERT_LT(i, part->positions.size());
+        kept += part->triangles.size() / 3;
+    }
+    EXPECT_EQ(kept, 1600u);
 }
 
 } // namespace

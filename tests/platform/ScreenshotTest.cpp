@@ -19,6 +19,7 @@ const std::filesystem::path kScene = kPlatformDir / "fixtures" / "screenshot_sce
 const std::filesystem::path kWidgets = kPlatformDir / "fixtures" / "widgets_scene.json";
 const std::filesystem::path kOrientation = kPlatformDir / "fixtures" / "orientation_scene.json";
 const std::filesystem::path kShadow = kPlatformDir / "fixtures" / "shadow_scene.json";
+const std::filesystem::path kShadowFar = kPlatformDir / "fixtures" / "shadow_far_scene.json";
 const std::filesystem::path kAssets = kPlatformDir / "assets";
 constexpr int kWidth = 1280, kHeight = 720;
 
@@ -416,4 +417,34 @@ TEST(WindowScreenshot, F3ShowsTheDiagnosticsOverlayWhichCapturesLeaveOutUnlessAs
     EXPECT_GT(changed, w * h / 2) << "the capture that asks shows the overlay";
     EXPECT_GT(darker, w * h / 3) << "on a dark box";
     EXPECT_GT(bright, 200) << "with light text";
+}
+
+TEST(WindowScreenshot, AShadowInTheWideMapShowsOnEveryFrameThoughThatMapIsDrawnEverySecondOne) {
+    // The camera high up: the box and its shadow lie past the sharp map's slice, in the wide one.
+    FixtureView view(kShadowFar);
+    ASSERT_TRUE(view.loaded());
+    engine::GameObject* sun = engine::GameObject::find("Sun");
+    ASSERT_TRUE(sun);
+    const engine::Vec3 d = glm::normalize(sun->transform().forward());
+    const engine::Vec3 box = view.position("Box");
+    const engine::Vec3 shadow = box + d * (box.y / -d.y);
+    const engine::Vec3 open{2 * box.x - shadow.x, 0, 2 * box.z - shadow.z};
+    platform_test::ScratchDir dir;
+    std::string log;
+    const auto first = dir / "first.png", second = dir / "second.png", third = dir / "third.png";
+    ASSERT_EQ(runWindowed(dir, kShadowFar,
+                          "frames 3\nscreenshot " + first.string() + "\nframes 1\nscreenshot " +
+                              second.string() + "\nframes 1\nscreenshot " + third.string() + "\n",
+                          log, {"--quality", "medium"}),
+              0)
+        << log;
+    for (const auto& shot : {first, second, third}) {
+        auto picture = readPicture(shot);
+        ASSERT_TRUE(picture) << log;
+        float dark = brightness(around(*picture, view.seen("Main Camera", shadow)));
+        float lit = brightness(around(*picture, view.seen("Main Camera", open)));
+        EXPECT_GT(lit, 0.35f) << shot.filename() << ": the sunny ground is lit";
+        EXPECT_LT(dark, lit * 0.7f) << shot.filename() << ": the shadow is darker (" << dark << " against "
+                                    << lit << ")";
+    }
 }

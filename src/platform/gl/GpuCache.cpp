@@ -173,6 +173,16 @@ const std::shared_ptr<const engine::Mesh>& GpuCache::farMesh(const std::shared_p
     return e.far;
 }
 
+const std::vector<std::shared_ptr<const engine::Mesh>>&
+GpuCache::parts(const std::shared_ptr<const engine::Mesh>& m) {
+    MeshEntry& e = entry(m);
+    if (!e.partsTried) {
+        e.partsTried = true;
+        e.parts = meshParts(*m);
+    }
+    return e.parts;
+}
+
 const GpuCache::GpuMesh& GpuCache::gpuMesh(const std::shared_ptr<const engine::Mesh>& m) {
     MeshEntry& e = entry(m);
     if (e.gpu.vao) return e.gpu;

@@ -46,6 +46,9 @@ class GpuCache {
     const MeshInfo& info(const std::shared_ptr<const engine::Mesh>& m);
     /// @brief The mesh's simplified stand-in for far away (made once), nullptr if it needs none.
     const std::shared_ptr<const engine::Mesh>& farMesh(const std::shared_ptr<const engine::Mesh>& m);
+    /// @brief A long mesh's parts, culled and sorted one by one (made once); empty if it is not cut.
+    const std::vector<std::shared_ptr<const engine::Mesh>>&
+    parts(const std::shared_ptr<const engine::Mesh>& m);
     /// @brief A mesh uploaded once for drawing many copies: its vertex array (positions at 0, normals at
     /// 1, uvs at 2, indices bound) and index count.
     struct GpuMesh {
@@ -67,6 +70,8 @@ class GpuCache {
         MeshInfo info;
         bool farTried = false;
         std::shared_ptr<const engine::Mesh> far;
+        bool partsTried = false;
+        std::vector<std::shared_ptr<const engine::Mesh>> parts;
         GpuMesh gpu;
         size_t gpuBytes = 0;
     };

@@ -77,4 +77,51 @@ std::shared_ptr<engine::Mesh> simplifiedMesh(const engine::Mesh& m, int cells) {
     return out;
 }
 
+std::vector<std::shared_ptr<const engine::Mesh>> meshParts(const engine::Mesh& m, int cells) {
+    const size_t triangleCount = m.triangles.size() / 3;
+    const engine::Vec3 size = m.boundsSize(), center = m.boundsCenter();
+    const float longest = std::max({size.x, size.y, size.z});
+    if (triangleCount < kPartsMinTriangles || !(longest >= kPartsMinLength) || m.positions.empty()) return {};
+    const int across = std::clamp(static_cast<int>(triangleCount / 128), 2, std::max(cells, 2));
+    const float cell = longest / static_cast<float>(across);
+    const engine::Vec3 origin = center - size * 0.5f;
+    const bool hasNormals = m.normals.size() >= m.positions.size();
+    const bool hasUvs = m.uvs.size() >= m.positions.size();
+    const auto count = static_cast<uint32_t>(m.positions.size());
+
+    struct Part {
+        std::shared_ptr<engine::Mesh> mesh;
+        std::unordered_map<uint32_t, uint32_t> index; // the mesh's point -> the part's
+    };
+    std::map<std::tuple<long, long, long>, Part> parts;
+    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+        const uint32_t corner[3] = {m.triangles[t], m.triangles[t + 1], m.triangles[t + 2]};
+        if (corner[0] >= count || corner[1] >= count || corner[2] >= count) continue;
+        const engine::Vec3 mid =
+            (m.positions[corner[0]] + m.positions[corner[1]] + m.positions[corner[2]]) / 3.0f;
+        const engine::Vec3 q = (mid - origin) / cell;
+        Part& p = parts[{static_cast<long>(std::floor(q.x)), static_cast<long>(std::floor(q.y)),
+                         static_cast<long>(std::floor(q.z))}];
+        if (!p.mesh) {
+            p.mesh = std::make_shared<engine::Mesh>();
+            p.mesh->name = m.name + " (part)";
+        }
+        for (uint32_t c : corner) {
+            auto [at, added] = p.index.try_emplace(c, static_cast<uint32_t>(p.mesh->positions.size()));
+            if (added) {
+                p.mesh->positions.push_back(m.positions[c]);
+                if (hasNormals) p.mesh->normals.push_back(m.normals[c]);
+                if (hasUvs) p.mesh->uvs.push_back(m.uvs[c]);
+            }
+            p.mesh->triangles.push_back(at->second);
+        }
+    }
+    if (parts.size() < 2) return {};
+    std::vector<std::shared_ptr<const engine::Mesh>> out;
+    out.reserve(parts.size());
+    for (auto& [k, p] : parts)
+        out.push_back(std::move(p.mesh));
+    return out;
+}
+
 } // namespace platform::gl

@@ -509,6 +509,7 @@ void Renderer::collectMeshItems(const MeshView& v, Pass pass) {
         float depth = (v.view * glm::vec4(center, 1.0f)).z;
         // Small in the picture: a round primitive gets a coarse stand-in, a detailed mesh its simplified
         // one, and what would cover less than a pixel is left out.
+        bool fullDetail = true;
         if (v.orthographic || depth > radius) {
             float onScreen = radius * v.pixelsPerUnit / (v.orthographic ? 1.0f : depth);
             if (onScreen < 0.5f) continue;
@@ -516,16 +517,17 @@ void Renderer::collectMeshItems(const MeshView& v, Pass pass) {
                 (mr->mesh == engine::PrimitiveMesh::Sphere || mr->mesh == engine::PrimitiveMesh::Cylinder)) {
                 mesh = lowDetailMesh(mr->mesh);
                 info = &cache_.info(mesh);
+                fullDetail = false;
             } else if (onScreen < detailPixels) {
                 if (std::shared_ptr<const engine::Mesh> far = cache_.farMesh(mesh)) {
                     mesh = std::move(far);
                     info = &cache_.info(mesh);
+                    fullDetail = false;
                     if (pass != Pass::Casters) ++stats_.farMeshes;
                 }
             }
         }
         MeshItem it{};
-        it.mesh = std::move(mesh);
         it.info = info;
         it.texture = mat && mat->texture ? cache_.texture(mat->texture) : 0;
         it.unlit = unlit;
@@ -534,7 +536,26 @@ void Renderer::collectMeshItems(const MeshView& v, Pass pass) {
         it.color = mr->effectiveColor();
         it.emissive = mat ? mat->emissive : Color{0, 0, 0, 1};
         if (!transparent) it.color.a = 1;
-        items.push_back(std::move(it));
+        // A long stretch drawn in full detail goes part by part: what lies off the view or outside a
+        // shadow map's slice is left out, and each part is sorted and thinned at its own distance.
+        // See-through meshes stay whole, drawn far to near as one.
+        const std::vector<std::shared_ptr<const engine::Mesh>>* parts =
+            !transparent && fullDetail ? &cache_.parts(mesh) : nullptr;
+        if (!parts || parts->empty()) {
+            it.mesh = std::move(mesh);
+            items.push_back(std::move(it));
+            continue;
+        }
+        for (const std::shared_ptr<const engine::Mesh>& part : *parts) {
+            const MeshInfo& pi = cache_.info(part);
+            glm::vec3 pc(model * glm::vec4(pi.center, 1.0f));
+            if (!mayBeSeen(v.volume, pc, pi.radius * scale)) continue;
+            MeshItem p = it;
+            p.mesh = part;
+            p.info = &pi;
+            p.depth = (v.view * glm::vec4(pc, 1.0f)).z;
+            items.push_back(std::move(p));
+        }
     }
 }
 

@@ -144,6 +144,12 @@ class Renderer : public engine::ScreenCaptureBackend {
 
     // Quad batch.
     void quad(const QuadVertex (&corners)[4], GLuint texture);
+    /// @brief One corner of a quad in screen pixels: where, its texture place, colour and local place.
+    static void screenVertex(QuadVertex& v, float x, float y, float u, float t, engine::Color c, float lx = 0,
+                             float ly = 0);
+    /// @brief A picture (or a plain colour with the white texture) over a screen rectangle, showing the
+    /// texture area uv (x, y, width, height; origin top-left): UI images, text and the overlay's lines.
+    void screenPicture(const engine::Rect& r, engine::Vec4 uv, engine::Color c, GLuint texture);
     void flushQuads(const glm::mat4& viewProj);
     /// @brief Clips the quads that follow to a screen rectangle (nullptr: no clipping).
     void setScissor(const engine::Rect* clip, int width, int height);
@@ -263,6 +269,13 @@ class Renderer : public engine::ScreenCaptureBackend {
         glm::vec3 range{0.0f}; // where the first map ends, where shadows fade, where they end
         PreparedMeshes casters[2];
         bool active = false;
+        // The wide map is drawn every second frame: what it shows from afar hardly moves in one frame, and
+        // its matrix stays the one it was drawn with. Drawn afresh whenever what it was fitted to changed.
+        bool redraw[2] = {true, true};
+        bool wideValid = false;
+        int wideAge = 0;
+        glm::vec3 wideSun{0.0f};
+        int wideSize = 0;
     };
     Shadows shadows_;
 

@@ -20,24 +20,8 @@ void Renderer::drawOverlay(const std::vector<std::string>& lines, int width, int
     bool scissorWas = scissorOn_;
     setScissor(nullptr, width, height);
 
-    auto corner = [](QuadVertex& v, float x, float y, float u, float t, engine::Color c) {
-        v = {};
-        v.pos[0] = x;
-        v.pos[1] = y;
-        v.uv[0] = u;
-        v.uv[1] = t;
-        v.color[0] = c.r;
-        v.color[1] = c.g;
-        v.color[2] = c.b;
-        v.color[3] = c.a;
-    };
     auto box = [&](float x, float y, float w, float h, engine::Color c, GLuint tex) {
-        QuadVertex q[4];
-        corner(q[0], x, y, 0, 0, c);
-        corner(q[1], x + w, y, 1, 0, c);
-        corner(q[2], x + w, y + h, 1, 1, c);
-        corner(q[3], x, y + h, 0, 1, c);
-        quad(q, tex);
+        screenPicture(engine::Rect{x, y, w, h}, engine::Vec4(0, 0, 1, 1), c, tex);
     };
 
     const int px = std::max(12, height / 48);

@@ -19,6 +19,8 @@ constexpr float kBehind = 120.0f;
 } // namespace
 
 void Renderer::prepareShadows(const std::vector<engine::Camera*>& cameras) {
+    const engine::Camera* lastCamera = shadows_.camera;
+    const bool wasActive = shadows_.active;
     shadows_.active = false;
     shadows_.camera = nullptr;
     const int cascades = std::clamp(engine::QualitySettings::shadowCascades(), 0, 2);
@@ -64,7 +66,14 @@ void Renderer::prepareShadows(const std::vector<engine::Camera*>& cameras) {
     shadows_.soft = engine::QualitySettings::softShadows();
     shadows_.camera = best;
     shadows_.range = glm::vec3(split, reach * 0.85f, reach);
+    // The wide map of the last frame still serves if it was drawn for this camera, map size and sun (the
+    // shader finds it from the sharp map's matrix, so both must share the sun's axes).
+    const bool keepWide = cascades > 1 && wasActive && shadows_.wideValid && lastCamera == best &&
+                          shadows_.wideSize == size && glm::dot(shadows_.wideSun, sunDir) > 0.999999f &&
+                          ++shadows_.wideAge < 2;
     for (int i = 0; i < cascades; ++i) {
+        shadows_.redraw[i] = !(i == 1 && keepWide);
+        if (!shadows_.redraw[i]) continue;
         ShadowCascade fit = fitShadowCascade(sc, from[i], to[i], sunDir, size, kBehind);
         shadows_.viewProj[i] = fit.viewProj;
         shadows_.bias[i] = fit.texelWorld * 1.5f;
@@ -77,6 +86,14 @@ void Renderer::prepareShadows(const std::vector<engine::Camera*>& cameras) {
         v.pixelsPerUnit = 1.0f / std::max(fit.texelWorld, 1e-6f);
         v.volume = viewVolume(fit.viewProj, sc.eye, sunDir, 0.0f);
         prepareMeshes(v, Pass::Casters, shadows_.casters[i]);
+    }
+    if (cascades > 1 && shadows_.redraw[1]) {
+        shadows_.wideValid = true;
+        shadows_.wideAge = 0;
+        shadows_.wideSun = sunDir;
+        shadows_.wideSize = size;
+    } else if (cascades < 2) {
+        shadows_.wideValid = false;
     }
     shadows_.active = true;
 }
@@ -107,6 +124,7 @@ void Renderer::drawShadowMaps() {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadows_.depth, 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
+        shadows_.redraw[0] = shadows_.redraw[1] = true; // a new texture holds nothing yet
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             engine::logf("Renderer: no shadow map of ", w, " x ", h, " texels; drawing without shadows");
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -118,11 +136,22 @@ void Renderer::drawShadowMaps() {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, shadows_.fbo);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, w, h);
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (shadows_.redraw[0] && (shadows_.cascades < 2 || shadows_.redraw[1])) {
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, w, h);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        // Only the maps drawn this frame are cleared; the kept one stays as it was.
+        glEnable(GL_SCISSOR_TEST);
+        for (int i = 0; i < shadows_.cascades; ++i) {
+            if (!shadows_.redraw[i]) continue;
+            glScissor(i * shadows_.size, 0, shadows_.size, shadows_.size);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
@@ -136,7 +165,7 @@ void Renderer::drawShadowMaps() {
     for (int i = 0; i < shadows_.cascades; ++i) {
         const PreparedMeshes& c = shadows_.casters[i];
         glViewport(i * shadows_.size, 0, shadows_.size, shadows_.size);
-        if (c.indices.empty()) continue;
+        if (!shadows_.redraw[i] || c.indices.empty()) continue;
         glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(shadows_.viewProj[i]));
         glBindBuffer(GL_ARRAY_BUFFER, meshVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.vertices.size() * sizeof(MeshVertex)),

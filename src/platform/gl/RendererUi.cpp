@@ -126,6 +126,29 @@ void Renderer::buildRoles() {
     }
 }
 
+void Renderer::screenVertex(QuadVertex& v, float x, float y, float u, float t, Color c, float lx, float ly) {
+    v = {};
+    v.pos[0] = x;
+    v.pos[1] = y;
+    v.uv[0] = u;
+    v.uv[1] = t;
+    v.color[0] = c.r;
+    v.color[1] = c.g;
+    v.color[2] = c.b;
+    v.color[3] = c.a;
+    v.local[0] = lx;
+    v.local[1] = ly;
+}
+
+void Renderer::screenPicture(const Rect& r, engine::Vec4 uv, Color c, GLuint texture) {
+    QuadVertex q[4];
+    screenVertex(q[0], r.x, r.y, uv.x, uv.y, c);
+    screenVertex(q[1], r.xMax(), r.y, uv.x + uv.z, uv.y, c);
+    screenVertex(q[2], r.xMax(), r.yMax(), uv.x + uv.z, uv.y + uv.w, c);
+    screenVertex(q[3], r.x, r.yMax(), uv.x, uv.y + uv.w, c);
+    quad(q, texture);
+}
+
 void Renderer::drawUI(const std::vector<engine::UIDrawItem>& items, int width, int height) {
     if (items.empty()) return;
     buildRoles();
@@ -133,36 +156,15 @@ void Renderer::drawUI(const std::vector<engine::UIDrawItem>& items, int width, i
     quadBatches_.clear();
     const float fw = static_cast<float>(width), fh = static_cast<float>(height);
 
-    auto vertex = [](QuadVertex& v, float x, float y, float u, float t, Color c, float lx, float ly) {
-        v = {};
-        v.pos[0] = x;
-        v.pos[1] = y;
-        v.uv[0] = u;
-        v.uv[1] = t;
-        v.color[0] = c.r;
-        v.color[1] = c.g;
-        v.color[2] = c.b;
-        v.color[3] = c.a;
-        v.local[0] = lx;
-        v.local[1] = ly;
-    };
-    // A picture (or plain colour) over r, showing the texture area uv (x, y, w, h; origin top-left).
-    auto picture = [&](Rect r, engine::Vec4 uv, Color c, GLuint tex) {
-        QuadVertex q[4];
-        vertex(q[0], r.x, r.y, uv.x, uv.y, c, 0, 0);
-        vertex(q[1], r.xMax(), r.y, uv.x + uv.z, uv.y, c, 0, 0);
-        vertex(q[2], r.xMax(), r.yMax(), uv.x + uv.z, uv.y + uv.w, c, 0, 0);
-        vertex(q[3], r.x, r.yMax(), uv.x, uv.y + uv.w, c, 0, 0);
-        quad(q, tex);
-    };
+    auto picture = [this](Rect r, engine::Vec4 uv, Color c, GLuint tex) { screenPicture(r, uv, c, tex); };
     auto roundedBox = [&](Rect r, Color c, float radius) {
         float hw = r.width * 0.5f, hh = r.height * 0.5f;
         radius = std::clamp(radius, 0.0f, std::min(hw, hh));
         QuadVertex q[4];
-        vertex(q[0], r.x, r.y, 0, 0, c, -hw, -hh);
-        vertex(q[1], r.xMax(), r.y, 1, 0, c, hw, -hh);
-        vertex(q[2], r.xMax(), r.yMax(), 1, 1, c, hw, hh);
-        vertex(q[3], r.x, r.yMax(), 0, 1, c, -hw, hh);
+        screenVertex(q[0], r.x, r.y, 0, 0, c, -hw, -hh);
+        screenVertex(q[1], r.xMax(), r.y, 1, 0, c, hw, -hh);
+        screenVertex(q[2], r.xMax(), r.yMax(), 1, 1, c, hw, hh);
+        screenVertex(q[3], r.x, r.yMax(), 0, 1, c, -hw, hh);
         for (QuadVertex& v : q) {
             v.params[0] = 2;
             v.params[1] = hw;
@@ -216,10 +218,10 @@ void Renderer::drawUI(const std::vector<engine::UIDrawItem>& items, int width, i
             bool filled = image->type == engine::ImageType::Filled && fill < 1.0f;
             if (filled && image->fillMethod == engine::FillMethod::Radial360) {
                 QuadVertex q[4];
-                vertex(q[0], r.x, r.y, uv.x, uv.y, c, -1, 1);
-                vertex(q[1], r.xMax(), r.y, uv.x + uv.z, uv.y, c, 1, 1);
-                vertex(q[2], r.xMax(), r.yMax(), uv.x + uv.z, uv.y + uv.w, c, 1, -1);
-                vertex(q[3], r.x, r.yMax(), uv.x, uv.y + uv.w, c, -1, -1);
+                screenVertex(q[0], r.x, r.y, uv.x, uv.y, c, -1, 1);
+                screenVertex(q[1], r.xMax(), r.y, uv.x + uv.z, uv.y, c, 1, 1);
+                screenVertex(q[2], r.xMax(), r.yMax(), uv.x + uv.z, uv.y + uv.w, c, 1, -1);
+                screenVertex(q[3], r.x, r.yMax(), uv.x, uv.y + uv.w, c, -1, -1);
                 // A plain radial fill (a timer, a gauge) is a disc; a sprite keeps its own shape.
                 float shape = sp ? 1.0f : 2.0f;
                 for (QuadVertex& v : q) {
