@@ -67,7 +67,7 @@ struct SlackOrder {
     std::vector<int> levels;
     double first;
 };
-const SlackOrder kTrainSlack{{1, 3, 4, 6, 7, 8, 10, 11, 13, 15}, 1.75};
+const SlackOrder kTrainSlack{{1, 3, 4, 6, 7, 8, 10, 11, 13, 15}, 1.85};
 const SlackOrder kBusSlack{{2, 5, 9, 12, 14}, 1.50};
 constexpr double kSlackStep = 0.05;
 
