@@ -1176,8 +1176,8 @@ def lbl(name, t, rect_comp, size=28, color=None, align="MiddleCenter", style="No
 
 
 BINDINGS = [
-    ("W / Up, right trigger", "throttle up"), ("S / Down", "throttle down"),
-    ("Space, left trigger", "brake"), ("A / D, Left / Right, left stick", "steer at junctions"),
+    ("W / Up, right trigger", "throttle up"), ("S / Down", "throttle down (bus: brake, back up)"),
+    ("Space, left trigger", "brake"), ("A / D, Left / Right, left stick", "steer (trains: at junctions)"),
     ("F, right shoulder", "fire the gun (hold)"), ("H", "horn"), ("L", "headlights"), ("C", "camera"), ("E", "doors"), ("Esc / P, Start", "pause"),
 ]
 
