@@ -157,9 +157,9 @@ TEST_F(Bus, FollowingTheRoadGoesRoundTheLoop) {
         float loop = 0.0f;
         for (size_t i = 0; i < r->points.size(); ++i)
             loop += glm::distance(r->points[i], r->points[(i + 1) % r->points.size()]);
-        const float travelled = driveAlong(loop / 9.0f + 20.0f, 10.0f);
+        const float travelled = driveAlong(loop / 11.0f + 20.0f, 12.0f);
         EXPECT_GT(travelled, loop)
-            << "driving along the road at about 10 units a second covers the whole loop";
+            << "driving along the road at about 12 units a second covers the whole loop";
         EXPECT_LT(offRoad(), r->halfWidth);
     }
 }

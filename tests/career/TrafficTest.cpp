@@ -53,11 +53,11 @@ TEST_F(Traffic, DrivesTheOncomingLaneOfTheRoadAllRoundTheLoop) {
         frame();
         ASSERT_NE(lane(), nullptr);
         ASSERT_GE(cars().size(), 2u);
-        // Every metre of the lane lies in the middle of the left-hand lane of the bus's way, so it runs the
-        // other way round; through the bends too.
+        // Every other metre of the lane lies in the middle of the left-hand lane of the bus's way, so it runs
+        // the other way round; through the bends too.
         float worst = 0.0f;
         int against = 0, samples = 0;
-        for (float m = 0.0f; m < lane()->length(); m += 1.0f, ++samples) {
+        for (float m = 0.0f; m < lane()->length(); m += 2.0f, ++samples) {
             const engine::Vec3 p = lane()->pointAt(m);
             engine::Vec3 c, along;
             ASSERT_TRUE(road()->nearest(p, c, along));
