@@ -827,7 +827,7 @@ class LevelEvents:
                                         [8, 0.1, 60], "#3b3f44", rot=road_rot))
             # Two cars wait on the near side of the barriers and drive over once the train has passed.
             cars = []
-            for j, (dist, colour) in enumerate(((-16, "#c0392b"), (-26, "#2e86c1"))):
+            for j, (dist, model) in enumerate(((-16, "car_saloon"), (-26, "car_hatch"))):
                 lane = -2.0
                 fx, fz = forward_of(heading)
                 start = [centre[0] + rx * dist + fx * lane, 0, centre[2] + rz * dist + fz * lane]
@@ -837,10 +837,8 @@ class LevelEvents:
                 self.out.append(obj(path_name, children=points))
                 cars.append(obj("Car%d" % j, [
                     comp("WaypointMover", enabled=False, pathRoot=ref("%s/Events/%s" % (self.root, path_name)),
-                         speed=7.0, rotateToPath=True)], [
-                    box("body", [0, 0.9, 0], [1.9, 1.0, 4.2], colour),
-                    box("cabin", [0, 1.7, -0.3], [1.7, 0.7, 2.2], "#27435c"),
-                ], pos=start, rot=[0, heading + 90, 0]))
+                         speed=7.0, rotateToPath=True)], [modelled("Model", model)],
+                    pos=start, rot=[0, heading + 90, 0]))
             self.out.append(obj("WaitingCars_%d" % k, children=cars))
             self.out.append(self.trigger("CrossingTrigger_%d" % k, m + CELL + 25, [
                 comp("Car_Barrier_Handler", carProps=ref("%s/Events/WaitingCars_%d" % (self.root, k)))]))
