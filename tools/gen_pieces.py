@@ -226,6 +226,16 @@ def smooth(points, step=1.0):
     return out
 
 
+def sweep_line(points):
+    """The line a rail or road profile is swept along: a straight path needs only its two ends (a
+    resampled one sent forty times the triangles through the pipeline for the same picture), a curve
+    its smoothed points."""
+    (ax, az), (bx, bz) = points[0], points[-1]
+    if all(abs((bx - ax) * (z - az) - (bz - az) * (x - ax)) < 1e-6 for x, z in points):
+        return [tuple(points[0]), tuple(points[-1])]
+    return smooth(points)
+
+
 def stations_along(points, spacing, first=None):
     """Stations every `spacing` units along a polyline: (x, z, yaw)."""
     segs = [(a, b, math.hypot(b[0] - a[0], b[1] - a[1])) for a, b in zip(points, points[1:])]
@@ -266,7 +276,7 @@ def track_model(points, lift=0.0):
     m.material("ballast", C["ballast"])
     m.material("sleeper", C["sleeper"])
     m.material("rail", C["rail"])
-    line = [(x, lift, z) for x, z in smooth(points)]
+    line = [(x, lift, z) for x, z in sweep_line(points)]
     n = m.node("ballast")
     n.mesh("ballast").extend(modelkit.ribbon([list(p) for p in line],
                                              [(-2.6, 0.0), (-1.7, 0.52), (1.7, 0.52), (2.6, 0.0)]))
@@ -305,7 +315,7 @@ def road_model(points, dashes=True, skip=None):
     m.material("asphalt", C["asphalt"])
     m.material("kerb", "#a7a399")
     m.material("roadLine", C["roadLine"])
-    line = [[x, 0.0, z] for x, z in smooth(points)]
+    line = [[x, 0.0, z] for x, z in sweep_line(points)]
     m.node("asphalt").mesh("asphalt").extend(modelkit.ribbon(line, [(-4.0, 0.0), (-4.0, 0.12), (4.0, 0.12), (4.0, 0.0)]))
     kerb = m.node("kerbs").mesh("kerb")
     for side in (-1, 1):
