@@ -4,6 +4,7 @@
 #include "career/Gameplay_Script_Handler.h"
 #include "career/HUD.h"
 #include "career/PickUp_SecondStage.h"
+#include "career/TimeScript.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "kit/ProgressKeys.h"
@@ -92,7 +93,11 @@ engine::Routine LevelCompleteCall_Handler::trainEndRoutine() {
     quietEffects();
     if (SoundManager_Script* s = SoundManager_Script::_instance.get())
         s->otherSfx_Sounds(s->trainDoors, false);
-    if (Gameplay_Script_Handler* g = level()) g->hide_all_game_play_buttons();
+    if (Gameplay_Script_Handler* g = level()) {
+        g->hide_all_game_play_buttons();
+        // The run is won at the halt: the clock must not run out under the wait (32 s in level 1).
+        if (TimeScript* t = g->timer()) t->Stop = true;
+    }
     co_await engine::seconds(kTrainEndWait);
     if (selectedLevel_Prefs == 1) co_await engine::seconds(kLevel1CutSceneWait);
     if (Gameplay_Script_Handler* g = level()) g->level_complete_dailoug();

@@ -56,6 +56,7 @@ TEST_F(EndZone, LevelOneOpensItsDialogThirtyTwoSecondsAfterTheHaltDuringTheEndCu
     GameObject* zone = endZone();
     approach(zone, 3.0f, 0.5f);
     rollInto(zone, 4.0f, 0.5f);
+    timer()->TimerVal = 10.0f; // less than the cut scene: halting in the zone has already won
     cruise(0.3f);
     frame();
     frame();
@@ -63,8 +64,10 @@ TEST_F(EndZone, LevelOneOpensItsDialogThirtyTwoSecondsAfterTheHaltDuringTheEndCu
     EXPECT_TRUE(gsh()->CutScene1->activeSelf());
     wait(31.9);
     EXPECT_FALSE(gsh()->level_complete->activeSelf());
+    EXPECT_FALSE(gsh()->level_fail->activeSelf()) << "the clock stood from the halt";
     wait(0.2);
     EXPECT_TRUE(gsh()->level_complete->activeSelf());
+    EXPECT_FALSE(gsh()->level_fail->activeSelf());
     EXPECT_TRUE(gsh()->CutScene1->activeSelf()) << "the cut scene runs 50 s";
 }
 
