@@ -22,6 +22,13 @@ namespace {
 const std::vector<Part> kThroughPoints = {
     {3, "railEndN"}, {17, "rail_train@2@S"}, {31, "railSwich_0"}, {30, "railEndW"}, {45, "railEndS"}};
 
+// Two trains heading east on one line between buffer stops: the first stops at the far one, the second
+// stands held behind it.
+const std::vector<Part> kTwoTrainsOneLine = {
+    {15, "railEndW"},      {16, "rail_train@0@E"}, {17, "railStraightH"},
+    {18, "railStraightH"}, {19, "railStraightH"},  {20, "rail_train@0@E"},
+    {21, "railStraightH"}, {22, "railStraightH"},  {23, "railEndE"}};
+
 class RunningMode : public BuilderTest {
   protected:
     void SetUp() override {
@@ -107,15 +114,7 @@ TEST_F(RunningMode, ATrainAtTheBufferStopReversesOutWithTheButtonOrTheKey) {
 
 TEST_F(RunningMode, ATrainHeldBehindAnotherTurnsRoundWithoutBeingSlowedFirst) {
     // Two trains heading east on one line: the first stops at the buffer stop, the second stands behind it.
-    buildAndRun({{15, "railEndW"},
-                 {16, "rail_train@0@E"},
-                 {17, "railStraightH"},
-                 {18, "railStraightH"},
-                 {19, "railStraightH"},
-                 {20, "rail_train@0@E"},
-                 {21, "railStraightH"},
-                 {22, "railStraightH"},
-                 {23, "railEndE"}});
+    buildAndRun(kTwoTrainsOneLine);
     SplineWalker* behind = loco("trainLocomotor_16");
     SplineWalker* ahead = loco("trainLocomotor_20");
     auto gap = [&] { return glm::length(behind->transform().position() - ahead->transform().position()); };
@@ -136,15 +135,7 @@ TEST_F(RunningMode, ATrainHeldBehindAnotherTurnsRoundWithoutBeingSlowedFirst) {
 }
 
 TEST_F(RunningMode, TheStationPanelMarksTheFollowedTrainAtOnceWhenBothStandStill) {
-    buildAndRun({{15, "railEndW"},
-                 {16, "rail_train@0@E"},
-                 {17, "railStraightH"},
-                 {18, "railStraightH"},
-                 {19, "railStraightH"},
-                 {20, "rail_train@0@E"},
-                 {21, "railStraightH"},
-                 {22, "railStraightH"},
-                 {23, "railEndE"}});
+    buildAndRun(kTwoTrainsOneLine);
     ASSERT_TRUE(runUntil([&] { return controller()->currentActiveLocomotor.get() != nullptr; }, 10.0));
     // The first at its buffer stop, the second held behind it: neither reports a new block any more.
     run(65.0);
