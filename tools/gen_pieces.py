@@ -226,12 +226,17 @@ def smooth(points, step=1.0):
     return out
 
 
+def is_straight(points):
+    """Whether every point of a path lies on the line through its ends."""
+    (ax, az), (bx, bz) = points[0], points[-1]
+    return all(abs((bx - ax) * (z - az) - (bz - az) * (x - ax)) < 1e-6 for x, z in points)
+
+
 def sweep_line(points):
     """The line a rail or road profile is swept along: a straight path needs only its two ends (a
     resampled one sent forty times the triangles through the pipeline for the same picture), a curve
     its smoothed points."""
-    (ax, az), (bx, bz) = points[0], points[-1]
-    if all(abs((bx - ax) * (z - az) - (bz - az) * (x - ax)) < 1e-6 for x, z in points):
+    if is_straight(points):
         return [tuple(points[0]), tuple(points[-1])]
     return smooth(points)
 
@@ -305,7 +310,7 @@ def path_key(points):
             if abs(ex - x) < 1e-6 and abs(ez - z) < 1e-6:
                 return k
         return "m"
-    kind = "straight" if len(points) == 2 or abs((bx - ax) * (points[1][1] - az) - (bz - az) * (points[1][0] - ax)) < 1e-6 else "curve"
+    kind = "straight" if is_straight(points) else "curve"
     return "%s_%s%s" % (kind, edge(ax, az), edge(bx, bz))
 
 
