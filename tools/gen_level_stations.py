@@ -35,6 +35,18 @@ TAG_STOP = "Train_Stop"
 TAG_CRASH = "Train_Collided_TriggerFail"
 TAG_GROUND = "Terren"
 
+# What the fail dialog says of each crash trigger (the `FailReason` on it).
+WHY_DEAD_END = "Wrong way at the fork: the train ran into the buffer stop. Steer the way the blue board's arrow points."
+WHY_BUFFER = "The train ran into a buffer stop."
+WHY_BLOCKER = "Past the stop and into its barrier: come to rest on the yellow band and open the doors."
+WHY_WAGONS = "The train ran into wagons standing on the line."
+WHY_OTHER_TRAIN = "The train ran into the other train: halt at the red signal until it has passed."
+WHY_CAR = "The bus ran into a car: keep to your own lane."
+
+
+def fail_reason(why):
+    return comp("FailReason", reason=why)
+
 STOP_LENGTH = 45.0
 BLOCKER_GAP = 22.0          # from the marker's far end to the blocker
 PLATFORM_SIDE = 5.2         # platforms stand this far left of the track's centre line
@@ -197,23 +209,42 @@ def platform(name, centre, heading, length, side, roof_colour, sign_colour):
     ])
 
 
-def gantry(name, centre, heading, half_width):
-    """The end-of-line gantry: a chequered board over the track on two posts and a tall green beacon,
-    seen from far off."""
+def gantry(name, centre, heading, half_width, entry=False):
+    """A gantry over the track on two posts. The end zone's entry gantry (`entry`) has a green and white
+    board and a tall green beacon seen from far off: the zone begins under it, so a train that comes to rest
+    past it has arrived. The far gantry's black and white chequer marks where the zone ends."""
     squares = []
+    light, dark = ("#f4f4f4", "#2e9d57") if entry else ("#f4f4f4", "#1c1c1c")
     for row in range(2):
         for col in range(10):
-            colour = "#f4f4f4" if (row + col) % 2 == 0 else "#1c1c1c"
+            colour = light if (row + col) % 2 == 0 else dark
             squares.append(box("sq%d_%d" % (row, col), [-half_width + (col + 0.5) * half_width / 5, 8.9 - row * 0.9, 0],
                                [half_width / 5, 0.9, 0.25], colour))
-    return obj(name, pos=centre, rot=[0, heading, 0], children=[
+    parts = [
         box("postL", [-half_width - 0.3, 4.7, 0], [0.5, 9.4, 0.5], "#3b4450"),
         box("postR", [half_width + 0.3, 4.7, 0], [0.5, 9.4, 0.5], "#3b4450"),
         box("beam", [0, 9.8, 0], [half_width * 2 + 1.2, 0.4, 0.5], "#3b4450"),
         obj("Board", children=squares),
-        box("beaconMast", [half_width + 3.0, 8.0, 0], [0.35, 16, 0.35], "#3b4450"),
-        sphere("beacon", [half_width + 3.0, 16.4, 0], 0.9, "#3ddc62"),
-    ])
+    ]
+    if entry:
+        parts += [box("beaconMast", [half_width + 3.0, 8.0, 0], [0.35, 16, 0.35], "#3b4450"),
+                  sphere("beacon", [half_width + 3.0, 16.4, 0], 0.9, "#3ddc62")]
+    return obj(name, pos=centre, rot=[0, heading, 0], children=parts)
+
+
+END_AHEAD = 150.0   # the board before an end zone, in metres before the zone begins
+SIGN_SIDE = 5.5     # boards beside the track stand this far from its centre line
+
+
+def end_ahead_sign(name, pos, heading):
+    """A green board with a chequered band on a post, turned to face the train: the end zone is near, time
+    to brake. It stands as far before the zone as the yellow boards stand before the pick-up stops."""
+    squares = [box("sq%d_%d" % (row, col), [-1.5 + (col + 0.5) * 0.5, 6.55 + row * 0.5, 0.15], [0.5, 0.5, 0.06],
+                   "#f4f4f4" if (row + col) % 2 == 0 else "#1c1c1c") for row in range(2) for col in range(6)]
+    return obj(name, pos=[pos[0], 0, pos[2]], rot=[0, heading + 180, 0], children=[
+        box("post", [0, 3.0, 0], [0.35, 6, 0.35], "#3b3b3b"),
+        box("board", [0, 7.0, 0], [4.0, 3.0, 0.2], "#2e9d57"),
+    ] + squares)
 
 
 def end_zone(n, doc, route):
@@ -223,12 +254,18 @@ def end_zone(n, doc, route):
     bus = n in BUS_LEVELS
     s = straight_stretch(route, want, length)
     centre, heading = route.pose(s + length / 2)
+    start, _ = route.pose(s)
     end, _ = route.pose(s + length)
     width = 11.0 if bus else 8.0
+    half = width / 2 + (0.5 if bus else 1.0)
     zone = zone_box("EndZone", TAG_END, centre, heading, width, length, "Career/Materials/endZone")
     side = -1.0 if bus else 1.0
-    parts = [zone, gantry("Gantry", end, heading, width / 2 + (0.5 if bus else 1.0)),
+    parts = [zone, gantry("GantryStart", start, heading, half, entry=True), gantry("GantryEnd", end, heading, half),
              platform("EndPlatform", centre, heading, length * 0.9, side, "#2e9d57", "#1f3a5a")]
+    if not bus:
+        # A bus ends as it drives in; a train must be brought to rest inside, so it is told in time.
+        at, at_heading = route.pose(max(s - END_AHEAD, 1.0))
+        parts.append(end_ahead_sign("EndAheadSign", offset(at, at_heading, -SIGN_SIDE), at_heading))
     return obj("EndZoneArea", children=parts)
 
 
@@ -247,7 +284,8 @@ def blocker(name, pos, heading, half_width):
     """A red and white barrier across the track; running into it is a crash."""
     stripes = [box("stripe%d" % k, [-half_width + (k + 0.5) * half_width / 3, 1.9, 0], [half_width / 3, 0.45, 0.3],
                    "#d0453a" if k % 2 == 0 else "#f4f4f4") for k in range(6)]
-    return obj(name, [comp("BoxCollider", isTrigger=True, center=[0, 2.5, 0], size=[half_width * 2, 5, 1.5])],
+    return obj(name, [comp("BoxCollider", isTrigger=True, center=[0, 2.5, 0], size=[half_width * 2, 5, 1.5]),
+                      fail_reason(WHY_BLOCKER)],
                [box("postL", [-half_width - 0.2, 1.3, 0], [0.35, 2.6, 0.35], "#3b4450"),
                 box("postR", [half_width + 0.2, 1.3, 0], [0.35, 2.6, 0.35], "#3b4450")] + stripes,
                pos=pos, rot=[0, heading, 0], tag=TAG_CRASH)
@@ -282,15 +320,16 @@ def freight_wagons(name, pos, heading):
     """Two freight wagons standing on the line; their front is the crash trigger."""
     parts = [modelled("wagon%d" % k, model, pos=[0, 0, -5.5 - k * 11])
              for k, model in enumerate(("freight_box", "freight_tank"))]
-    return obj(name, [comp("BoxCollider", isTrigger=True, center=[0, 2.5, -11], size=[3.4, 5, 22.5])], parts,
+    return obj(name, [comp("BoxCollider", isTrigger=True, center=[0, 2.5, -11], size=[3.4, 5, 22.5]),
+                      fail_reason(WHY_WAGONS)], parts,
                pos=pos, rot=[0, heading + 180, 0], tag=TAG_CRASH)
 
 
-def buffer_stop(name, pos, heading, reach=2.0):
+def buffer_stop(name, pos, heading, reach=2.0, why=WHY_BUFFER):
     """A buffer stop; its trigger reaches `reach` metres back along the track, so a train that its path
     brings to rest short of the buffer still runs into it."""
     return obj(name, [comp("BoxCollider", isTrigger=True, center=[0, 2.5, 1.0 - reach / 2],
-                           size=[4.0, 5, reach + 2.0])], [
+                           size=[4.0, 5, reach + 2.0]), fail_reason(why)], [
         box("beam", [0, 1.6, 0], [3.2, 0.8, 0.6], "#d0453a"),
         box("stripe", [0, 1.6, -0.31], [1.0, 0.8, 0.02], "#f4f4f4"),
         box("postL", [-1.2, 0.8, 0.6], [0.4, 1.6, 1.6], "#3b4450"),
@@ -318,7 +357,7 @@ def crashes(n, doc, route):
     for k, branch in enumerate((doc.get("track") or {}).get("branches") or []):
         r, c = branch[-1]
         out.append(buffer_stop("deadEnd%d" % k, [c * 40.0, 1.0, -r * 40.0], dead_end_heading(doc, branch),
-                               reach=16.0))
+                               reach=16.0, why=WHY_DEAD_END))
     for k, spec in enumerate(doc.get("crashes") or []):
         if "pos" in spec:
             x, z = spec["pos"]

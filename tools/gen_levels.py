@@ -733,7 +733,9 @@ class LevelEvents:
         def crash_volume(length):
             # A train that stands nobody is solid: a player who runs the red into it crashes rather than
             # passing through it.
-            return [] if stops_player else [obj("CrashVolume", [trigger_box((2.8, 4.2, length))],
+            return [] if stops_player else [obj("CrashVolume", [trigger_box((2.8, 4.2, length)),
+                                                                gen_level_stations.fail_reason(
+                                                                    gen_level_stations.WHY_OTHER_TRAIN)],
                                                 tag=gen_level_stations.TAG_CRASH)]
         loco_children += crash_volume(9.6)
         cars = [obj("Locomotive", [
@@ -942,6 +944,7 @@ class LevelEvents:
             self.out.append(obj("Traffic_%d" % k, [
                 comp("TrafficCar", lane=ref(lane_path), at=round(sums[i], 3), speed=car.get("speed", 6.0)),
                 comp("BoxCollider", isTrigger=True, center=[0, 1.0, 0], size=[1.9, 2.0, 4.4]),
+                gen_level_stations.fail_reason(gen_level_stations.WHY_CAR),
             ], [modelled("Model", "car_" + kind)], pos=[lane[i][0], 0, lane[i][2]],
                 tag=gen_level_stations.TAG_CRASH))
 
@@ -1306,6 +1309,7 @@ def end_dialogs():
         obj("CongratsText", [rt_box(40, 0, 820, 50), text("Mileage bonus: +10,000 coins!", 32, UI["go"], "MiddleCenter",
                                                           "Bold")], active=False),
         coins, mileage,
+        obj("BusText", [rt_box(40, 40, 820, 180), text("", 34, UI["text"], "MiddleCenter", "Normal")], active=False),
     ], [
         gbutton("ButtonNewTrain", "New locomotive", rt_box(60, 420, 360, 90), [op("newTrainUnlock")]),
         gbutton("ButtonNext", "Next", rt_box(480, 420, 360, 90), [op("next_button_pressed")], color=UI["go"]),
@@ -1345,7 +1349,8 @@ def dialogs_canvas(levels):
         ]),
     ], height=740, beside_banner=True)
     fail = dialog("LevelFailDialog", "Level failed", [
-        lbl("Text", "The run is over. Try again?", rt_box(40, 0, 820, 200), 34, UI["text"]),
+        lbl("Reason", "", rt_box(40, 0, 820, 170), 34, UI["accent"]),
+        lbl("Text", "The run is over. Try again?", rt_box(40, 190, 820, 80), 34, UI["text"]),
     ], [
         gbutton("ButtonRestart", "Restart", rt_box(120, 400, 300, 90), [op("restart_game_play")], color=UI["go"]),
         gbutton("ButtonHome", "Home", rt_box(480, 400, 300, 90), [op("home")]),
@@ -1536,6 +1541,9 @@ def controller(levels):
         "milageText": ref(d + "LevelCompleteDialog/Box/Body/TextMileage/MilageText"),
         "coinText": ref(d + "LevelCompleteDialog/Box/Body/TextCoins/CoinText"),
         "unlockNewTrain": ref(d + "NewTrainDialog"),
+        "failReasonText": ref(d + "LevelFailDialog/Box/Body/Reason"),
+        "busCompleteText": ref(d + "LevelCompleteDialog/Box/Body/BusText"),
+        "newTrainButton": ref(d + "LevelCompleteDialog/Box/ButtonNewTrain"),
     }
     for m in MARKERS:
         fields[m] = ref(m)

@@ -7,8 +7,10 @@ void CargoFallScript::OnTriggerEnter(engine::Collider* other) {
     engine::GameObject* hit = other ? other->gameObject() : nullptr;
     if (!hit || !hit->compareTag(kTagGround)) return;
     engine::log("level failed");
-    if (Gameplay_Script_Handler* g = gph.get())
+    if (Gameplay_Script_Handler* g = gph.get()) {
+        g->setFailReason(kFailReason);
         if (engine::GameObject* dialog = g->level_fail.get()) dialog->setActive(true);
+    }
 }
 
 void CargoFallScript::declare(engine::TypeBuilder<CargoFallScript>& t) {

@@ -8,6 +8,7 @@ class Gameplay_Script_Handler;
 class CargoFallScript : public engine::Component {
   public:
     static constexpr const char* kTagGround = "Terren";
+    static constexpr const char* kFailReason = "The cargo fell off: take the curves slower.";
 
     engine::Ref<Gameplay_Script_Handler> gph;
 

@@ -649,7 +649,10 @@ void Gameplay_Script_Handler::declare(engine::TypeBuilder<Gameplay_Script_Handle
         .field("congratsText", &G::congratsText)
         .field("milageText", &G::milageText)
         .field("coinText", &G::coinText)
-        .field("unlockNewTrain", &G::unlockNewTrain);
+        .field("unlockNewTrain", &G::unlockNewTrain)
+        .field("failReasonText", &G::failReasonText)
+        .field("busCompleteText", &G::busCompleteText)
+        .field("newTrainButton", &G::newTrainButton);
     t.handler("pause_game_play", &G::pause_game_play)
         .handler("resume_game_play", &G::resume_game_play)
         .handler("restart_game_play", &G::restart_game_play)

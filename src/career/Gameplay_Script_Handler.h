@@ -100,6 +100,11 @@ class Gameplay_Script_Handler : public Ardent::RailKit::RailLevel {
     engine::Ref<engine::GameObject> lightButton;
     int coinsEarned = 0;
     engine::Ref<engine::GameObject> congratsText, milageText, coinText, unlockNewTrain;
+    /// @brief The fail dialog's line saying why the run ended.
+    engine::Ref<engine::Text> failReasonText;
+    /// @brief The complete dialog's body in a bus level (which pays no coins and counts no mileage) and its
+    /// new-locomotive button, which a bus level does not offer.
+    engine::Ref<engine::GameObject> busCompleteText, newTrainButton;
 
     // Level sets: fixed by the game, not by the scene.
     static bool isTrainLevel(int level);
@@ -147,6 +152,8 @@ class Gameplay_Script_Handler : public Ardent::RailKit::RailLevel {
 
     /// @brief Opens the fail dialog, once per scene.
     void level_fail_dailoug();
+    /// @brief Says on the fail dialog why the run ended; the first cause of a scene stays.
+    void setFailReason(const std::string& why);
     /// @brief Opens the complete dialog, once per scene (and not after a failure): unlocks, pays, counts up.
     void level_complete_dailoug();
     /// @brief Stores the run's mileage, pays the one-time mileage bonus and counts the mileage up.
@@ -197,5 +204,6 @@ class Gameplay_Script_Handler : public Ardent::RailKit::RailLevel {
 
     int pauseRoutine_ = 0;
     int mileageRoutine_ = 0;
+    bool failReasonSet_ = false;
     float displayedSpeed_ = 0.0f;
 };

@@ -47,6 +47,10 @@ void silence(const std::vector<engine::Ref<GameObject>>& objects) {
             if (auto* a = o->getComponent<engine::AudioSource>()) a->setEnabled(false);
 }
 
+std::string busCompleteLine(int level) {
+    return "The bus is at its destination.\nLevel " + std::to_string(level + 1) + " is open.";
+}
+
 MyStoreHandler* wallet() {
     MyStoreHandler* w = MyStoreHandler::myStoreInstance.get();
     if (!w) engine::log("Level end: no wallet in the scene, the coins are not paid");
@@ -56,6 +60,14 @@ MyStoreHandler* wallet() {
 } // namespace
 
 // ---------------------------------------------------------------- failing
+
+void Gameplay_Script_Handler::setFailReason(const std::string& why) {
+    // A crash is followed by the fail dialog two seconds later, and an empty armour bar keeps on failing:
+    // what ended the run is the first cause, not the last.
+    if (failReasonSet_ || why.empty()) return;
+    failReasonSet_ = true;
+    if (engine::Text* t = failReasonText.get()) t->text = why;
+}
 
 void Gameplay_Script_Handler::level_fail_dailoug() {
     if (level_complete_or_fail_event) return;
@@ -92,6 +104,10 @@ void Gameplay_Script_Handler::level_complete_dailoug() {
     const bool unlocks = level == unlocked && unlocked < static_cast<int>(totalLevels.size());
     if (busLevel()) {
         if (unlocks) ProgressKeys::unlockLevel.set(unlocked + 1);
+        // No coins, no mileage and no locomotive to buy with them: the dialog says where the run has got to.
+        setActive(newTrainButton, false);
+        setActive(busCompleteText, true);
+        setText(busCompleteText, busCompleteLine(level));
         setActive(level_complete, true);
         endAds();
         return;

@@ -41,7 +41,10 @@ void TimeScript::tickOnce() {
 
 void TimeScript::Update() {
     if (TimerVal == 0.0f && initalized)
-        if (auto* g = getComponent<Gameplay_Script_Handler>()) g->level_fail_dailoug();
+        if (auto* g = getComponent<Gameplay_Script_Handler>()) {
+            g->setFailReason(kFailReason);
+            g->level_fail_dailoug();
+        }
 }
 
 void TimeScript::declare(engine::TypeBuilder<TimeScript>& t) {

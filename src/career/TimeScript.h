@@ -10,6 +10,8 @@ class Text;
 
 class TimeScript : public engine::Component {
   public:
+    static constexpr const char* kFailReason =
+        "Out of time: the clock ran out before the train came to rest in the end zone.";
     static constexpr float kWarningSeconds = 30.0f;
 
     float minutes = 0.0f;

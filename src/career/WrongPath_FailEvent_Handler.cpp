@@ -1,5 +1,6 @@
 #include "career/WrongPath_FailEvent_Handler.h"
 
+#include "career/FailReason.h"
 #include "career/Gameplay_Script_Handler.h"
 #include "career/HUD.h"
 #include "engine/physics/Physics.h"
@@ -12,7 +13,11 @@ void WrongPath_FailEvent_Handler::OnTriggerEnter(engine::Collider* other) {
     GameObject* hit = other ? other->gameObject() : nullptr;
     if (!hit || !hit->compareTag(kTagCrash)) return;
     Gameplay_Script_Handler* g = Gameplay_Script_Handler::gsh.get();
-    if (g) g->hide_all_game_play_buttons();
+    if (g) {
+        const FailReason* why = hit->getComponent<FailReason>();
+        g->setFailReason(why && !why->reason.empty() ? why->reason : std::string(kFailReason));
+        g->hide_all_game_play_buttons();
+    }
     if (GameObject* prefab = explosionPrefab.get()) {
         const GameObject* at = explosionSpawnPoint.get();
         const engine::Transform& where = at ? at->transform() : transform();

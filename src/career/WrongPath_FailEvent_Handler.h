@@ -8,6 +8,8 @@ class WrongPath_FailEvent_Handler : public engine::Component {
   public:
     static constexpr const char* kTagCrash = "Train_Collided_TriggerFail";
     static constexpr float kFailDelay = 2.0f;
+    /// @brief What the fail dialog says of a crash trigger that does not say it itself.
+    static constexpr const char* kFailReason = "A crash ended the run.";
 
     engine::Ref<engine::GameObject> explosionPrefab;
     engine::Ref<engine::GameObject> explosionSpawnPoint;

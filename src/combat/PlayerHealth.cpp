@@ -26,7 +26,10 @@ void PlayerHealth::OnTriggerStay(engine::Collider*) {
     if (!button || !button->activeInHierarchy() || !bar) return;
     bar->fillAmount -= kDrainPerStay;
     if (bar->fillAmount <= 0.0f)
-        if (Gameplay_Script_Handler* g = gsh.get()) setActive(g->level_fail.get(), true);
+        if (Gameplay_Script_Handler* g = gsh.get()) {
+            g->setFailReason(kFailReason);
+            setActive(g->level_fail.get(), true);
+        }
 }
 
 void PlayerHealth::OnTriggerExit(engine::Collider*) {

@@ -12,6 +12,8 @@ class Image;
 class PlayerHealth : public engine::Component {
   public:
     static constexpr float kDrainPerStay = 0.0001f;
+    static constexpr const char* kFailReason =
+        "The armour gave out under enemy fire: shoot the target sooner.";
 
     engine::Ref<Gameplay_Script_Handler> gsh;
     engine::Ref<engine::Image> HealthBar, Outerbar;

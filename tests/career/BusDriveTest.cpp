@@ -222,4 +222,5 @@ TEST_F(Bus, ABusThatRunsThroughItsStopCrashesIntoTheBarrier) {
     EXPECT_FALSE(shown("GameplayCanvas/ButtonOtherDoor")) << "at speed the stop does not hold it";
     EXPECT_TRUE(b->crashed) << "the barrier beyond the stop is a crash";
     EXPECT_TRUE(shown("DialogsCanvas/LevelFailDialog"));
+    EXPECT_NE(textOf("DialogsCanvas/LevelFailDialog/Box/Body/Reason").find("barrier"), std::string::npos);
 }

@@ -275,5 +275,39 @@ TEST_F(LevelInvariants, EveryLevelRootKeepsItsRolesPathsTriggersAndAReachableEnd
                     best = std::min(best, flat(k->transform().position(), g->transform().position()));
             EXPECT_LT(best, 10.0f) << g->path() << " lies off the paths the train can reach";
         });
+
+        // Gantries over both ends of the end zone, the beacon on the one where it begins, and in a train
+        // level a board well before it, beside the line, that says when to brake: with the far end marked
+        // alone, a player who brakes at the gantry runs past the zone.
+        GameObject* zone = nullptr;
+        collect(root, [&](GameObject* g) {
+            if (g->compareTag("LevelComplete_Call")) zone = g;
+        });
+        ASSERT_NE(zone, nullptr);
+        const Vec3 ahead = zone->transform().forward();
+        const float half = zone->transform().lossyScale().z / 2;
+        const Vec3 zoneStart = zone->transform().position() - ahead * half;
+        const Vec3 zoneEnd = zone->transform().position() + ahead * half;
+        GameObject* in = named["GantryStart"];
+        GameObject* out = named["GantryEnd"];
+        ASSERT_TRUE(in && out);
+        EXPECT_LT(flat(in->transform().position(), zoneStart), 0.5f) << in->path();
+        EXPECT_LT(flat(out->transform().position(), zoneEnd), 0.5f) << out->path();
+        EXPECT_NE(in->transform().find("beacon"), nullptr) << in->path();
+        GameObject* board = named["EndAheadSign"];
+        if (!train) {
+            EXPECT_EQ(board, nullptr) << "a bus ends as it drives in";
+            continue;
+        }
+        ASSERT_NE(board, nullptr);
+        const Vec3 at = board->transform().position();
+        float beside = 1e9f;
+        for (size_t a : route)
+            for (GameObject* k : paths[a].nodes)
+                beside = std::min(beside, flat(k->transform().position(), at));
+        EXPECT_TRUE(beside > 3.0f && beside < 8.0f)
+            << board->path() << " stands " << beside << " m from the line";
+        EXPECT_GT(flat(at, zoneStart), 60.0f) << board->path() << " is too near to brake by";
+        EXPECT_LT(flat(at, zoneStart), flat(at, zoneEnd)) << board->path() << " stands past the zone";
     }
 }

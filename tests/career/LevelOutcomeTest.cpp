@@ -2,6 +2,7 @@
 // the rate and new-locomotive dialogs, the next-level button, crashes and the fail dialog.
 #include "StationsFixture.h"
 #include "career/CalculateMileage.h"
+#include "career/TimeScript.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 
@@ -34,6 +35,9 @@ class LevelEnd : public StationsTest {
     }
 
     const std::string coinPath = "DialogsCanvas/LevelCompleteDialog/Box/Body/TextCoins/CoinText";
+    const std::string reasonPath = "DialogsCanvas/LevelFailDialog/Box/Body/Reason";
+    /// True when the fail dialog's reason line says `words`.
+    bool failSays(const std::string& words) { return textOf(reasonPath).find(words) != std::string::npos; }
     const std::string milePath = "DialogsCanvas/LevelCompleteDialog/Box/Body/TextMileage/MilageText";
 
     /// Opens the complete dialog the way the controller's test flag does, on the next frame.
@@ -244,6 +248,7 @@ TEST_F(LevelEnd, TwoCrashesExplodeTwiceAndOpenOneFailDialog) {
     EXPECT_TRUE(gsh()->level_fail->activeSelf());
     wait(2.5);
     EXPECT_EQ(log.count("User_Failed_3"), 1);
+    EXPECT_TRUE(failSays("barrier")) << textOf(reasonPath);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f) << "a failure leaves game time running";
     EXPECT_LT(walker()->speed, 0.5f) << "the speed tick keeps the train at rest";
 }
@@ -260,6 +265,7 @@ TEST_F(LevelEnd, TheCountDownReachingZeroFailsTheLevelOnce) {
     EXPECT_TRUE(timer()->Stop);
     wait(3.0);
     EXPECT_EQ(log.count("User_Failed_6"), 1);
+    EXPECT_EQ(textOf(reasonPath), TimeScript::kFailReason);
     EXPECT_FLOAT_EQ(timer()->TimerVal, 0.0f) << "stopped at zero";
 }
 
@@ -281,4 +287,37 @@ TEST_F(LevelEnd, TheWrongWayAtAJunctionEndsAtABufferStopAndFailsTheLevel) {
     ASSERT_TRUE(gsh()->level_fail->activeSelf());
     EXPECT_LT(glm::distance(gsh()->player->transform().position(), buffer->transform().position()), 25.0f);
     EXPECT_GT(timer()->TimerVal, 0.0f) << "a crash, not the clock";
+    EXPECT_TRUE(failSays("Wrong way") && failSays("buffer stop")) << textOf(reasonPath);
+    // The clock running out under the open dialog does not change what ended the run.
+    timer()->TimerVal = 0.0f;
+    wait(0.1);
+    EXPECT_TRUE(failSays("Wrong way")) << textOf(reasonPath);
+}
+
+TEST_F(LevelEnd, ABusLevelsCompleteDialogSaysWhereTheRunHasGotAndOffersNoLocomotive) {
+    const std::string dialog = "DialogsCanvas/LevelCompleteDialog/Box/";
+    play(5);
+    frame();
+    const int coins = wallet()->getTotalCoins();
+    // The bus driven into its end zone.
+    GameObject* zone = endZone();
+    ASSERT_NE(zone, nullptr);
+    gsh()->Bus->transform().setPosition(zone->transform().position() - engine::Vec3(0, 1, 0));
+    wait(1.0);
+    ASSERT_TRUE(shown("DialogsCanvas/LevelCompleteDialog"));
+    EXPECT_TRUE(shown(dialog + "Body/BusText"));
+    EXPECT_NE(textOf(dialog + "Body/BusText").find("Level 6 is open"), std::string::npos)
+        << textOf(dialog + "Body/BusText");
+    EXPECT_FALSE(shown(dialog + "Body/TextCoins"));
+    EXPECT_FALSE(shown(dialog + "Body/TextMileage"));
+    EXPECT_FALSE(shown(dialog + "ButtonNewTrain"));
+    EXPECT_TRUE(shown(dialog + "ButtonNext"));
+    EXPECT_EQ(wallet()->getTotalCoins(), coins) << "a bus level pays nothing";
+
+    // A train level's dialog keeps its rewards and the offer.
+    play(6);
+    complete();
+    EXPECT_FALSE(shown(dialog + "Body/BusText"));
+    EXPECT_TRUE(shown(dialog + "Body/TextCoins"));
+    EXPECT_TRUE(shown(dialog + "ButtonNewTrain"));
 }

@@ -2,6 +2,7 @@
 // gameplay scene.
 #include "StationsFixture.h"
 #include "career/BusDrive.h"
+#include "career/CargoFallScript.h"
 #include "career/CargoLashing.h"
 #include "career/Person_MovementHandler.h"
 #include "engine/anim/Animation.h"
@@ -188,6 +189,9 @@ TEST_F(Doors, CargoTakenThroughACurveTooFastFallsAndFailsTheRunAtOnce) {
         EXPECT_EQ(gsh()->level_fail->activeSelf(), train == 3);
         EXPECT_FALSE(gsh()->level_complete_or_fail_event)
             << "shown directly, without the fail dialog's steps";
+        if (train == 3) {
+            EXPECT_EQ(textOf("DialogsCanvas/LevelFailDialog/Box/Body/Reason"), CargoFallScript::kFailReason);
+        }
     }
 }
 

@@ -139,5 +139,7 @@ TEST_F(Traffic, ABusThatRunsIntoACarCrashesAndTheLevelFails) {
     wait(1.0);
     EXPECT_LT(glm::distance(at, gsh()->Bus->transform().position()), 1e-3f) << "the crashed bus stands";
     EXPECT_TRUE(shown("DialogsCanvas/LevelFailDialog"));
+    EXPECT_NE(textOf("DialogsCanvas/LevelFailDialog/Box/Body/Reason").find("ran into a car"),
+              std::string::npos);
     EXPECT_FALSE(findAny("DialogsCanvas/LevelCompleteDialog")->activeSelf());
 }
