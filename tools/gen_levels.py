@@ -1222,7 +1222,12 @@ def hud_canvas():
     ], [
         obj("Handle", [comp("RectTransform", anchorMin=[0.4, 0], anchorMax=[0.6, 1], pivot=[0.5, 0.5], sizeDelta=[0, 0],
                             anchoredPosition=[0, 0]), image("#f1f4f7")]),
-        lbl("Caption", "\u25c0  steer at junctions  \u25b6", rt_stretch(), 24, "#33404c"),
+        # The arrows at the bar's ends, the words on a chip above it: the knob rests in the middle and
+        # would hide them there.
+        lbl("ArrowLeft", "\u25c0", rt_box(0, 0, 60, 70), 26, "#8a97a3"),
+        lbl("ArrowRight", "\u25b6", rt_box(0, 0, 60, 70, anchor=(1, 0)), 26, "#8a97a3"),
+        obj("Caption", [rt_box(0, -6, 260, 40, anchor=(0.5, 0), pivot=(0.5, 1)), image(UI["readout"], raycast=False)],
+            [lbl("Label", "steer at junctions", rt_stretch(), 24, UI["text"])]),
     ])
     readout = panel("Readouts", rt_box(-330, 24, 660, 120, anchor=(0.5, 0), pivot=(0, 0)), [
         lbl("LabelSpeed", "speed", rt_box(10, 6, 200, 30), 22, UI["muted"]),

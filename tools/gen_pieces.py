@@ -792,12 +792,19 @@ def locomotive():
     ], children=[obj("body", scale=[1, 1, BODY_SQUEEZE], model="Models/loco_puffer")])
 
 
+# The wagon's looks: the coach, and the goods bodies a goods train shows instead (the build picks one).
+WAGON_LOOKS = [("body", "coach_puffer"), ("bodyBox", "freight_box"), ("bodyTank", "freight_tank"),
+               ("bodyOpen", "freight_open")]
+
+
 def wagon():
+    looks = [obj(name, scale=[1, 1, BODY_SQUEEZE], model="Models/" + model, active=None if k == 0 else False)
+             for k, (name, model) in enumerate(WAGON_LOOKS)]
     return obj("trainVagon", tag="trainVagon", active=False, comps=[
         comp("SplineWalker", isLocomotor=False),
         comp("Rigidbody", isKinematic=True, useGravity=False),
         vehicle_collider(3.0, 4.4, 9.6 * BODY_SQUEEZE),
-    ], children=[obj("body", scale=[1, 1, BODY_SQUEEZE], model="Models/coach_puffer")])
+    ], children=looks)
 
 
 def road_car():

@@ -509,10 +509,58 @@ def make_base_track():
         json.dump(doc, f, indent=1)
 
 
+def countryside():
+    """Copses, farmsteads and low hills round the board, placed the same way on every run: never on a
+    cell, so no piece a player lays runs through a tree."""
+    state = [2024]
+
+    def rnd():
+        state[0] = (state[0] * 1103515245 + 12345) % (1 << 31)
+        return state[0] / float(1 << 31)
+
+    half_x, half_z = COLS * CELL_3D / 2 + 24, ROWS * CELL_3D / 2 + 24   # the board and a verge
+    out = []
+
+    def clear_of_board(x, z, r):
+        return abs(x) > half_x + r or abs(z) > half_z + r
+
+    # Copses in a band round the board, thinning out towards the hills.
+    k = 0
+    for c in range(16):
+        a = 2 * math.pi * (c + rnd() * 0.7) / 16
+        d = 1.15 + rnd() * 0.55
+        cx, cz = math.cos(a) * half_x * d, math.sin(a) * half_z * d * 1.1
+        for _ in range(4 + int(rnd() * 5)):
+            x, z = cx + (rnd() - 0.5) * 60, cz + (rnd() - 0.5) * 60
+            if not clear_of_board(x, z, 6):
+                continue
+            kind = "pine" if rnd() < 0.35 else "broad"
+            sc = 1.4 + rnd() * 1.0
+            out.append(modelled("tree%d" % k, "tree_meadow_" + kind, pos=[x, 0, z], scale=[sc] * 3,
+                                rot=[0, int(rnd() * 360), 0]))
+            k += 1
+    # A few farmsteads between the copses, turned to the board.
+    for h in range(6):
+        a = 2 * math.pi * (h + 0.5 + rnd() * 0.4) / 6
+        x, z = math.cos(a) * (half_x + 70), math.sin(a) * (half_z + 70)
+        yaw = int(round(-math.degrees(a) / 90.0)) * 90 % 360
+        out.append(modelled("house%d" % h, "house_farm" if h % 2 else "house_cottage", pos=[x, 0, z],
+                            scale=[1.6] * 3, rot=[0, yaw, 0]))
+    # Low hills far out, so the horizon is not a flat line.
+    for i in range(12):
+        a = 2 * math.pi * (i + rnd() * 0.6) / 12
+        sc = 5.0 + rnd() * 4.0
+        out.append(modelled("hill%d" % i, "hill_green", pos=[math.cos(a) * (half_x + 420), -2.0,
+                                                            math.sin(a) * (half_z + 380)],
+                            scale=[sc, sc * (0.45 + rnd() * 0.4), sc], rot=[0, int(rnd() * 360), 0]))
+    return obj("Countryside", children=out)
+
+
 def world_objects():
-    """Ground, sun and the sound listener around the 3D layout."""
+    """Ground, the countryside round the board, sun and the sound listener around the 3D layout."""
     return [
-        obj("Ground", [comp("MeshRenderer", mesh="plane", color="#4f7a3a")], pos=[0, -0.2, 0], scale=[120, 1, 100]),
+        obj("Ground", [comp("MeshRenderer", mesh="plane", color="#4f7a3a")], pos=[0, -0.2, 0], scale=[300, 1, 300]),
+        countryside(),
         obj("Sun", [comp("Light", type="Directional", intensity=1.1, color="#fff4e0")], rot=[50, -30, 0]),
         obj("AudioListener", [comp("AudioListener")]),
     ]
@@ -662,23 +710,33 @@ def pedal_panel(path_prefix, right=20, bottom=110):
     ], active=False)
 
 
-def running_bar(prefix_buttons=None, right=None, reverse_active=True):
-    """Camera, station panel, speed and reverse controls along the bottom edge, with the legend of the
-    station panel: 520 units wide, or taking the rest of the bar up to `right` units from the right edge."""
+# The ad banner's foot of the screen: 640 units wide in the middle of a canvas at least 1920 wide, so
+# what stays left of 630 or keeps to the right edge within 620 is never under it.
+BANNER_CLEAR_LEFT = 630
+BANNER_CLEAR_RIGHT = 620
+
+
+def running_bar(prefix_buttons=None, right=None, reverse_active=True, legend_at_right=False):
+    """Camera, station panel, speed and reverse controls along the bottom edge, clear of the ad banner's
+    middle, with the legend of the station panel: beside them up to `right` units from the right edge, or
+    with `legend_at_right` at the right edge, on the far side of the banner."""
     b = 13
     kids = prefix_buttons or []
-    reverse = button("ButtonReverse", "Reverse (R)", rt_edges(left=496, bottom=b, w=170, h=64))
+    reverse = button("ButtonReverse", "Reverse (R)", rt_edges(left=436, bottom=b, w=170, h=64))
     if not reverse_active:
         reverse["active"] = False
+    legend = "Station panel: \u25c6 red = your train, \u25cb yellow = other trains, arrows show the points"
+    if legend_at_right:
+        legend_rect = rt_edges(right=24, bottom=b, w=BANNER_CLEAR_RIGHT - 40, h=64)
+    else:
+        legend_rect = rt_edges(left=620, right=right, bottom=b, w=520, h=64)
     kids += [
-        button("ButtonChangeCamera", "Camera", rt_edges(left=16, bottom=b, w=170, h=64)),
-        button("TrainSpeedDown", "Slower", rt_edges(left=196, bottom=b, w=140, h=64), "gotClickOnTrainSpeed"),
-        button("TrainSpeedUp", "Faster", rt_edges(left=346, bottom=b, w=140, h=64), "gotClickOnTrainSpeed"),
+        button("ButtonChangeCamera", "Camera", rt_edges(left=16, bottom=b, w=150, h=64)),
+        button("TrainSpeedDown", "Slower", rt_edges(left=176, bottom=b, w=120, h=64), "gotClickOnTrainSpeed"),
+        button("TrainSpeedUp", "Faster", rt_edges(left=306, bottom=b, w=120, h=64), "gotClickOnTrainSpeed"),
         # A train standing at a buffer stop or in a siding turns round and runs back.
         reverse,
-        label("TextLegend", "Station panel: \u25c6 red = your train, \u25cb yellow = other trains, "
-                            "arrows show the points",
-              rt_edges(left=680, right=right, bottom=b, w=520, h=64), 18, COL["muted"], "MiddleLeft"),
+        label("TextLegend", legend, legend_rect, 18, COL["muted"], "MiddleLeft"),
     ]
     return kids
 
@@ -861,10 +919,13 @@ def game_canvas(active, panel_rows=ROWS):
         button("ButtonStationPanel", "Station panel", rt_box(176, 16, 240, 64)),
         label("TextStationPanelHint", "Click a switch tile on the panel to throw it", rt_box(426, 16, 330, 64), 19,
               COL["text"], "MiddleLeft"),
-        obj("BottomBar", [rt_edges(left=0, bottom=0, w=1200, h=90), image(COL["bar"] + "e0")]),
+        # Two halves, either side of where the ad banner stands.
+        obj("BottomBar", [rt_edges(left=0, bottom=0, w=BANNER_CLEAR_LEFT, h=90), image(COL["bar"] + "e0")]),
+        obj("BottomBarLegend", [rt_edges(right=0, bottom=0, w=BANNER_CLEAR_RIGHT, h=90),
+                                image(COL["bar"] + "e0")]),
         obj("StationPanelArea", [rt_edges(right=24, top=24, w=MINIMAP_W,
                                           h=round(MINIMAP_W / grid_view(panel_rows)[2]))]),
-    ] + running_bar() + [pedal_panel("")]
+    ] + running_bar(legend_at_right=True) + [pedal_panel("")]
     return canvas("GameCanvas", kids, active=active, minimum=BUILDER_MIN)
 
 

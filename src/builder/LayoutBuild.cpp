@@ -35,6 +35,18 @@ int wagonCount(const std::string& blockName) {
     return 0;
 }
 
+void dressWagon(engine::GameObject* wagon, int trainIndex, int wagonIndex) {
+    if (!wagon) return;
+    // Goods trains between the passenger trains make a busy layout read as a working railway. The look
+    // follows the build order alone, so a saved layout plays with the same trains every time.
+    const bool goods = trainIndex % 2 == 1;
+    const int goodsLook = wagonIndex % 3;
+    if (engine::GameObject* coach = wagon->transform().find(kCoachLook)) coach->setActive(!goods);
+    for (int k = 0; k < 3; ++k)
+        if (engine::GameObject* body = wagon->transform().find(kGoodsLooks[k]))
+            body->setActive(goods && k == goodsLook);
+}
+
 void placeTrain(engine::GameObject* block, int x, int wagons, engine::GameObject* trainPrefab,
                 engine::GameObject* vagonPrefab, BuildState& st) {
     if (!block || !trainPrefab) return;
@@ -42,6 +54,7 @@ void placeTrain(engine::GameObject* block, int x, int wagons, engine::GameObject
     engine::Transform& lt = at ? at->transform() : block->transform();
     engine::GameObject* loco = engine::instantiate(trainPrefab, lt.position(), lt.rotation());
     loco->setName(kLocomotorPrefix + std::to_string(x));
+    const int trainIndex = static_cast<int>(st.trains.size());
     st.trains.emplace_back(loco);
     if (!vagonPrefab) return;
     engine::GameObject* starts[3];
@@ -56,6 +69,7 @@ void placeTrain(engine::GameObject* block, int x, int wagons, engine::GameObject
         }
         engine::GameObject* w = engine::instantiate(vagonPrefab, starts[i]->transform().position(),
                                                     starts[i]->transform().rotation());
+        dressWagon(w, trainIndex, i);
         if (auto* walker = w->getComponent<SplineWalker>()) {
             walker->theLocomotor = loco;
             last = walker;

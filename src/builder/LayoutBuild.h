@@ -23,6 +23,9 @@ inline constexpr const char* kLocomotorPrefix = "trainLocomotor_";
 inline constexpr const char* kLocomotorPos = "trainLocomotorPos";
 inline constexpr const char* kCarPos = "Car";
 inline constexpr const char* kWagonPos[] = {"trainVagon_0", "trainVagon_1", "trainVagon_2"};
+/// The wagon template's looks: the coach, and the goods bodies (box, tank, open) a goods train shows.
+inline constexpr const char* kCoachLook = "body";
+inline constexpr const char* kGoodsLooks[] = {"bodyBox", "bodyTank", "bodyOpen"};
 
 /// @brief What one run of a build collects.
 struct BuildState {
@@ -43,6 +46,9 @@ int wagonCount(const std::string& blockName);
 /// @brief Vehicles of a train block: a locomotive "trainLocomotor_" x at "trainLocomotorPos" and its wagons.
 void placeTrain(engine::GameObject* block, int x, int wagons, engine::GameObject* trainPrefab,
                 engine::GameObject* vagonPrefab, BuildState& st);
+/// @brief Shows the look of wagon `wagonIndex` of the layout's train number `trainIndex` (0 first built):
+/// every second train is a goods train whose wagons are box, tank and open in turn; the others keep coaches.
+void dressWagon(engine::GameObject* wagon, int trainIndex, int wagonIndex);
 /// @brief Levels every path of every built block at the locomotives' height.
 void levelPaths(const BuildState& st);
 

@@ -120,6 +120,46 @@ TEST_F(BuilderRunning, ATrainPartWithTwoWagonsInCellFiveGetsItsLocomotiveAndWago
     EXPECT_FALSE(GameObject::find("ScrollViewCreatedDataView"));
 }
 
+TEST_F(BuilderRunning, EverySecondTrainBuiltIsAGoodsTrainOfBoxTankAndOpenWagonsTheOthersKeepCoaches) {
+    // Three trains on three short lines, built in cell order: coaches, goods, coaches.
+    buildAndRun({{4, "railEndW"},
+                 {5, "rail_train@3@E"},
+                 {6, "railEndE"},
+                 {46, "railEndW"},
+                 {47, "rail_train@3@E"},
+                 {48, "railEndE"},
+                 {88, "railEndW"},
+                 {89, "rail_train@2@E"},
+                 {90, "railEndE"}});
+    const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+        {"trainLocomotor_5", {"body", "body", "body"}},
+        {"trainLocomotor_47", {"bodyBox", "bodyTank", "bodyOpen"}},
+        {"trainLocomotor_89", {"body", "body"}},
+    };
+    const auto wagons = named("trainVagon(Clone)");
+    for (const auto& [locoName, looks] : expected) {
+        GameObject* loco = findAny(locoName);
+        ASSERT_TRUE(loco) << locoName;
+        std::vector<std::string> shown;
+        for (GameObject* w : wagons) {
+            if (w->getComponent<SplineWalker>()->theLocomotor.get() != loco) continue;
+            std::string look;
+            for (const char* name : {"body", "bodyBox", "bodyTank", "bodyOpen"}) {
+                GameObject* body = w->transform().find(name);
+                ASSERT_TRUE(body) << name;
+                // Exactly one look shows, and it carries its model's meshes.
+                if (body->activeInHierarchy()) {
+                    EXPECT_EQ(look, "") << locoName << " shows two looks";
+                    look = name;
+                    EXPECT_FALSE(body->getComponentsInChildren<engine::MeshRenderer>().empty()) << name;
+                }
+            }
+            shown.push_back(look);
+        }
+        EXPECT_EQ(shown, looks) << locoName;
+    }
+}
+
 TEST_F(BuilderRunning, ACarAloneIsFollowedWithTheCarSettingsWithoutCameraButtonOrPanelToggle) {
     buildAndRun({{30, "road_carH"}, {31, "roadStraightH"}});
     auto cars = named("roadCar(Clone)");
