@@ -582,6 +582,35 @@ BUS_LANE = 2.3  # the middle of each lane, either side of the road's centre line
 TRAFFIC_KINDS = ("saloon", "hatch", "van")
 
 
+# How far before and after a tunnel the follow camera keeps low, and how wide its stretch is.
+COVER_REACH = 45.0
+COVER_RADIUS = 12.0
+# Metres past a level crossing's middle where the train sends the waiting cars over.
+CROSSING_RELEASE = 75.0
+
+
+def frange(a, b, step):
+    out, x = [], a
+    while x < b:
+        out.append(x)
+        x += step
+    out.append(b)
+    return out
+
+
+def road_arm(name, pos, rot, length=60.0, width=8.0):
+    """A stretch of road leading to a level crossing: tarmac with white edge lines and a dashed centre
+    line, along the object's z."""
+    kids = [box("tarmac", [0, 0.05, 0], [width, 0.1, length], "#3b3f44")]
+    for x in (-width / 2 + 0.35, width / 2 - 0.35):
+        kids.append(box("edge%s" % ("L" if x < 0 else "R"), [x, 0.11, 0], [0.15, 0.02, length], "#e8e8e0"))
+    n = int(length // 6)
+    for i in range(n):
+        z = -length / 2 + 3 + i * 6
+        kids.append(box("dash%d" % i, [0, 0.11, z], [0.18, 0.02, 3.0], "#e8e8e0"))
+    return obj(name, pos=pos, rot=rot, children=kids)
+
+
 def forward_of(heading):
     h = math.radians(heading)
     return (math.sin(h), math.cos(h))
@@ -776,6 +805,13 @@ class LevelEvents:
                                            comp("UnderGroundDetection", isGoingUnderGround=under, **mats)],
                                     pos=pos, rot=[0, heading, 0]))
             self.scenery.append(self.tunnel_body(k, kind, m0, m1))
+            # The follow camera keeps under the portals' arches from before the train reaches the way in
+            # until the camera itself is clear of the way out.
+            reach = COVER_REACH
+            pts = [self.at(min(max(m, 0.0), self.route.length()))[0]
+                   for m in frange(m0 - reach, m1 + reach, 5.0)]
+            self.out.append(obj("CameraCover_%d" % k, [comp("CameraCover", points=[r3([p[0], 0.0, p[2]]) for p in pts],
+                                                          radius=COVER_RADIUS)]))
 
     def tunnel_body(self, k, kind, m0, m1):
         wall = asset("Career/Materials/" + TUNNEL_WALLS[kind])
@@ -824,9 +860,8 @@ class LevelEvents:
             rx, rz = right_of(heading)
             road_rot = [0, heading + 90, 0]
             for side in (-1, 1):
-                self.scenery.append(box("Road_%d%s" % (k, "LR"[side > 0]),
-                                        [centre[0] + rx * side * 50, 0.05, centre[2] + rz * side * 50],
-                                        [8, 0.1, 60], "#3b3f44", rot=road_rot))
+                self.scenery.append(road_arm("Road_%d%s" % (k, "LR"[side > 0]),
+                                             [centre[0] + rx * side * 50, 0.0, centre[2] + rz * side * 50], road_rot))
             # Two cars wait on the near side of the barriers and drive over once the train has passed.
             cars = []
             for j, (dist, model) in enumerate(((-16, "car_saloon"), (-26, "car_hatch"))):
@@ -842,7 +877,10 @@ class LevelEvents:
                          speed=7.0, rotateToPath=True)], [modelled("Model", model)],
                     pos=start, rot=[0, heading + 90, 0]))
             self.out.append(obj("WaitingCars_%d" % k, children=cars))
-            self.out.append(self.trigger("CrossingTrigger_%d" % k, m + CELL + 25, [
+            # The cars set off once the train's last vehicle is clear of the road and the arms are going up:
+            # the barriers rise as it leaves the crossing block, half a cell on, and a train of the longest
+            # locomotive and its three wagons is about 40 m long.
+            self.out.append(self.trigger("CrossingTrigger_%d" % k, m + CELL / 2 + CROSSING_RELEASE, [
                 comp("Car_Barrier_Handler", carProps=ref("%s/Events/WaitingCars_%d" % (self.root, k)))]))
             k += 1
 

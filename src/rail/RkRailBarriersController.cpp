@@ -23,10 +23,20 @@ void RkRailBarriersController::animateBarrier(bool hasWagon) {
     Invoke(kTimerUpBarrier, hasWagon ? kHoldWithWagons : kHoldWithoutWagons);
 }
 
+void RkRailBarriersController::closeAhead(bool hasWagon) {
+    if (barrierState == BarrierState::isDown) return;
+    fire(barrierAnim_1, goDown_1_Hash);
+    fire(barrierAnim_2, goDown_2_Hash);
+    barrierState = BarrierState::isDown;
+    Invoke(kTimerUpBarrier, hasWagon ? kHoldWithWagons : kHoldWithoutWagons);
+}
+
 void RkRailBarriersController::upBarrier() {
     if (barrierState != BarrierState::isDown) return;
-    // A slow or long train is still on the road when the hold ends: the barriers wait for its last vehicle.
-    if (SplineWalker::isBlockUnderTrain(gameObject()->root())) {
+    // A slow or long train is still on the road when the hold ends, or one closing in stands before it:
+    // the barriers wait for its last vehicle.
+    engine::GameObject* block = gameObject()->root();
+    if (SplineWalker::isBlockUnderTrain(block) || SplineWalker::isBlockAhead(block)) {
         if (!IsInvoking(kTimerUpBarrier)) Invoke(kTimerUpBarrier, kRecheck);
         return;
     }

@@ -32,8 +32,11 @@ class RkRailBarriersController : public engine::Component {
 
     /// @brief Lowers both barriers and schedules their raise (each call schedules its own).
     void animateBarrier(bool hasWagon);
-    /// @brief Raises the barriers if they are down and no train is on the crossing any more; with one still
-    /// on it, looks again shortly.
+    /// @brief Lowers both barriers for a locomotive one block away (unless they are down already) and
+    /// schedules a raise, which waits until that train has come and gone.
+    void closeAhead(bool hasWagon);
+    /// @brief Raises the barriers if they are down and no train is on the crossing or heading into it
+    /// from the block before; otherwise looks again shortly.
     void upBarrier();
 
     static void declare(engine::TypeBuilder<RkRailBarriersController>& t);

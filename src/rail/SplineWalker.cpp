@@ -617,6 +617,13 @@ bool SplineWalker::isBlockUnderTrain(const GameObject* block) {
     return false;
 }
 
+bool SplineWalker::isBlockAhead(const GameObject* block) {
+    if (!block) return false;
+    for (const auto& r : locomotives())
+        if (SplineWalker* loco = r.get(); loco && loco->crossingAhead_.get() == block) return true;
+    return false;
+}
+
 bool SplineWalker::reverseTrain() {
     if (!isLocomotor || speed != 0.0f) return false;
     if (IsInvoking(kTimerStationController) || IsInvoking(kTimerRestartFromStation)) return false;
@@ -690,6 +697,8 @@ bool SplineWalker::reverseTrain() {
         v->headingFrom_ = Vec3(std::numeric_limits<float>::quiet_NaN());
     }
     std::reverse(trainBlocks_.begin(), trainBlocks_.end());
+    // Running back, it no longer heads for the crossing it was making for.
+    crossingAhead_ = {};
     return true;
 }
 
@@ -836,6 +845,28 @@ void SplineWalker::chooseNextPath() {
     }
     currentWayPoint = 0;
     canMove = true;
+    if (isLocomotor) closeCrossingAhead();
+}
+
+void SplineWalker::closeCrossingAhead() {
+    crossingAhead_ = {};
+    pathNodes* path = currentPathNode >= 0 && static_cast<size_t>(currentPathNode) < _pathNodes.size()
+                          ? _pathNodes[static_cast<size_t>(currentPathNode)].get()
+                          : nullptr;
+    if (!path || path->nodes.empty()) return;
+    const Hop* h = hopFrom(path->nodes.back().get());
+    if (!h || !h->joined) return;
+    GameObject* block = h->block.get();
+    RkRailBarriersController* barriers = block ? block->getComponent<RkRailBarriersController>() : nullptr;
+    if (!barriers) return;
+    for (const auto& p : h->paths)
+        if (p && p->isRoadCrossBlock) {
+            // Lowered only on entering the crossing block, the arms were still swinging when the front
+            // of the train reached the road: they start down one block earlier.
+            crossingAhead_ = block;
+            barriers->closeAhead(locomotorHasVagons);
+            return;
+        }
 }
 
 void SplineWalker::sendSwitchMessage(SwitchState state, RkRotateRailSwitch* sw) {

@@ -74,6 +74,9 @@ class SplineWalker : public engine::Component {
     /// @brief True while some train stands on the block or spans it (between its locomotive and its last
     /// vehicle): points there must not be thrown and barriers there must stay down.
     static bool isBlockUnderTrain(const engine::GameObject* block);
+    /// @brief True while a locomotive runs on the block just before this one, heading into it: a level
+    /// crossing there stays closed for it.
+    static bool isBlockAhead(const engine::GameObject* block);
     /// @brief True if a vehicle of another train (or the road car) is on the line ahead within kLookAhead.
     bool vehicleAhead();
     /// @brief Turns a standing train round: the locomotive and its wagons swap ends and run back the way
@@ -117,6 +120,7 @@ class SplineWalker : public engine::Component {
     engine::GameObject* trainObject() const;
 
     void locomotiveArrives(pathNodes* p, engine::GameObject* blockRoot);
+    void closeCrossingAhead();
     void buildPathTable(bool setIdx);
     void sendSwitchMessage(RkRotateRailSwitch::SwitchState state, RkRotateRailSwitch* sw);
     engine::GameObject* gameController();
@@ -153,6 +157,8 @@ class SplineWalker : public engine::Component {
     std::uint64_t hopsVersion_ = 0;
     // Locomotive: the blocks from the one under its last vehicle to its own, oldest first.
     std::deque<engine::Ref<engine::GameObject>> trainBlocks_;
+    // The level-crossing block the locomotive's path leads into next, if any.
+    engine::Ref<engine::GameObject> crossingAhead_;
     engine::Ref<SplineWalker> tail_;
     bool tailKnown_ = false;
 };

@@ -1,5 +1,6 @@
 #include "RailTestKit.h"
 
+#include "rail/CameraCover.h"
 #include "rail/SmoothFollow.h"
 
 #include <cmath>
@@ -105,4 +106,45 @@ TEST_F(FollowCamera, WithoutTargetStaysPut) {
     Engine::get().frame(kFrame);
     EXPECT_EQ(r.camera->transform().position(), Vec3(0, 5, 0));
     EXPECT_NEAR(heading(r.camera), 30, 1e-3);
+}
+
+TEST_F(FollowCamera, KeepsUnderCoverFromBeforeATunnelUntilTheCameraIsClearOfIt) {
+    // A covered stretch from z = 100 to z = 200 along the target's way (+z), the camera 10 behind and 5 up
+    // in the open, 1.5 up under cover.
+    GameObject* tunnel = GameObject::create("CameraCover_0");
+    auto* cover = tunnel->addComponent<Ardent::RailKit::CameraCover>();
+    cover->points = {{0, 0, 100}, {0, 0, 200}};
+    cover->radius = 4.0f;
+    Rig r = rig(0, 0, 3);
+    r.follow->distance = 10.0f;
+    r.follow->height = 5.0f;
+    r.follow->coverHeight = 1.5f;
+    struct Step {
+        float z;    // where the target stands
+        bool under; // the camera must be down at the cover height
+        bool open;  // the camera must be back at its own height
+    };
+    // Covered once the target is within reach of the stretch (from z = 96) and as long as the camera,
+    // 10 behind, is (up to z = 214); each stand is held long enough for the camera to settle.
+    const Step steps[] = {
+        {50, false, true}, {97, true, false}, {150, true, false}, {210, true, false}, {260, false, true}};
+    for (const Step& s : steps) {
+        r.target->transform().setPosition({0, 0, s.z});
+        for (int i = 0; i < 240; ++i)
+            Engine::get().frame(kFrame);
+        const float y = r.camera->transform().position().y;
+        if (s.under) {
+            EXPECT_NEAR(y, 1.5f, 0.01f) << "target at z " << s.z;
+        }
+        if (s.open) {
+            EXPECT_NEAR(y, 5.0f, 0.01f) << "target at z " << s.z;
+        }
+        EXPECT_NEAR(r.camera->transform().position().z, s.z - 10.0f, 0.01f) << "the same distance behind";
+    }
+    // Without a cover the camera never leaves its height.
+    tunnel->setActive(false);
+    r.target->transform().setPosition({0, 0, 150});
+    for (int i = 0; i < 240; ++i)
+        Engine::get().frame(kFrame);
+    EXPECT_NEAR(r.camera->transform().position().y, 5.0f, 0.01f) << "the cover is gone";
 }

@@ -666,7 +666,7 @@ TEST_F(TrainWalker, TwoLocomotivesInsideTheHoldTimeRaiseTheBarriersOnce) {
     ASSERT_TRUE(runUntil([&] { return enteredBlock(walker(second)) == "railBlock_8"; }, 10));
     const double t2 = Engine::get().time();
     ASSERT_LT(t2 - t1, 5.0) << "inside the hold time";
-    EXPECT_EQ(rec->downs.size(), 2u) << "each entry lowers the barriers again";
+    EXPECT_EQ(rec->downs.size(), 3u) << "closed one block ahead of the first, then each entry lowers again";
     run(t1 + 5.05 - Engine::get().time());
     EXPECT_EQ(barriers->barrierState, Ardent::RailKit::RkRailBarriersController::BarrierState::isUp)
         << "the earlier raise lifts them";

@@ -143,6 +143,51 @@ TEST_F(TrainSafety, BarriersStayDownUntilTheLastWagonOfASlowTrainHasCleared) {
         << "up as soon as the crossing is clear";
 }
 
+// A train of a locomotive and two wagons on block 1 at speed 5, heading for the level crossing on block 3.
+class CrossingAhead : public TrainSafety {
+  protected:
+    std::vector<GameObject*> blocks;
+    GameObject* loco = nullptr;
+    RkRailBarriersController* barriers = nullptr;
+    void SetUp() override {
+        TrainSafety::SetUp();
+        blocks = line({"PlainBlock", "PlainBlock", "PlainBlock", "LevelCrossingBlock", "PlainBlock",
+                       "PlainBlock", "PlainBlock", "PlainBlock"});
+        loco = locomotiveOn(blocks[1], "trainLocomotor_1", [](SplineWalker& w) { w.speed = 5; });
+        std::vector<GameObject*> vehicles;
+        for (int i = 0; i < 2; ++i) {
+            Vec3 at = nodePosition(blocks[1], 1) - Vec3(0, 0, 5.0f * static_cast<float>(i + 1));
+            vehicles.push_back(wagon(loco, at, at + Vec3(0, 0, 1), i == 1));
+        }
+        vehicles.push_back(loco);
+        activate(vehicles);
+        barriers = blocks[3]->getComponent<RkRailBarriersController>();
+    }
+};
+
+TEST_F(CrossingAhead, BarriersAreDownBeforeTheTrainReachesTheCrossing) {
+    auto* rec = blocks[3]->transform().find("barrier_1")->getComponent<BarrierRecorder>();
+    ASSERT_EQ(barriers->barrierState, BarrierState::isUp);
+    ASSERT_TRUE(runUntil([&] { return blockOf(loco) == "railBlock_2"; }, 20));
+    EXPECT_EQ(barriers->barrierState, BarrierState::isDown)
+        << "closed as the train heads into the block before";
+    ASSERT_TRUE(runUntil([&] { return blockOf(loco) == "railBlock_3"; }, 20));
+    ASSERT_FALSE(rec->downs.empty());
+    // The arm's swing takes a second here: it must be over before the locomotive is on the crossing.
+    EXPECT_GE(Engine::get().time() - rec->downs.front(), 1.0) << "lowered only as the train got there";
+}
+
+TEST_F(CrossingAhead, ATrainHaltedBeforeTheCrossingKeepsItClosedUntilItHasGoneOver) {
+    ASSERT_TRUE(runUntil([&] { return blockOf(loco) == "railBlock_2"; }, 20));
+    walker(loco)->speed = 0;
+    run(RkRailBarriersController::kHoldWithWagons + 1.0);
+    EXPECT_EQ(barriers->barrierState, BarrierState::isDown)
+        << "past the hold, the train still waiting before it";
+    walker(loco)->speed = 5;
+    ASSERT_TRUE(runUntil([&] { return barriers->barrierState == BarrierState::isUp; }, 30));
+    EXPECT_EQ(blockOf(loco), "railBlock_5") << "up once the train has gone over and its last wagon cleared";
+}
+
 TEST_F(TrainSafety, RunningSoundStartsAtSpawnWhateverTheComponentOrder) {
     block("PlainBlock", "railBlock_0", {0, 0, 5});
     block("PlainBlock", "railBlock_1", {0, 0, 15});
