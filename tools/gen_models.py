@@ -6,9 +6,11 @@ Standard library only (tools/modelkit.py does the geometry and the writing). The
 under assets/models/; the game and the tests only read it. tools/gen_pieces.py writes the builder's
 track and road models (assets/models/pieces/) the same way.
 
-Also writes the loader's test fixture, tests/engine/fixtures/render/Models/two_parts.glb.
+Also writes the loader's test fixture, tests/engine/fixtures/render/Models/two_parts.glb, and the crossing
+barrier's animator (assets/resources/Anim/barrier.anim.json), whose states play the barrier model's clips.
 """
 
+import json
 import math
 import os
 import sys
@@ -20,6 +22,7 @@ from modelkit import Model  # noqa: E402
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 OUT = os.path.join(ROOT, "assets", "models")
 FIXTURE = os.path.join(ROOT, "tests", "engine", "fixtures", "render", "Models", "two_parts.glb")
+BARRIER_CONTROLLER = os.path.join(ROOT, "assets", "resources", "Anim", "barrier.anim.json")
 
 GLASS = "#27435c"
 DARK = "#222222"
@@ -81,7 +84,10 @@ def main():
     for name, build in MODELS:
         total += write(name, build())
         count += 1
-    print("%d models, %d bytes (and the fixture)" % (count, total))
+    with open(BARRIER_CONTROLLER, "w") as f:
+        json.dump(barrier_controller(), f, indent=1)
+        f.write("\n")
+    print("%d models, %d bytes (and the fixture, and the barrier's animator)" % (count, total))
 
 
 MODELS = []
@@ -738,8 +744,9 @@ BARRIER_SWING = 1.5
 
 def barrier():
     """A level-crossing barrier: a post with warning lamps and a St Andrew's cross, and an arm of red
-    and white boards pivoting at the post's top, lying along -x when down. Animations: Up, Lowering,
-    Down, Raising (the arm's rotation)."""
+    and white boards pivoting at the post's top, lying along -x when down. Animations (the arm's
+    rotation): goDown and goUp, the swings the crossing's triggers of the same names play, and the poses
+    Up and Down they end in."""
     m = Model()
     m.material("post", "#6b6f75")
     m.material("white", "#f4f4f4")
@@ -776,10 +783,38 @@ def barrier():
         return [(arm, "rotation", times, [[0, 0, z0 + (z1 - z0) * e] for e in ease])]
 
     m.animate("Up", pose(BARRIER_OPEN))
-    m.animate("Lowering", swing(BARRIER_OPEN, BARRIER_CLOSED))
+    m.animate("goDown", swing(BARRIER_OPEN, BARRIER_CLOSED))
     m.animate("Down", pose(BARRIER_CLOSED))
-    m.animate("Raising", swing(BARRIER_CLOSED, BARRIER_OPEN))
+    m.animate("goUp", swing(BARRIER_CLOSED, BARRIER_OPEN))
     return m
+
+
+def barrier_controller():
+    """The barrier's animator: each trigger plays the model's swing of its name, which ends in its pose;
+    the states take every key from the model file."""
+    def state(name, length=None):
+        st = {"name": name, "from": "Models/barrier#" + name}
+        if length is not None:
+            st["length"] = length
+        return st
+
+    return {
+        "parameters": [{"name": "goDown", "type": "trigger"}, {"name": "goUp", "type": "trigger"}],
+        "defaultState": "Up",
+        "states": [state("Up", 0.1), state("goDown"), state("Down", 0.1), state("goUp")],
+        # A trigger met during the swing toward its own pose waits for the pose, which takes it without
+        # moving; every other one is taken where it is met, so none is left to fire later.
+        "transitions": [
+            {"from": "Up", "to": "goDown", "trigger": "goDown"},
+            {"from": "goUp", "to": "goDown", "trigger": "goDown"},
+            {"from": "Down", "to": "Down", "trigger": "goDown"},
+            {"from": "goDown", "to": "goUp", "trigger": "goUp"},
+            {"from": "Down", "to": "goUp", "trigger": "goUp"},
+            {"from": "Up", "to": "Up", "trigger": "goUp"},
+            {"from": "goDown", "to": "Down", "exitTime": 1.0},
+            {"from": "goUp", "to": "Up", "exitTime": 1.0},
+        ],
+    }
 
 
 MODELS += [("tree_%s_%s" % (theme, kind), (lambda t=theme, k=kind: broadleaf(t) if k == "broad" else pine(t)))

@@ -8,7 +8,6 @@ What it writes (all under assets/resources/):
   RoadAndTrainPrefabs/<piece>.json   one block template per piece
   RailAndRoadImages/<piece>.png      the piece's 128x128 top-down picture (same name as the template)
   RailAndRoadImages/SwitchButton/    the two pictures of a switch's own button
-  Anim/barrier.anim.json             level-crossing barrier: Up / Lowering / Down / Raising
   Anim/switchPoints.anim.json        switch points: Straight / ToTurn / Turn / ToStraight
   Vehicles/                          locomotive, wagon, road car, follow camera
   TrackContainers/BuiltInTracks.tracks.json and thumbnails/   the layouts that ship with the game
@@ -705,32 +704,6 @@ def make_pieces():
 # Animator controllers
 # ----------------------------------------------------------------------------------------------
 
-def barrier_controller():
-    # The arm's swing and its end positions are the barrier model's own animations.
-    def state(name, length=None):
-        st = {"name": name, "from": "Models/barrier#" + name}
-        if length is not None:
-            st["length"] = length
-        return st
-
-    return {
-        "parameters": [{"name": "goDown", "type": "trigger"}, {"name": "goUp", "type": "trigger"}],
-        "defaultState": "Up",
-        "states": [state("Up", 0.1), state("Lowering"), state("Down", 0.1), state("Raising")],
-        # Every trigger is consumed in every state, so none is left waiting to fire later.
-        "transitions": [
-            {"from": "Up", "to": "Lowering", "trigger": "goDown"},
-            {"from": "Raising", "to": "Lowering", "trigger": "goDown"},
-            {"from": "Down", "to": "Down", "trigger": "goDown"},
-            {"from": "Lowering", "to": "Raising", "trigger": "goUp"},
-            {"from": "Down", "to": "Raising", "trigger": "goUp"},
-            {"from": "Up", "to": "Up", "trigger": "goUp"},
-            {"from": "Lowering", "to": "Down", "exitTime": 1.0},
-            {"from": "Raising", "to": "Up", "exitTime": 1.0},
-        ],
-    }
-
-
 def switch_controller():
     # The blades' and the lever's movement are the switch model's own animations (the same in every
     # type's model: both are turned in their own frame); the lamps are switched here.
@@ -1186,7 +1159,6 @@ def main():
         save_png(pictures[name], os.path.join(IMAGES, name + ".png"))
     save_png(draw_switch_button(False), os.path.join(IMAGES, "SwitchButton", "switchGoAhead.png"))
     save_png(draw_switch_button(True), os.path.join(IMAGES, "SwitchButton", "switchGoTurn.png"))
-    write_json(os.path.join(ANIM, "barrier.anim.json"), barrier_controller())
     write_json(os.path.join(ANIM, "switchPoints.anim.json"), switch_controller())
     write_json(os.path.join(VEHICLES, "trainLocomotor.json"), locomotive())
     write_json(os.path.join(VEHICLES, "trainVagon.json"), wagon())
