@@ -320,7 +320,9 @@ def tree(name, x, z, colours, scale, pine=False):
                     rot=[0, (x * 37 + z * 11) % 360, 0])
 
 
-HOUSES = {"village": ["house_cottage", "house_farm"], "city": ["house_town", "house_cottage"],
+# A free spot holds a house this often (the rest trees and rocks); elsewhere 12 in 100.
+HOUSE_SHARE = {"city": 0.6}
+HOUSES = {"village": ["house_cottage", "house_farm"], "city": ["house_town", "house_town", "house_cottage"],
           "meadow": ["house_farm"], "coast": ["house_cottage"], "lake": ["house_cottage", "house_farm"], "rock": []}
 
 
@@ -361,11 +363,16 @@ def scenery_objects(level, cells, colours):
         if near:
             continue
         if rnd() < 0.8:
-            houses = HOUSES[theme_of(colours)]
+            theme = theme_of(colours)
+            houses = HOUSES[theme]
             pick = rnd()
-            if houses and pick < 0.12:
+            if houses and pick < HOUSE_SHARE.get(theme, 0.12):
+                scale = None
+                if theme == "city":
+                    # Town blocks of two to five storeys, so the city reads as streets of houses.
+                    scale = [1.3, 1.0 + rnd() * 1.6, 1.3]
                 out.append(modelled("house%d" % k, houses[int(pick * 100) % len(houses)], pos=[gx, 0, gz],
-                                    rot=[0, int(pick * 1000) % 4 * 90, 0]))
+                                    rot=[0, int(pick * 1000) % 4 * 90, 0], scale=scale))
             else:
                 out.append(tree("tree%d" % k, gx, gz, colours, 0.8 + rnd() * 0.7, pine=pick > 0.7))
         else:
