@@ -510,20 +510,30 @@ def level_root(n, doc):
         passengers = gen_level_stations.first_station_passengers(
             "Level_%d" % n, spawn_pos, 0.0 if vertical else 90.0, door_wait(n))
         first = station_objects(doc["station"], start_cell, cells, vertical, passengers)
+        signal_at = [spawn_pos[0] + (0 if vertical else -6), 0, spawn_pos[2] + (6 if not vertical else -6)]
+        # The first-station scenery goes when the doors close, in plain view of the driver: the signal
+        # itself and its green lamp stand apart and stay, and what goes is the red lamp with the dark cap
+        # that hid the green one until the signal cleared.
         sign = obj("OpeningAnimation", [comp("Animation", enabled=False, clip=asset(opening_clip_path()),
                                               playAutomatically=True),
                                          comp("CutScene_CompleteDoor_Enabler")],
-                   pos=[spawn_pos[0] + (0 if vertical else -6), 0, spawn_pos[2] + (6 if not vertical else -6)],
-                   # The signal model faces +z; turned round, its lamps light towards the train.
-                   children=[modelled("Signal", "signal", rot=[0, 180, 0], children=[
-                       obj("lamp", [mesh("sphere", "#ff3b30")], pos=[0, 5.75, 0.2], scale=[0.4, 0.4, 0.12]),
+                   pos=signal_at,
+                   children=[obj("Signal", rot=[0, 180, 0], children=[
+                       obj("lamp", [mesh("sphere", "#ff3b30")], pos=[0, 5.75, 0.2], scale=[0.4, 0.4, 0.12], children=[
+                           obj("cap", [mesh("sphere", "#1c1f22")], pos=[0, -1.75, 0.25], scale=[1.06, 1.06, 1.06]),
+                       ]),
                        obj("go", [mesh("sphere", "#3ddc62")], pos=[0, 5.05, 0.2], scale=[0.4, 0.4, 0.12], active=False),
                    ])])
         scenery_first = obj("FirstStationScenery", children=[sign])
+        # The signal model faces +z; turned round, its lamps light towards the train.
+        first_signal = obj("FirstStationSignal", pos=signal_at, children=[
+            modelled("Signal", "signal", rot=[0, 180, 0], children=[
+                obj("go", [mesh("sphere", "#3ddc62")], pos=[0, 5.05, 0.2], scale=[0.4, 0.4, 0.12])])])
         start = dict(start_block)
     else:
         first = obj("FirstStation")
         scenery_first = obj("FirstStationScenery", children=[obj("OpeningAnimation")])
+        first_signal = None
         start = dict(start_block)
     centre_line = road_route(cells, start_cell, track["route"])
     spawn = obj("SpawnPoint", pos=spawn_pos, rot=spawn_rot)
@@ -541,7 +551,8 @@ def level_root(n, doc):
     route = Route(centre_line)
     events = LevelEvents(n, doc, route, names, spawn_pos)
     children += events.objects()
-    children.append(obj("Scenery", children=scenery_objects(n, cells, colours) + events.scenery))
+    children.append(obj("Scenery", children=scenery_objects(n, cells, colours) + events.scenery +
+                        ([first_signal] if first_signal else [])))
     # Content kept in its own generator places itself by distance along the route the driver takes.
     for module in (gen_level_stations, gen_level_combat):
         children += module.level_objects(n, doc, route)
