@@ -381,7 +381,31 @@ def scenery_objects(level, cells, colours):
             out.append(modelled("rock%d" % k, rock, pos=[gx, 0, gz], scale=[s * 1.4, s, s * 1.2],
                                 rot=[0, rnd() * 90, 0]))
         k += 1
-    return out + hills(level, colours, (x0, x1, z0, z1))
+    return out + hills(level, colours, (x0, x1, z0, z1)) + shore(level, cells, colours)
+
+
+def shore(level, cells, colours):
+    """The coast's sea beyond the east side of the map, past the last trees, with a lighthouse on a
+    rock off the beach by the fork nearest it (or half-way along) and a jetty for the harbour; the low
+    hills out there stand in it as islands."""
+    if theme_of(colours) != "coast":
+        return []
+    x0, x1, z0, z1 = map_bounds(cells)
+    beach = x1 + 3.3 * CELL
+    span = (z1 - z0) + 4000
+    sea = obj("Sea", [mesh("plane", "#3d7ea6")], pos=[beach + 1000, 0.1, (z0 + z1) / 2], scale=[200, 1, span / 10])
+    # The fork nearest the sea names the lighthouse.
+    forks = sorted((-cell_centre(c)[0], cell_centre(c)[1]) for c, (ch, _) in cells.items() if ch == "Y")
+    lz = forks[0][1] if forks else (z0 + z1) / 2
+    light = obj("LighthouseRock", pos=[beach + 22, 0, lz], children=[
+        modelled("Rock", "rock_grey", pos=[0, 0, 0], scale=[10, 3.0, 9]),
+        modelled("Lighthouse", "lighthouse", pos=[0, 1.0, 0], rot=[0, -90, 0])])
+    jz = (z0 + z1) / 2 + (CELL if abs((z0 + z1) / 2 - lz) < 2 * CELL else 0)
+    jetty = obj("Jetty", pos=[beach + 20, 0, jz], children=[
+        box("Deck", [0, 0.9, 0], [44, 0.4, 5], "#7a5a3a")] + [
+        box("Post%d" % i, [-20 + i * 8, 0.4, s * 2.2], [0.5, 1.2, 0.5], "#4a3424")
+        for i in range(6) for s in (-1, 1)])
+    return [sea, light, jetty]
 
 
 def station_objects(name, start_cell, cells, vertical, passengers):

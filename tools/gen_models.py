@@ -827,6 +827,43 @@ MODELS += [("house_cottage", lambda: house("#d9c9a8", "#8b3a2e")), ("house_town"
            ("buffer_stop", buffer_stop), ("barrier", barrier)]
 
 
+def lighthouse():
+    """A lighthouse for the coast: a stone foot, a tapering tower in red and white bands, a gallery,
+    the lit lantern room and a red cap; about 26 units tall, door towards +z."""
+    m = Model()
+    m.material("stone", "#8d8a82")
+    m.material("white", "#f2efe6")
+    m.material("red", "#b8332b")
+    m.material("dark", "#2d3136")
+    m.material("lantern", "#ffe9a8", emissive="#c9a440")
+    m.material("door", "#4a3424")
+    foot = m.node("foot")
+    foot.mesh("stone").cylinder([0, 0.8, 0], 3.4, 1.6, segments=16)
+    tower = m.node("tower")
+    bands, band_h, r0, r1 = 6, 3.2, 2.6, 1.7
+    for i in range(bands):
+        r = r0 + (r1 - r0) * (i + 0.5) / bands
+        tower.mesh("white" if i % 2 == 0 else "red").cylinder([0, 1.6 + band_h * (i + 0.5), 0], r, band_h,
+                                                             segments=16)
+    tower.mesh("door").box([0, 2.7, r0 - 0.05], [1.1, 2.2, 0.3])
+    top = 1.6 + band_h * bands
+    gallery = m.node("gallery", pos=[0, top, 0])
+    gallery.mesh("dark").cylinder([0, 0.15, 0], 2.4, 0.3, segments=16)
+    rail = gallery.mesh("dark")
+    for k in range(12):
+        a = 2 * math.pi * k / 12
+        rail.box([math.cos(a) * 2.3, 0.75, math.sin(a) * 2.3], [0.08, 0.9, 0.08])
+    rail.cylinder([0, 1.2, 0], 2.35, 0.08, segments=16)
+    gallery.mesh("lantern").cylinder([0, 1.4, 0], 1.3, 2.2, segments=12)
+    gallery.mesh("red").cylinder([0, 2.7, 0], 1.6, 0.4, segments=12)
+    gallery.mesh("red").cylinder([0, 3.3, 0], 0.8, 0.8, segments=10)
+    gallery.mesh("dark").cylinder([0, 4.0, 0], 0.12, 0.6, segments=6)
+    return m
+
+
+MODELS += [("lighthouse", lighthouse)]
+
+
 # ----------------------------------------------------------------------------------------------
 # Freight, enemies and the tunnel. Origin on the rails or the ground, front towards +z.
 # ----------------------------------------------------------------------------------------------
