@@ -342,10 +342,39 @@ def hills(level, colours, bounds):
     return out
 
 
+def enclosed_cells(cells):
+    """The cells the line rings in: free cells that no path of free cells joins to the outside."""
+    rows = [r for r, _ in cells]
+    cols = [c for _, c in cells]
+    r0, r1, c0, c1 = min(rows) - 1, max(rows) + 1, min(cols) - 1, max(cols) + 1
+    outside, todo = set(), [(r0, c0)]
+    while todo:
+        r, c = todo.pop()
+        if (r, c) in outside or (r, c) in cells or not (r0 <= r <= r1 and c0 <= c <= c1):
+            continue
+        outside.add((r, c))
+        todo += [(r + 1, c), (r - 1, c), (r, c + 1), (r, c - 1)]
+    return sorted((r, c) for r in range(r0, r1 + 1) for c in range(c0, c1 + 1)
+                  if (r, c) not in cells and (r, c) not in outside)
+
+
+def lake_cells(cells, colours):
+    return enclosed_cells(cells) if theme_of(colours) == "lake" else []
+
+
+def lake(cells, colours):
+    """The lake the line runs round: water over every cell it rings in."""
+    return [obj("Water%d_%d" % cell, [mesh("plane", "#3f7896")],
+                pos=[cell_centre(cell)[0], 0.05, cell_centre(cell)[1]], scale=[CELL / 10, 1, CELL / 10])
+            for cell in lake_cells(cells, colours)]
+
+
 def scenery_objects(level, cells, colours):
-    """Trees and rocks in the cells the track leaves free, placed the same way on every run."""
+    """Trees and rocks in the cells the track and the water leave free, placed the same way on every
+    run."""
     rnd = lcg(level)
     x0, x1, z0, z1 = map_bounds(cells)
+    water = lake_cells(cells, colours)
     out = [obj("Ground", [mesh("plane", colours["ground"])], pos=[(x0 + x1) / 2, -0.15, (z0 + z1) / 2],
                scale=[(x1 - x0) / 10 + 40, 1, (z1 - z0) / 10 + 40])]
     k = 0
@@ -356,6 +385,11 @@ def scenery_objects(level, cells, colours):
         gz = z0 - 3 * CELL + rnd() * (rows * CELL)
         near = False
         for cell in cells:
+            cx, cz = cell_centre(cell)
+            if abs(gx - cx) < CELL * 0.62 and abs(gz - cz) < CELL * 0.62:
+                near = True
+                break
+        for cell in water:
             cx, cz = cell_centre(cell)
             if abs(gx - cx) < CELL * 0.62 and abs(gz - cz) < CELL * 0.62:
                 near = True
@@ -381,7 +415,7 @@ def scenery_objects(level, cells, colours):
             out.append(modelled("rock%d" % k, rock, pos=[gx, 0, gz], scale=[s * 1.4, s, s * 1.2],
                                 rot=[0, rnd() * 90, 0]))
         k += 1
-    return out + hills(level, colours, (x0, x1, z0, z1)) + shore(level, cells, colours)
+    return out + hills(level, colours, (x0, x1, z0, z1)) + shore(level, cells, colours) + lake(cells, colours)
 
 
 def shore(level, cells, colours):
