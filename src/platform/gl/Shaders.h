@@ -11,9 +11,11 @@ namespace platform::gl::shaders {
 //   SPOTS         up to two spot lights (headlights), lit per pixel;
 //   TEXTURED      the base colour is multiplied by a texture.
 // Colours are sRGB as the player picks them: they are made linear, lit, fogged and made sRGB again. A
-// software rasteriser sets up every triangle on one thread and that cost grows with what is passed on
-// to the pixels, so what can be is worked out per vertex (the sky light, the point lights, the sun's
-// angle, the fog) and only the shadow and the spot lights per pixel.
+// software rasteriser sets up every triangle on one thread and interpolates every value passed on to
+// every pixel, so what can be is worked out per vertex (the sky light, the point lights, the sun's angle,
+// the fog, already folded into the colours it dims) and only the shadow and the spot lights per pixel.
+// The fog's share f and its colour F fold in as  out = (base + sun*shadow + spots) * (1 - f) * tex
+// + emit * (1 - f) + F * f : untextured, the first and last terms are one colour.
 inline const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -32,25 +34,26 @@ uniform vec3 uAmbient;      // linear
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform vec2 uFogRange;     // start, end (everything is sky-coloured there)
+uniform vec3 uFogColor;     // linear, the sky's colour at the horizon
 uniform int uPointCount;
 uniform vec4 uPointPos[4];  // xyz, range
 uniform vec3 uPointColor[4];
 #if SHADOWS > 0
 uniform mat4 uShadowMat;   // world to the first map, 0..1
 uniform float uShadowBias; // how far a receiver is pushed out along its normal
-out vec3 vShadow;
-out float vDepth;
+out vec4 vShadow;          // place in the first map, depth along the view
 #endif
 #ifdef SPOTS
 out vec3 vWorld;
 out vec3 vNormal;
-out vec3 vAlbedo;
+out vec3 vAlbedo;          // dimmed by the fog
 #endif
-out vec3 vBase;   // lit by everything but the sun and the spots
-out vec3 vSun;    // what the sun adds where it is not in shadow
-out vec3 vEmit;
-out vec4 vFogAlpha; // fog amount, alpha
+out vec4 vBase;   // lit by everything but the sun and the spots, fogged (untextured: and the glow); alpha
+out vec3 vSun;    // what the sun adds where it is not in shadow, fogged
+#ifdef TEXTURED
+out vec3 vEmit;   // the glow, fogged, and the fog's own colour
 out vec2 vUv;
+#endif
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 void main() {
 #ifdef INSTANCED
@@ -64,10 +67,11 @@ void main() {
     vec3 toEye = uCameraPos - pos;
     float dist = length(toEye);
     vec3 albedo = toLinear(aColor.rgb);
-    vEmit = toLinear(aEmissive.rgb);
+    vec3 emit = toLinear(aEmissive.rgb);
+    vec3 base, sun;
     if (uUnlit != 0) {
-        vBase = albedo;
-        vSun = vec3(0.0);
+        base = albedo;
+        sun = vec3(0.0);
     } else {
         // Sky light from above, a little less from below.
         vec3 light = uAmbient * (0.85 + 0.25 * n.y);
@@ -79,36 +83,42 @@ void main() {
         }
         // A soft rim where a face turns away from the eye, so shapes read against each other.
         float facing = 1.0 - max(dot(n, toEye / max(dist, 0.0001)), 0.0);
-        vBase = albedo * light + facing * facing * facing * 0.06 * (uLightColor + uAmbient) * albedo;
-        vSun = albedo * uLightColor * max(dot(n, -uLightDir), 0.0);
+        base = albedo * light + facing * facing * facing * 0.06 * (uLightColor + uAmbient) * albedo;
+        sun = albedo * uLightColor * max(dot(n, -uLightDir), 0.0);
     }
+    float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    f = f * f * (3.0 - 2.0 * f);
+    float clear = 1.0 - f;
+#ifdef TEXTURED
+    vBase = vec4(base * clear, aColor.a);
+    vEmit = emit * clear + uFogColor * f;
+    vUv = aUv;
+#else
+    vBase = vec4((base + emit) * clear + uFogColor * f, aColor.a);
+#endif
+    vSun = sun * clear;
 #if SHADOWS > 0
-    vShadow = (uShadowMat * vec4(pos + n * uShadowBias, 1.0)).xyz;
-    vDepth = dot(pos - uCameraPos, uCameraForward);
+    vShadow = vec4((uShadowMat * vec4(pos + n * uShadowBias, 1.0)).xyz, dot(pos - uCameraPos, uCameraForward));
 #endif
 #ifdef SPOTS
     vWorld = pos;
     vNormal = n;
-    vAlbedo = uUnlit != 0 ? vec3(0.0) : albedo;
+    vAlbedo = uUnlit != 0 ? vec3(0.0) : albedo * clear;
 #endif
-    float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    vFogAlpha = vec4(fog * fog * (3.0 - 2.0 * fog), 0.0, 0.0, aColor.a);
-    vUv = aUv;
     gl_Position = uViewProj * vec4(pos, 1.0);
 }
 )";
 
 inline const char* kLitFragment = R"(
-in vec3 vBase;
+in vec4 vBase;
 in vec3 vSun;
+#ifdef TEXTURED
 in vec3 vEmit;
-in vec4 vFogAlpha;
 in vec2 vUv;
 uniform sampler2D uTexture;
-uniform vec3 uFogColor; // linear, the sky's colour at the horizon
+#endif
 #if SHADOWS > 0
-in vec3 vShadow;
-in float vDepth;
+in vec4 vShadow;
 uniform sampler2DShadow uShadowMap;
 // The maps share the sun's axes, so the second map's place follows from the first's by a scale and an
 // offset on each axis; x and y of both are then moved into their half of the shared texture.
@@ -128,6 +138,13 @@ uniform vec3 uSpotColor[2];
 #endif
 out vec4 outColor;
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+// c^(1/2.2) within half a step of 255, from three square roots instead of a logarithm and an exponential
+// per channel (a software rasteriser pays for both in every pixel).
+vec3 toSrgb(vec3 c) {
+    vec3 s1 = sqrt(max(c, vec3(0.0)));
+    vec3 s2 = sqrt(s1);
+    return 0.821380 * s1 + 0.237684 * s2 - 0.057135 * sqrt(s2);
+}
 #if SHADOWS > 0
 float lightAt(vec3 s, vec4 tile) {
     if (any(lessThan(s, vec3(0.0))) || any(greaterThan(s, vec3(1.0)))) return 1.0;
@@ -145,21 +162,21 @@ float lightAt(vec3 s, vec4 tile) {
 }
 #endif
 void main() {
-    vec3 lit = vBase;
 #if SHADOWS > 0
     float sun = 1.0;
-    if (vDepth < uShadowRange.z) {
+    float depth = vShadow.w;
+    if (depth < uShadowRange.z) {
 #if SHADOWS > 1
-        sun = vDepth < uShadowRange.x ? lightAt(vShadow, uShadowTile[0])
-                                      : lightAt(vShadow * uSecondScale + uSecondOffset, uShadowTile[1]);
+        sun = depth < uShadowRange.x ? lightAt(vShadow.xyz, uShadowTile[0])
+                                     : lightAt(vShadow.xyz * uSecondScale + uSecondOffset, uShadowTile[1]);
 #else
-        sun = lightAt(vShadow, uShadowTile[0]);
+        sun = lightAt(vShadow.xyz, uShadowTile[0]);
 #endif
-        sun = mix(sun, 1.0, clamp((vDepth - uShadowRange.y) / max(uShadowRange.z - uShadowRange.y, 0.001), 0.0, 1.0));
+        sun = mix(sun, 1.0, clamp((depth - uShadowRange.y) / max(uShadowRange.z - uShadowRange.y, 0.001), 0.0, 1.0));
     }
-    lit += vSun * sun;
+    vec3 lit = vBase.rgb + vSun * sun;
 #else
-    lit += vSun;
+    vec3 lit = vBase.rgb + vSun;
 #endif
 #ifdef SPOTS
     vec3 n = normalize(vNormal);
@@ -172,13 +189,13 @@ void main() {
         lit += vAlbedo * uSpotColor[i] * (max(dot(n, l), 0.0) * cone * fall * fall);
     }
 #endif
-    vec4 c = vec4(lit, vFogAlpha.a);
+    vec4 c = vec4(lit, vBase.a);
 #ifdef TEXTURED
     vec4 t = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
     c *= vec4(toLinear(t.rgb), t.a);
+    c.rgb += vEmit;
 #endif
-    c.rgb = mix(c.rgb + vEmit, uFogColor, vFogAlpha.x);
-    outColor = vec4(pow(c.rgb, vec3(1.0 / 2.2)), c.a);
+    outColor = vec4(toSrgb(c.rgb), c.a);
 }
 )";
 
