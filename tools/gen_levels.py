@@ -411,6 +411,9 @@ def scenery_objects(level, cells, colours):
                 out.append(tree("tree%d" % k, gx, gz, colours, 0.8 + rnd() * 0.7, pine=pick > 0.7))
         else:
             s = 1.5 + rnd() * 2.5
+            if theme_of(colours) == "rock":
+                # Quarry country: boulders and crags a driver sees from the line, not pebbles.
+                s *= 2.6
             rock = "rock_sand" if theme_of(colours) in ("village", "coast") else "rock_grey"
             out.append(modelled("rock%d" % k, rock, pos=[gx, 0, gz], scale=[s * 1.4, s, s * 1.2],
                                 rot=[0, rnd() * 90, 0]))
