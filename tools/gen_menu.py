@@ -66,7 +66,7 @@ C = {
 SHOWROOM_SPACING = 34.0
 CAMERA_HEIGHT = 6.5
 CAMERA_BACK = -21.0
-CAMERA_SIDE = -5.0          # the camera stands left of each locomotive: the info card fills the left
+CAMERA_SIDE = -8.5          # the camera stands left of each locomotive: the info card fills the left
 
 
 # ----------------------------------------------------------------------------------------------
