@@ -493,6 +493,13 @@ def grid_view(rows=ROWS):
     return h / 2, (0.0, top - h / 2), w / h
 
 
+# The grass of the pieces' own ground (whose top is at 0). The empty cells and the country round the
+# board are the same grass just under it, edge to edge, so the board reads as one meadow with the line
+# laid on it rather than a field of tiles; where they lie under a piece, the same colour hides which one
+# the depth test picks.
+MEADOW = "#6f9a4c"
+
+
 def make_base_track():
     """The 3D base track: base_0 ... base_139 at the centres of their cells, each with a ground tile."""
     children = []
@@ -500,10 +507,9 @@ def make_base_track():
         col, row = i % COLS, i // COLS
         x = (col - (COLS - 1) / 2) * CELL_3D
         z = ((ROWS - 1) / 2 - row) * CELL_3D
-        shade = "#62894a" if (col + row) % 2 == 0 else "#5d8446"
         children.append(obj("base_%d" % i, children=[
-            obj("tile", [comp("MeshRenderer", mesh="plane", color=shade)], pos=[0, -0.12, 0],
-                scale=[CELL_3D / 10 * 0.985, 1, CELL_3D / 10 * 0.985])], pos=[x, 0, z]))
+            obj("tile", [comp("MeshRenderer", mesh="plane", color=MEADOW)], pos=[0, -0.01, 0],
+                scale=[CELL_3D / 10, 1, CELL_3D / 10])], pos=[x, 0, z]))
     doc = obj("CompleteRealBaseTrack", children=children)
     with open(os.path.join(UI_DIR, "CompleteRealBaseTrack.json"), "w") as f:
         json.dump(doc, f, indent=1)
@@ -559,7 +565,7 @@ def countryside():
 def world_objects():
     """Ground, the countryside round the board, sun and the sound listener around the 3D layout."""
     return [
-        obj("Ground", [comp("MeshRenderer", mesh="plane", color="#4f7a3a")], pos=[0, -0.2, 0], scale=[300, 1, 300]),
+        obj("Ground", [comp("MeshRenderer", mesh="plane", color=MEADOW)], pos=[0, -0.02, 0], scale=[300, 1, 300]),
         countryside(),
         obj("Sun", [comp("Light", type="Directional", intensity=1.1, color="#fff4e0")], rot=[50, -30, 0]),
         obj("AudioListener", [comp("AudioListener")]),
