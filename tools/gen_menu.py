@@ -464,7 +464,9 @@ def showroom_world():
         kids.append(obj("Turntable%d" % i, [comp("ShowroomTurntable", degreesPerSecond=10.0)], [
             g.modelled("Track", "turntable_track"),
             obj("Locomotive%d" % i, [comp("ShowroomModel", locomotiveTemplate=templ, modelChild=child)]),
-        ], pos=[x, 0.3, 6], rot=[0, -35, 0]))
+        # Turned so that a locomotive shows its side in three-quarter view when the shed opens a few
+        # seconds after the menu, and turns on from there.
+        ], pos=[x, 0.3, 6], rot=[0, 50, 0]))
         kids.append(obj("Lamp%d" % i, [comp("Light", type="Point", intensity=1.4, color="#ffe2b0", range=16)],
                         pos=[x, 9, 1]))
         kids.append(obj("CameraPosition%d" % i, pos=[x + CAMERA_SIDE, CAMERA_HEIGHT, CAMERA_BACK]))
