@@ -762,7 +762,10 @@ def locomotive():
              stoppingClip=asset("Sounds/stopping"), doorsClip=asset("Sounds/doors")),
         comp("Rigidbody", isKinematic=True, useGravity=False),
         vehicle_collider(3.0, 4.6, 9.6 * BODY_SQUEEZE),
-    ], children=[obj("body", scale=[1, 1, BODY_SQUEEZE], model="Models/loco_puffer")])
+    ], children=[obj("body", scale=[1, 1, BODY_SQUEEZE], model="Models/loco_puffer"),
+                 # A goods train's engine (the build picks it), as long as the Puffer on the rails.
+                 obj("bodyGoods", scale=[1, 1, BODY_SQUEEZE * 10.4 / 11.14], model="Models/loco_freight",
+                     active=False)])
 
 
 # The wagon's looks: the coach, and the goods bodies a goods train shows instead (the build picks one).

@@ -35,11 +35,27 @@ int wagonCount(const std::string& blockName) {
     return 0;
 }
 
+namespace {
+// Goods trains between the passenger trains make a busy layout read as a working railway. The look
+// follows the build order alone, so a saved layout plays with the same trains every time.
+bool goodsTrain(int trainIndex) {
+    return trainIndex % 2 == 1;
+}
+} // namespace
+
+void dressLocomotive(engine::GameObject* loco, int trainIndex) {
+    if (!loco) return;
+    engine::GameObject* goodsEngine = loco->transform().find(kGoodsEngineLook);
+    // A template without the diesel keeps its one engine.
+    if (!goodsEngine) return;
+    goodsEngine->setActive(goodsTrain(trainIndex));
+    if (engine::GameObject* puffer = loco->transform().find(kPassengerEngineLook))
+        puffer->setActive(!goodsTrain(trainIndex));
+}
+
 void dressWagon(engine::GameObject* wagon, int trainIndex, int wagonIndex) {
     if (!wagon) return;
-    // Goods trains between the passenger trains make a busy layout read as a working railway. The look
-    // follows the build order alone, so a saved layout plays with the same trains every time.
-    const bool goods = trainIndex % 2 == 1;
+    const bool goods = goodsTrain(trainIndex);
     const int goodsLook = wagonIndex % 3;
     if (engine::GameObject* coach = wagon->transform().find(kCoachLook)) coach->setActive(!goods);
     for (int k = 0; k < 3; ++k)
@@ -55,6 +71,7 @@ void placeTrain(engine::GameObject* block, int x, int wagons, engine::GameObject
     engine::GameObject* loco = engine::instantiate(trainPrefab, lt.position(), lt.rotation());
     loco->setName(kLocomotorPrefix + std::to_string(x));
     const int trainIndex = static_cast<int>(st.trains.size());
+    dressLocomotive(loco, trainIndex);
     st.trains.emplace_back(loco);
     if (!vagonPrefab) return;
     engine::GameObject* starts[3];

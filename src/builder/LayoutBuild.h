@@ -26,6 +26,9 @@ inline constexpr const char* kWagonPos[] = {"trainVagon_0", "trainVagon_1", "tra
 /// The wagon template's looks: the coach, and the goods bodies (box, tank, open) a goods train shows.
 inline constexpr const char* kCoachLook = "body";
 inline constexpr const char* kGoodsLooks[] = {"bodyBox", "bodyTank", "bodyOpen"};
+/// The locomotive template's looks: the Puffer, and the diesel a goods train shows.
+inline constexpr const char* kPassengerEngineLook = "body";
+inline constexpr const char* kGoodsEngineLook = "bodyGoods";
 
 /// @brief What one run of a build collects.
 struct BuildState {
@@ -49,6 +52,9 @@ void placeTrain(engine::GameObject* block, int x, int wagons, engine::GameObject
 /// @brief Shows the look of wagon `wagonIndex` of the layout's train number `trainIndex` (0 first built):
 /// every second train is a goods train whose wagons are box, tank and open in turn; the others keep coaches.
 void dressWagon(engine::GameObject* wagon, int trainIndex, int wagonIndex);
+/// @brief Shows the engine of the layout's train number `trainIndex`: the goods trains' diesel, or the
+/// Puffer.
+void dressLocomotive(engine::GameObject* loco, int trainIndex);
 /// @brief Levels every path of every built block at the locomotives' height.
 void levelPaths(const BuildState& st);
 

@@ -120,7 +120,8 @@ TEST_F(BuilderRunning, ATrainPartWithTwoWagonsInCellFiveGetsItsLocomotiveAndWago
     EXPECT_FALSE(GameObject::find("ScrollViewCreatedDataView"));
 }
 
-TEST_F(BuilderRunning, EverySecondTrainBuiltIsAGoodsTrainOfBoxTankAndOpenWagonsTheOthersKeepCoaches) {
+TEST_F(BuilderRunning,
+       EverySecondTrainBuiltIsAGoodsTrainADieselWithBoxTankAndOpenWagonsTheOthersKeepCoaches) {
     // Three trains on three short lines, built in cell order: coaches, goods, coaches.
     buildAndRun({{4, "railEndW"},
                  {5, "rail_train@3@E"},
@@ -131,15 +132,24 @@ TEST_F(BuilderRunning, EverySecondTrainBuiltIsAGoodsTrainOfBoxTankAndOpenWagonsT
                  {88, "railEndW"},
                  {89, "rail_train@2@E"},
                  {90, "railEndE"}});
-    const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
-        {"trainLocomotor_5", {"body", "body", "body"}},
-        {"trainLocomotor_47", {"bodyBox", "bodyTank", "bodyOpen"}},
-        {"trainLocomotor_89", {"body", "body"}},
+    struct Train {
+        std::string loco, engine;
+        std::vector<std::string> wagons;
+    };
+    const std::vector<Train> expected = {
+        {"trainLocomotor_5", "body", {"body", "body", "body"}},
+        {"trainLocomotor_47", "bodyGoods", {"bodyBox", "bodyTank", "bodyOpen"}},
+        {"trainLocomotor_89", "body", {"body", "body"}},
     };
     const auto wagons = named("trainVagon(Clone)");
-    for (const auto& [locoName, looks] : expected) {
+    for (const auto& [locoName, engineLook, looks] : expected) {
         GameObject* loco = findAny(locoName);
         ASSERT_TRUE(loco) << locoName;
+        for (const char* name : {"body", "bodyGoods"}) {
+            GameObject* engineBody = loco->transform().find(name);
+            ASSERT_TRUE(engineBody) << name;
+            EXPECT_EQ(engineBody->activeInHierarchy(), engineLook == name) << locoName << " " << name;
+        }
         std::vector<std::string> shown;
         for (GameObject* w : wagons) {
             if (w->getComponent<SplineWalker>()->theLocomotor.get() != loco) continue;
