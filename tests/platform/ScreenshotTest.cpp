@@ -20,6 +20,7 @@ const std::filesystem::path kWidgets = kPlatformDir / "fixtures" / "widgets_scen
 const std::filesystem::path kOrientation = kPlatformDir / "fixtures" / "orientation_scene.json";
 const std::filesystem::path kShadow = kPlatformDir / "fixtures" / "shadow_scene.json";
 const std::filesystem::path kShadowFar = kPlatformDir / "fixtures" / "shadow_far_scene.json";
+const std::filesystem::path kColours = kPlatformDir / "fixtures" / "colour_scene.json";
 const std::filesystem::path kAssets = kPlatformDir / "assets";
 constexpr int kWidth = 1280, kHeight = 720;
 
@@ -447,4 +448,52 @@ TEST(WindowScreenshot, AShadowInTheWideMapShowsOnEveryFrameThoughThatMapIsDrawnE
         EXPECT_LT(dark, lit * 0.7f) << shot.filename() << ": the shadow is darker (" << dark << " against "
                                     << lit << ")";
     }
+}
+
+// Colours as authored reach the window: an unlit mid-grey stays mid-grey (made linear and back), a black
+// box shows its glow alone, and boxes far off fade into the sky's horizon colour by as much as their
+// distance into the fog says (from 35 % of the draw distance to nothing but fog at its end).
+TEST(WindowScreenshot, UnlitGreyGlowAndFogShowTheColoursTheyAreGiven) {
+    FixtureView view(kColours);
+    ASSERT_TRUE(view.loaded());
+    engine::QualitySettings::setQualityLevel(3);
+    const float drawDistance = 100.0f * engine::QualitySettings::drawDistanceScale();
+    platform_test::ScratchDir dir;
+    std::string log;
+    auto shot = dir / "colours.png";
+    ASSERT_EQ(runWindowed(dir, kColours, "frames 3\nscreenshot " + shot.string() + "\n", log,
+                          {"--quality", "medium"}),
+              0)
+        << log;
+    auto picture = readPicture(shot);
+    ASSERT_TRUE(picture) << log;
+    auto toLinear = [](float c) { return std::pow(c, 2.2f); };
+    auto toSrgb = [](float c) { return std::pow(c, 1.0f / 2.2f); };
+    const engine::Color fog = hex(0xdfe9f3), dark = hex(0x202020);
+    // The fogged colour of the dark box's face nearest the camera, where the line to its middle meets it.
+    auto fogged = [&](const std::string& box) {
+        const engine::Vec3 c = view.position(box);
+        const float half = engine::GameObject::find(box)->transform().localScale().z * 0.5f;
+        const float hit = glm::length(c) * (c.z - half) / c.z;
+        float f = std::clamp((hit - 0.35f * drawDistance) / (0.65f * drawDistance), 0.0f, 1.0f);
+        f = f * f * (3 - 2 * f);
+        auto mix = [&](float a, float b) { return toSrgb(toLinear(a) * (1 - f) + toLinear(b) * f); };
+        return engine::Color{mix(dark.r, fog.r), mix(dark.g, fog.g), mix(dark.b, fog.b), 1};
+    };
+    struct Case {
+        const char* box;
+        engine::Color want;
+        float tolerance;
+    } cases[] = {{"Grey", hex(0x808080), 0.015f},
+                 {"Glow", hex(0x40c070), 0.015f},
+                 {"Mid", fogged("Mid"), 0.03f},
+                 {"Far", fogged("Far"), 0.03f}};
+    for (const Case& c : cases) {
+        Rgb got = around(*picture, view.seen("Main Camera", view.position(c.box)));
+        EXPECT_TRUE(near(got, c.want, c.tolerance))
+            << c.box << ": " << show(got) << " against " << show({c.want.r, c.want.g, c.want.b});
+    }
+    // The fog does show: the near dark box would be far darker than the one in the fog.
+    EXPECT_GT(fogged("Mid").r, dark.r + 0.1f);
+    EXPECT_GT(fogged("Far").r, fogged("Mid").r + 0.2f);
 }
