@@ -661,11 +661,12 @@ BUS_LANE = 2.3  # the middle of each lane, either side of the road's centre line
 TRAFFIC_KINDS = ("saloon", "hatch", "van")
 
 
-# How far before and after a tunnel the follow camera keeps low, and how wide its stretch is.
-COVER_REACH = 45.0
-COVER_RADIUS = 12.0
-# Metres past a level crossing's middle where the train sends the waiting cars over.
-CROSSING_RELEASE = 75.0
+# How far before a tunnel the follow camera starts down (so it is low before the train reaches the portal),
+# how far past the way out it stays low (the hill over the portal stands a few metres out from its face),
+# and how wide the stretch is.
+COVER_BEFORE = 45.0
+COVER_AFTER = 10.0
+COVER_RADIUS = 9.0
 
 
 def frange(a, b, step):
@@ -886,9 +887,8 @@ class LevelEvents:
             self.scenery.append(self.tunnel_body(k, kind, m0, m1))
             # The follow camera keeps under the portals' arches from before the train reaches the way in
             # until the camera itself is clear of the way out.
-            reach = COVER_REACH
             pts = [self.at(min(max(m, 0.0), self.route.length()))[0]
-                   for m in frange(m0 - reach, m1 + reach, 5.0)]
+                   for m in frange(m0 - COVER_BEFORE, m1 + COVER_AFTER, 5.0)]
             self.out.append(obj("CameraCover_%d" % k, [comp("CameraCover", points=[r3([p[0], 0.0, p[2]]) for p in pts],
                                                           radius=COVER_RADIUS)]))
 
@@ -941,7 +941,8 @@ class LevelEvents:
             for side in (-1, 1):
                 self.scenery.append(road_arm("Road_%d%s" % (k, "LR"[side > 0]),
                                              [centre[0] + rx * side * 50, 0.0, centre[2] + rz * side * 50], road_rot))
-            # Two cars wait on the near side of the barriers and drive over once the train has passed.
+            # Two cars wait on the near side; sent off as the train comes, they drive up to the lowered arms,
+            # wait there and go over once the barriers are up again.
             cars = []
             for j, (dist, model) in enumerate(((-16, "car_saloon"), (-26, "car_hatch"))):
                 lane = -2.0
@@ -955,11 +956,10 @@ class LevelEvents:
                     comp("WaypointMover", enabled=False, pathRoot=ref("%s/Events/%s" % (self.root, path_name)),
                          speed=7.0, rotateToPath=True)], [modelled("Model", model)],
                     pos=start, rot=[0, heading + 90, 0]))
-            self.out.append(obj("WaitingCars_%d" % k, children=cars))
-            # The cars set off once the train's last vehicle is clear of the road and the arms are going up:
-            # the barriers rise as it leaves the crossing block, half a cell on, and a train of the longest
-            # locomotive and its three wagons is about 40 m long.
-            self.out.append(self.trigger("CrossingTrigger_%d" % k, m + CELL / 2 + CROSSING_RELEASE, [
+            self.out.append(obj("WaitingCars_%d" % k, [
+                comp("CrossingCarsHold", barriers=ref("%s/Track/%s" % (self.root, self.names[cell])),
+                     stopLine=9.0, gap=10.0)], children=cars))
+            self.out.append(self.trigger("CrossingTrigger_%d" % k, m, [
                 comp("Car_Barrier_Handler", carProps=ref("%s/Events/WaitingCars_%d" % (self.root, k)))]))
             k += 1
 

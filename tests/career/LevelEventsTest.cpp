@@ -2,6 +2,7 @@
 // junctions, the other trains and their signals, tunnel markers, road crossings, delayed props, node skips
 // and stopped trains.
 #include "CareerFixture.h"
+#include "career/CrossingCarsHold.h"
 #include "career/HideHealthbarAtpause.h"
 #include "career/Signal_Identifier.h"
 #include "career/TurningSlider_Access.h"
@@ -9,6 +10,7 @@
 #include "engine/anim/WaypointMover.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
+#include "rail/RkRailBarriersController.h"
 #include "rail/pathNodes.h"
 
 #include <cmath>
@@ -271,6 +273,42 @@ TEST_F(LevelEvents, CrossingsDelayedPropsSkipsAndStoppedTrainsActOnThePlayer) {
     for (auto& w : walker()->allLocomotorVagonsList)
         EXPECT_FLOAT_EQ(w->getComponent<SplineWalker>()->speed, 0.0f);
     EXPECT_LT(npc->speed, 0.21f) << "stood, then gaining again from nothing";
+}
+
+TEST_F(LevelEvents, TheWaitingCarsStopAtTheLoweredArmsAndGoOverOnceTheyAreUp) {
+    play(3);
+    GameObject* cars = findAny("Level_3/Events/WaitingCars_0");
+    auto* hold = cars->getComponent<CrossingCarsHold>();
+    ASSERT_NE(hold, nullptr);
+    Ardent::RailKit::RkRailBarriersController* barriers = hold->barriers.get();
+    ASSERT_NE(barriers, nullptr);
+    const Vec3 centre = barriers->transform().position();
+    GameObject* first = cars->transform().child(0);
+    GameObject* second = cars->transform().child(1);
+    // Distance from the crossing's middle along the way the cars drive (negative: not there yet).
+    auto along = [&](GameObject* car) {
+        auto pts = car->getComponent<engine::WaypointMover>()->points();
+        Vec3 way = pts.back()->transform().position() - pts.front()->transform().position();
+        way.y = 0;
+        Vec3 at = car->transform().position() - centre;
+        at.y = 0;
+        return glm::dot(at, glm::normalize(way));
+    };
+    // The barriers come down for a train one block away; the train reaching the trigger sends the cars.
+    barriers->closeAhead(true);
+    placeLocomotiveAt(at("Level_3/Events/CrossingTrigger_0"));
+    wait(4);
+    EXPECT_NEAR(along(first), -hold->stopLine, 1.0f) << "the first car waits at the arms";
+    EXPECT_NEAR(along(second), -hold->stopLine - hold->gap, 1.0f) << "the second one behind it";
+    ASSERT_EQ(barriers->barrierState, Ardent::RailKit::RkRailBarriersController::BarrierState::isDown);
+    // Up after the hold (nothing on the crossing); the cars go once the arms have risen, and cross.
+    wait(1.0);
+    ASSERT_EQ(barriers->barrierState, Ardent::RailKit::RkRailBarriersController::BarrierState::isUp);
+    wait(CrossingCarsHold::kArmsUp - 1.0);
+    EXPECT_NEAR(along(first), -hold->stopLine, 1.0f) << "still waiting while the arms rise";
+    wait(4);
+    EXPECT_GT(along(first), 8.0f) << "over the road";
+    EXPECT_GT(along(second), along(first) - hold->gap - 1.0f) << "close behind";
 }
 
 TEST_F(LevelEvents, RunningIntoAnOtherTrainThatStandsNobodyIsACrash) {
