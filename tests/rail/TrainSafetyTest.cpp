@@ -17,7 +17,22 @@ using BarrierState = RkRailBarriersController::BarrierState;
 
 namespace {
 
-class TrainSafety : public RailScene {};
+class TrainSafety : public RailScene {
+  protected:
+    // Two wagons set down 5 and 10 behind the locomotive's first node on a straight line, then the whole
+    // train started; returns the wagons, the last one last.
+    std::vector<GameObject*> twoWagonsBehind(GameObject* loco, GameObject* block) {
+        std::vector<GameObject*> wagons;
+        for (int i = 0; i < 2; ++i) {
+            Vec3 at = nodePosition(block, 1) - Vec3(0, 0, 5.0f * static_cast<float>(i + 1));
+            wagons.push_back(wagon(loco, at, at + Vec3(0, 0, 1), i == 1));
+        }
+        std::vector<GameObject*> vehicles = wagons;
+        vehicles.push_back(loco);
+        activate(vehicles);
+        return wagons;
+    }
+};
 
 std::string blockOf(GameObject* vehicle) {
     SplineWalker* w = vehicle->getComponent<SplineWalker>();
@@ -116,14 +131,7 @@ TEST_F(TrainSafety, BarriersStayDownUntilTheLastWagonOfASlowTrainHasCleared) {
     auto blocks = line({"PlainBlock", "PlainBlock", "LevelCrossingBlock", "PlainBlock", "PlainBlock",
                         "PlainBlock", "PlainBlock", "PlainBlock"});
     GameObject* loco = locomotiveOn(blocks[1], "trainLocomotor_1", [](SplineWalker& w) { w.speed = 1; });
-    std::vector<GameObject*> vehicles;
-    for (int i = 0; i < 2; ++i) {
-        Vec3 at = nodePosition(blocks[1], 1) - Vec3(0, 0, 5.0f * static_cast<float>(i + 1));
-        vehicles.push_back(wagon(loco, at, at + Vec3(0, 0, 1), i == 1));
-    }
-    vehicles.push_back(loco);
-    activate(vehicles);
-    GameObject* last = vehicles[1];
+    GameObject* last = twoWagonsBehind(loco, blocks[1]).back();
     auto* barriers = blocks[2]->getComponent<RkRailBarriersController>();
 
     ASSERT_TRUE(runUntil([&] { return blockOf(loco) == "railBlock_2"; }, 20));
@@ -154,13 +162,7 @@ class CrossingAhead : public TrainSafety {
         blocks = line({"PlainBlock", "PlainBlock", "PlainBlock", "LevelCrossingBlock", "PlainBlock",
                        "PlainBlock", "PlainBlock", "PlainBlock"});
         loco = locomotiveOn(blocks[1], "trainLocomotor_1", [](SplineWalker& w) { w.speed = 5; });
-        std::vector<GameObject*> vehicles;
-        for (int i = 0; i < 2; ++i) {
-            Vec3 at = nodePosition(blocks[1], 1) - Vec3(0, 0, 5.0f * static_cast<float>(i + 1));
-            vehicles.push_back(wagon(loco, at, at + Vec3(0, 0, 1), i == 1));
-        }
-        vehicles.push_back(loco);
-        activate(vehicles);
+        twoWagonsBehind(loco, blocks[1]);
         barriers = blocks[3]->getComponent<RkRailBarriersController>();
     }
 };
