@@ -69,7 +69,7 @@ def drive(n, doc):
     heading = HEADING_OF[gl.OPP[track["route"][0][1]]]
     stop = None
     if doc.get("stops"):
-        s = st.straight_stretch(route, float(doc["stops"][0]["at"]), st.STOP_LENGTH + st.BLOCKER_GAP + 10)
+        s = st.straight_stretch(route, float(doc["stops"][0]["at"]), st.STOP_STRETCH)
         stop = s
     end = st.straight_stretch(route, float(doc["endZone"]["at"]), float(doc["endZone"].get("length", 60.0)))
     m = 0.0

@@ -48,7 +48,9 @@ def fail_reason(why):
     return comp("FailReason", reason=why)
 
 STOP_LENGTH = 45.0
-BLOCKER_GAP = 22.0          # from the marker's far end to the blocker
+BLOCKER_GAP = 8.0           # from the marker's far end to the blocker: under a vehicle's length, so a
+                            # train that comes to rest short of the blocker still stands on the band
+STOP_STRETCH = STOP_LENGTH + 32.0  # the straight a stop is laid on
 PLATFORM_SIDE = 5.2         # platforms stand this far left of the track's centre line
 BUS_PLATFORM_SIDE = 7.6     # bus stops stand this far right of the road's centre line, clear of the road
 
@@ -296,7 +298,7 @@ def stops(n, doc, route):
     bus = n in BUS_LEVELS
     out = []
     for k, spec in enumerate(doc.get("stops") or []):
-        s = straight_stretch(route, float(spec["at"]), STOP_LENGTH + BLOCKER_GAP + 10)
+        s = straight_stretch(route, float(spec["at"]), STOP_STRETCH)
         centre, heading = route.pose(s + STOP_LENGTH / 2)
         width = 11.0 if bus else 8.0
         marker = zone_box("Marker", TAG_STOP, centre, heading, width, STOP_LENGTH, "Career/Materials/stopZone",

@@ -1014,7 +1014,7 @@ class LevelEvents:
     def stops_ahead(self):
         if self.doc["vehicle"] != "train":
             return
-        length = gen_level_stations.STOP_LENGTH + gen_level_stations.BLOCKER_GAP + 10
+        length = gen_level_stations.STOP_STRETCH
         for k, spec in enumerate(self.doc.get("stops") or []):
             # Where the stop's band really begins (it is moved to a straight stretch), and a board far enough
             # before it that a train at full speed can be brought to rest on the band.

@@ -154,6 +154,8 @@ class Gameplay_Script_Handler : public Ardent::RailKit::RailLevel {
     void level_fail_dailoug();
     /// @brief Says on the fail dialog why the run ended; the first cause of a scene stays.
     void setFailReason(const std::string& why);
+    /// @brief The run has failed and said why; its fail dialog may still be on its way.
+    bool failureNamed() const { return failReasonSet_; }
     /// @brief Opens the complete dialog, once per scene (and not after a failure): unlocks, pays, counts up.
     void level_complete_dailoug();
     /// @brief Stores the run's mileage, pays the one-time mileage bonus and counts the mileage up.

@@ -81,6 +81,10 @@ void LevelCompleteCall_Handler::OnTriggerStay(engine::Collider* other) {
         return;
     }
     if (zone->compareTag(kTagStop) && vehicleSpeed() < kRestSpeed) {
+        // A vehicle that crashed into the stop's barrier comes to rest on the band: the run is over, and
+        // no door button may come up over the fail dialog.
+        if (Gameplay_Script_Handler* g = level(); g && (g->level_complete_or_fail_event || g->failureNamed()))
+            return;
         once = true;
         switchOff(zone);
         releaseBrake();

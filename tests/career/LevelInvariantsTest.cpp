@@ -59,6 +59,9 @@ GameObject* blockOf(GameObject* g) {
     return nullptr;
 }
 
+// The locomotives' and the bus's bodies are 10 long (their colliders in the level generator).
+constexpr float kShortestBody = 10.0f;
+
 class LevelInvariants : public CareerTest {};
 
 } // namespace
@@ -265,6 +268,19 @@ TEST_F(LevelInvariants, EveryLevelRootKeepsItsRolesPathsTriggersAndAReachableEnd
                           0.99f)
                     << sign->path() << " should point the way of " << way;
         }
+
+        // A pick-up stop's blocker stands nearer the band's far end than the shortest vehicle is long: a
+        // train at rest short of the blocker still stands on the band, never in a gap with no doors to open
+        // and no way on but into the blocker.
+        collect(root, [&](GameObject* g) {
+            if (!g->compareTag("Train_Stop")) return;
+            GameObject* blocker = g->transform().parent()->find("Blocker");
+            if (!blocker) return;
+            const Vec3 farEnd =
+                g->transform().position() + g->transform().forward() * (g->transform().lossyScale().z / 2);
+            EXPECT_LT(flat(blocker->transform().position(), farEnd), kShortestBody)
+                << blocker->path() << " leaves a gap a train can halt in";
+        });
 
         // An end zone the train reaches along the paths.
         collect(root, [&](GameObject* g) {
