@@ -48,17 +48,20 @@ bool CameraCover::any() {
     return !active().empty();
 }
 
-void CameraCover::OnEnable() {
+// Drops this cover and any that are gone from the list.
+void CameraCover::forget() {
     auto& list = active();
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& r) { return !r || r.get() == this; }),
                list.end());
-    list.emplace_back(this);
+}
+
+void CameraCover::OnEnable() {
+    forget();
+    active().emplace_back(this);
 }
 
 void CameraCover::OnDisable() {
-    auto& list = active();
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& r) { return !r || r.get() == this; }),
-               list.end());
+    forget();
 }
 
 void CameraCover::declare(engine::TypeBuilder<CameraCover>& t) {

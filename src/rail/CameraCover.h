@@ -26,6 +26,7 @@ class CameraCover : public engine::Component {
 
   private:
     bool reaches(engine::Vec3 p) const;
+    void forget();
 };
 
 } // namespace Ardent::RailKit

@@ -25,10 +25,7 @@ void RkRailBarriersController::animateBarrier(bool hasWagon) {
 
 void RkRailBarriersController::closeAhead(bool hasWagon) {
     if (barrierState == BarrierState::isDown) return;
-    fire(barrierAnim_1, goDown_1_Hash);
-    fire(barrierAnim_2, goDown_2_Hash);
-    barrierState = BarrierState::isDown;
-    Invoke(kTimerUpBarrier, hasWagon ? kHoldWithWagons : kHoldWithoutWagons);
+    animateBarrier(hasWagon);
 }
 
 void RkRailBarriersController::upBarrier() {
