@@ -15,6 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_levels as gl  # noqa: E402
+import atomicfile  # noqa: E402  (files written whole or not at all)
 import gen_level_stations as st  # noqa: E402
 
 DRIVERS = os.path.join(gl.ROOT, "tests", "career", "drivers")
@@ -149,8 +150,7 @@ def main():
         if HEAD_END not in old:
             sys.exit("%s: no line %r to keep the menu part up to" % (path, HEAD_END))
         head = old[:old.index(HEAD_END) + 1]
-        with open(path, "w") as f:
-            f.write("\n".join(head + drive(n, levels[n])) + "\n")
+        atomicfile.write_text(path, "\n".join(head + drive(n, levels[n])) + "\n")
     print("wrote the drivers of levels %s" % ", ".join(str(n) for n in sorted(gl.BUS_LEVELS)))
 
 

@@ -19,6 +19,7 @@ import json
 import math
 import os
 
+import atomicfile  # noqa: E402  (files written whole or not at all)
 import gen_scenes as gs
 from gen_scenes import obj, comp, ref, asset, r3, mesh, box, cyl, sphere, modelled
 
@@ -67,10 +68,7 @@ def particles(name, pos=None, rot=None, active=None, **fields):
 
 
 def write_json(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+    atomicfile.write_json(path, data)
 
 
 # ----------------------------------------------------------------------------------------------

@@ -36,6 +36,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_scenes as gs  # noqa: E402  (shared helpers for scene objects, UI and pictures)
+import atomicfile  # noqa: E402  (files written whole or not at all)
 import gen_level_stations  # noqa: E402  (stop markers, end zones, crash triggers)
 import gen_level_combat  # noqa: E402  (gun targets, trucks, launchers)
 import gen_menu  # noqa: E402  (the wallet and its rewards)
@@ -1573,9 +1574,7 @@ def bus_reveal(bus_at):
 
 
 def write_json(path, data):
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+    atomicfile.write_json(path, data)
 
 
 # ----------------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import modelkit  # noqa: E402
+import atomicfile  # noqa: E402  (files written whole or not at all)
 from modelkit import Model  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -84,9 +85,7 @@ def main():
     for name, build in MODELS:
         total += write(name, build())
         count += 1
-    with open(BARRIER_CONTROLLER, "w") as f:
-        json.dump(barrier_controller(), f, indent=1)
-        f.write("\n")
+    atomicfile.write_json(BARRIER_CONTROLLER, barrier_controller())
     print("%d models, %d bytes (and the fixture, and the barrier's animator)" % (count, total))
 
 

@@ -44,6 +44,7 @@ from PIL import Image, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import modelkit  # noqa: E402
+import atomicfile  # noqa: E402  (files written whole or not at all)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 RES = os.path.join(ROOT, "assets", "resources")
@@ -1125,15 +1126,13 @@ def thumbnail(cells, pictures, tile=24):
 # ----------------------------------------------------------------------------------------------
 
 def write_json(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+    atomicfile.write_json(path, data)
 
 
 def save_png(img, path):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    img.save(path, optimize=True)
+    out = io.BytesIO()
+    img.save(out, format="PNG", optimize=True)
+    atomicfile.write_bytes(path, out.getvalue())
 
 
 def clean(folder, suffix):

@@ -30,6 +30,8 @@ import shutil
 import struct
 import zlib
 
+import atomicfile  # noqa: E402  (files written whole or not at all)
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 SCENES = os.path.join(ROOT, "assets", "scenes")
 RES = os.path.join(ROOT, "assets", "resources")
@@ -89,8 +91,7 @@ def write_png(path, w, h, pixel):
 
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    atomicfile.write_bytes(path, png)
 
 
 def hex_rgba(h):
@@ -441,8 +442,7 @@ def slide_controller(fname, offset, seconds=0.25):
                       state("chatViewClose", opened, closed, seconds)],
            "transitions": []}
     os.makedirs(os.path.join(UI_DIR, "Anim"), exist_ok=True)
-    with open(os.path.join(UI_DIR, "Anim", fname + ".anim.json"), "w") as f:
-        json.dump(doc, f, indent=1)
+    atomicfile.write_json(os.path.join(UI_DIR, "Anim", fname + ".anim.json"), doc, newline=False)
 
 
 def rt_box_c(x, y, w, h, anchor=(0, 0)):
@@ -511,8 +511,7 @@ def make_base_track():
             obj("tile", [comp("MeshRenderer", mesh="plane", color=MEADOW)], pos=[0, -0.01, 0],
                 scale=[CELL_3D / 10, 1, CELL_3D / 10])], pos=[x, 0, z]))
     doc = obj("CompleteRealBaseTrack", children=children)
-    with open(os.path.join(UI_DIR, "CompleteRealBaseTrack.json"), "w") as f:
-        json.dump(doc, f, indent=1)
+    atomicfile.write_json(os.path.join(UI_DIR, "CompleteRealBaseTrack.json"), doc, newline=False)
 
 
 def countryside():
@@ -675,8 +674,7 @@ def make_templates():
     tap = obj("tap", [comp("AudioSource", clip=asset("Sounds/tap"), playOnAwake=True, volume=0.8),
                       comp("RkTapSound")])
     for doc in (item, nodata, play_item, tap):
-        with open(os.path.join(UI_DIR, doc["name"] + ".json"), "w") as f:
-            json.dump(doc, f, indent=1)
+        atomicfile.write_json(os.path.join(UI_DIR, doc["name"] + ".json"), doc, newline=False)
     # The clips that panels fall back to by their bare names.
     for clip in ("tap", "drag"):
         shutil.copyfile(os.path.join(RES, "Sounds", clip + ".ogg"), os.path.join(UI_DIR, clip + ".ogg"))
@@ -1061,9 +1059,7 @@ def load_sound_manager():
 
 
 def write_scene(doc):
-    with open(os.path.join(SCENES, doc["name"] + ".json"), "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    atomicfile.write_json(os.path.join(SCENES, doc["name"] + ".json"), doc)
 
 
 def main():

@@ -13,6 +13,8 @@ import json
 import math
 import struct
 
+import atomicfile
+
 
 # ----------------------------------------------------------------------------------------------
 # Small vector and rotation helpers
@@ -280,8 +282,7 @@ class Model:
         self.animations.append((name, channels))
 
     def write(self, path):
-        with open(path, "wb") as f:
-            f.write(self.to_glb())
+        atomicfile.write_bytes(path, self.to_glb())
 
     def to_glb(self):
         w = _Writer(self)
