@@ -87,7 +87,7 @@ TEST_F(MainMenuTest, ALockedLevelCannotBeStartedAndAnOpenOneIsStoredAndLoaded) {
     frame();
     // Either the gameplay scene is there, or its file is not yet and the load says which scene it wanted.
     if (Engine::get().activeScene().name() != "Level1") {
-        EXPECT_TRUE(Engine::get().loadFailed());
+        EXPECT_EQ(Engine::get().refusedScene(), "Level1");
         EXPECT_TRUE(log.contains("Level1"));
     }
 }

@@ -476,7 +476,9 @@ void Engine::loadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
         logf("Scene with build index ", buildIndex, " couldn't be loaded: the build list has ",
              buildList_.size(), " scenes");
-        loadFailed_ = true;
+        refused_ = "#" + std::to_string(buildIndex);
+        // A running scene goes on as it is; with none there is nothing to show.
+        if (running_.empty()) loadFailed_ = true;
         return;
     }
     pendingScene_ = buildList_[static_cast<size_t>(buildIndex)];
@@ -484,7 +486,9 @@ void Engine::loadScene(int buildIndex) {
 
 bool Engine::loadSceneNow(const std::string& nameOrPath) {
     pendingScene_.reset();
-    return buildScene(nameOrPath);
+    if (buildScene(nameOrPath)) return true;
+    loadFailed_ = true;
+    return false;
 }
 
 bool Engine::loadSceneNow(int buildIndex) {
@@ -492,13 +496,31 @@ bool Engine::loadSceneNow(int buildIndex) {
     if (!pendingScene_) return false;
     std::string n = *pendingScene_;
     pendingScene_.reset();
-    return buildScene(n);
+    if (buildScene(n)) return true;
+    loadFailed_ = true;
+    return false;
 }
 
 void Engine::doSceneLoad() {
     std::string n = *pendingScene_;
     pendingScene_.reset();
-    buildScene(n);
+    if (buildScene(n)) return;
+    if (running_.empty()) {
+        loadFailed_ = true;
+        return;
+    }
+    // The scene asked for is damaged or missing. The game neither stops nor stays behind the loading
+    // screen that asked for it: it goes back to the main menu, loaded afresh, or, when the menu is the
+    // scene refused, starts the running scene again. The old scene is untouched until one of them loads.
+    const std::string refused = refused_;
+    std::string back = buildList_.size() > 1 ? buildList_[1] : running_;
+    if (sceneFile(back) == sceneFile(n)) back = running_;
+    bool ok = sceneFile(back) != sceneFile(n) && buildScene(back);
+    refused_ = refused;
+    if (ok)
+        logf("Scene: '", refused, "' cannot be loaded; back to '", active_->name(), "'");
+    else
+        logf("Scene: '", refused, "' cannot be loaded; the game stays in '", active_->name(), "'");
 }
 
 bool Engine::buildScene(const std::string& nameOrPath) {
@@ -513,9 +535,10 @@ bool Engine::buildScene(const std::string& nameOrPath) {
         SceneIO::loadSceneFile(file, *next);
     } catch (const std::exception& e) {
         log(e.what());
-        loadFailed_ = true;
+        refused_ = next->name_;
         return false;
     }
+    running_ = nameOrPath;
     for (GameObject* r : active_->roots())
         destroyNow(r);
     flushDestroys();
@@ -547,6 +570,8 @@ void Engine::reset() {
     active_->name_ = "Empty";
     pendingScene_.reset();
     loadFailed_ = false;
+    refused_.clear();
+    running_.clear();
     quit_ = false;
     time_ = unscaledTime_ = accumulator_ = 0;
     deltaTime_ = unscaledDelta_ = 0;

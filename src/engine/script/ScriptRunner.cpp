@@ -271,8 +271,16 @@ void registerBuiltins() {
             e.loadScene(idx);
         else
             e.loadScene(l.rest);
-        if (e.loadFailed()) throw ScriptError("scene " + l.rest + " cannot be loaded");
-        r.waitUntil([] { return !Engine::get().sceneLoadPending(); });
+        if (e.loadFailed() || !e.refusedScene().empty())
+            throw ScriptError("scene " + l.rest + " cannot be loaded");
+        // A refused scene leaves the game in another one: the line fails rather than go on there.
+        std::string wanted = l.rest;
+        r.waitUntil([wanted] {
+            Engine& en = Engine::get();
+            if (en.sceneLoadPending()) return false;
+            if (!en.refusedScene().empty()) throw ScriptError("scene " + wanted + " cannot be loaded");
+            return true;
+        });
     });
     ScriptRunner::registerCommand("dump", [](ScriptRunner&, const ScriptRunner::Line& l) {
         needArgs(l, 1, "dump FILE");

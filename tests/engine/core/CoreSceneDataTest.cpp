@@ -52,6 +52,8 @@ class SceneDataTest : public ::testing::Test {
         Resources::addRoot(dir / "res");
     }
     void TearDown() override {
+        setAssetRoot({});
+        Engine::get().setBuildList({});
         Resources::clearExtraRoots();
         Resources::clearCache();
         fs::remove_all(dir);
@@ -158,6 +160,105 @@ TEST_F(SceneDataTest, DamagedFilesAreRejectedWithFileObjectAndReason) {
         destroy(survivor);
         Engine::get().frame(0.01);
     }
+}
+
+namespace {
+
+const char* kMenu = R"({"objects": [{"name": "Menu", "components": [{"type": "Holder"}]}]})";
+const char* kLevel = R"({"name": "Level1", "objects": [
+  {"name": "Track", "components": [{"type": "Holder", "fields": {"label": "rails", "prefab": {"asset": "Things/crate"}}}]},
+  {"name": "Station", "children": [{"template": "Things/crate", "name": "shed"}]}
+]})";
+
+std::string cutAfter(const std::string& text, const std::string& mark) {
+    return text.substr(0, text.find(mark) + mark.size());
+}
+
+} // namespace
+
+// A scene file caught half-written (its generator still at work) or damaged on disk, asked for while the
+// game runs: it is refused with the file and the fault in the log, nothing of it is half-built, and the
+// game goes on in a freshly loaded main menu instead of closing or staying behind its loading screen.
+TEST_F(SceneDataTest, ASceneRefusedInGameFallsBackToAFreshMainMenu) {
+    fs::create_directories(dir / "scenes");
+    setAssetRoot(dir);
+    Engine::get().setBuildList({"Splash", "MainMenu", "Level1"});
+    write("scenes/MainMenu.json", kMenu);
+    struct Case {
+        const char* what;
+        std::string level, crate;
+        const char* expect;
+    } cases[] = {
+        {"cut in a string", cutAfter(kLevel, "\"rai"), kTemplate, "not valid JSON"},
+        {"cut in an object", cutAfter(kLevel, "\"fields\": {"), kTemplate, "not valid JSON"},
+        {"cut after a whole object", cutAfter(kLevel, "\"Things/crate\"}}}]}"), kTemplate, "not valid JSON"},
+        {"empty", "", kTemplate, "not valid JSON"},
+        {"zeros", std::string(512, '\0'), kTemplate, "not valid JSON"},
+        {"objects of the wrong shape", R"({"objects": {"Track": 1}})", kTemplate,
+         "needs an \"objects\" array"},
+        {"a list", "[1, 2]", kTemplate, "must be a JSON object"},
+        {"its template cut short", kLevel, cutAfter(kTemplate, "\"count\": 9"), "Things/crate"},
+    };
+    for (const Case& c : cases) {
+        write("scenes/Level1.json", c.level);
+        write("res/Things/crate.json", c.crate);
+        Resources::clearCache();
+        ASSERT_TRUE(Engine::get().loadSceneNow("MainMenu"));
+        GameObject::create("LoadingScreen");
+        LogCapture cap;
+        Engine::get().loadScene("Level1");
+        Engine::get().frame(0.01);
+        EXPECT_FALSE(Engine::get().loadFailed()) << c.what << ": the game goes on";
+        EXPECT_EQ(Engine::get().refusedScene(), "Level1") << c.what;
+        EXPECT_EQ(Engine::get().activeScene().name(), "MainMenu") << c.what;
+        EXPECT_NE(GameObject::find("Menu"), nullptr) << c.what;
+        EXPECT_EQ(GameObject::find("LoadingScreen"), nullptr) << c.what << ": the menu is loaded afresh";
+        EXPECT_EQ(GameObject::find("Track"), nullptr) << c.what << ": nothing half-loaded";
+        EXPECT_TRUE(cap.contains("Level1.json")) << c.what << ": names the file";
+        EXPECT_TRUE(cap.contains(c.expect))
+            << c.what << " logged: " << (cap.lines().empty() ? "" : cap.lines()[0]);
+        EXPECT_TRUE(cap.contains("'Level1' cannot be loaded; back to 'MainMenu'")) << c.what;
+        Engine::get().clearLoadFailed();
+    }
+}
+
+TEST_F(SceneDataTest, ARefusedMenuRestartsTheRunningSceneAndWithNoSceneToShowTheLoadFails) {
+    fs::create_directories(dir / "scenes");
+    setAssetRoot(dir);
+    Engine::get().setBuildList({"Splash", "MainMenu", "Level1"});
+    write("res/Things/crate.json", kTemplate);
+    write("scenes/Level1.json", kLevel);
+    write("scenes/MainMenu.json", cutAfter(kMenu, "\"Me"));
+
+    // Home from a level whose menu is damaged: the level starts again rather than the game stopping.
+    ASSERT_TRUE(Engine::get().loadSceneNow("Level1"));
+    GameObject::create("PauseDialog");
+    Engine::get().loadScene("MainMenu");
+    Engine::get().frame(0.01);
+    EXPECT_FALSE(Engine::get().loadFailed());
+    EXPECT_EQ(Engine::get().refusedScene(), "MainMenu");
+    EXPECT_NE(GameObject::find("Track"), nullptr);
+    EXPECT_EQ(GameObject::find("PauseDialog"), nullptr) << "the level is loaded afresh";
+
+    // Both damaged: the running scene stays as it was, and says so.
+    write("scenes/Level1.json", "{");
+    Engine::get().clearLoadFailed();
+    GameObject::create("PauseDialog");
+    {
+        LogCapture cap;
+        Engine::get().loadScene("Level1");
+        Engine::get().frame(0.01);
+        EXPECT_FALSE(Engine::get().loadFailed());
+        EXPECT_NE(GameObject::find("PauseDialog"), nullptr);
+        EXPECT_TRUE(cap.contains("the game stays in 'Level1'"));
+    }
+
+    // At start there is no scene to go back to: the load fails and the runner exits.
+    Engine::get().reset();
+    Engine::get().loadScene("MainMenu");
+    Engine::get().frame(0.01);
+    EXPECT_TRUE(Engine::get().loadFailed());
+    EXPECT_EQ(Engine::get().refusedScene(), "MainMenu");
 }
 
 TEST_F(SceneDataTest, DumpShowsDeclaredFieldsAndReferencePaths) {
