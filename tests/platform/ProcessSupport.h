@@ -1,10 +1,14 @@
 #pragma once
 // Helpers for platform tests: a scratch folder and running a program without a shell.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,5 +76,81 @@ inline int run(const std::vector<std::string>& args, const std::filesystem::path
     if (waitpid(pid, &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+/// @brief A private X server (Xvfb) for one test, on a display the server picks itself.
+///
+/// The server takes the first free display and reports it on a pipe (-displayfd) once it accepts
+/// clients, so tests running side by side never race for a number, nothing waits on a fixed sleep,
+/// and there is no wrapper script whose clean-up can fail after the game has exited. The server is
+/// stopped when this object goes, and also if the test process dies (parent-death signal).
+class XServer {
+  public:
+    /// @param screen the screen's size and depth, e.g. "1280x720x24".
+    explicit XServer(const std::string& screen, const std::filesystem::path& log = "/dev/null") {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd,    "-screen", "0",
+                                         screen, "-nolisten",  "tcp", "-noreset"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::string logPath = log.string();
+        pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(127);
+            int in = open("/dev/null", O_RDONLY);
+            int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (in >= 0) dup2(in, 0);
+            if (out >= 0) {
+                dup2(out, 1);
+                dup2(out, 2);
+            }
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        if (pid_ < 0) {
+            close(fds[0]);
+            return;
+        }
+        // The number arrives as text ending in a newline; a server that fails closes the pipe instead.
+        std::string text;
+        pollfd p{fds[0], POLLIN, 0};
+        while (text.find('\n') == std::string::npos && poll(&p, 1, 60000) > 0) {
+            char buf[32];
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            text.append(buf, static_cast<size_t>(n));
+        }
+        close(fds[0]);
+        if (text.find('\n') != std::string::npos && !text.empty() &&
+            std::isdigit(static_cast<unsigned char>(text[0])))
+            display_ = ":" + text.substr(0, text.find('\n'));
+        else
+            stop();
+    }
+    ~XServer() { stop(); }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    /// @brief The display name (":N"), or empty if no server could be started.
+    const std::string& display() const { return display_; }
+
+  private:
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+    pid_t pid_ = -1;
+    std::string display_;
+};
 
 } // namespace platform_test

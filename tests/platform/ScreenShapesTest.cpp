@@ -285,16 +285,10 @@ bool runSteps(const std::string& steps, std::string& why) {
     return false;
 }
 
-bool xServerStarts(const fs::path& dir, const std::string& display) {
-    return platform_test::run(
-               {"timeout", "30", "xvfb-run", "-a", "-n", display, "-s", "-screen 0 3840x2160x24", "true"},
-               dir / "probe.txt") == 0;
-}
-
 TEST(ScreenShapes, EveryWidgetIsReachableAndNoPanelsOverlapOnEveryScreenAtEverySize) {
     platform_test::ScratchDir dir;
-    const std::string display = std::to_string(100 + getpid() % 800);
-    if (!xServerStarts(dir.path(), display)) GTEST_SKIP() << "no X server could be started (xvfb-run)";
+    platform_test::XServer x("3840x2160x24", dir / "xvfb.txt");
+    if (x.display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
 
     // In this process: each screen set up at 1280 x 720, then measured at every size.
     engine::Engine& e = engine::Engine::get();
@@ -388,10 +382,10 @@ TEST(ScreenShapes, EveryWidgetIsReachableAndNoPanelsOverlapOnEveryScreenAtEveryS
     platform_test::writeFile(dir / "script.txt", script);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    int rc = platform_test::run({"timeout", "600", "xvfb-run", "-a", "-n", display, "-s",
-                                 "-screen 0 3840x2160x24", SWITCHYARD_BINARY, "--scene", "MainMenu",
-                                 "--script", (dir / "script.txt").string(), "--quit-after-script", "--mute",
-                                 "--windowed", "--data-dir", (dir / "window-data").string()},
+    setenv("DISPLAY", x.display().c_str(), 1);
+    int rc = platform_test::run({"timeout", "600", SWITCHYARD_BINARY, "--scene", "MainMenu", "--script",
+                                 (dir / "script.txt").string(), "--quit-after-script", "--mute", "--windowed",
+                                 "--data-dir", (dir / "window-data").string()},
                                 dir / "log.txt");
     std::string log = platform_test::readFile(dir / "log.txt");
     ASSERT_EQ(rc, 0) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);

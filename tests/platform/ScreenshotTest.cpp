@@ -75,17 +75,14 @@ int runWindowed(const platform_test::ScratchDir& dir, const std::filesystem::pat
     // Under the sanitizer build the X11/Mesa driver stack leaks at exit, outside our code; memory errors are
     // still caught, only the leak report is off for the windowed child.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    // Tests run side by side: each looks for a free display from its own starting number, so two
-    // X servers do not race for the same one.
-    const std::string firstDisplay = std::to_string(100 + getpid() % 800);
+    platform_test::XServer x("1280x720x24", dir / "xvfb.txt");
+    if (x.display().empty()) {
+        log = "no X server could be started: " + platform_test::readFile(dir / "xvfb.txt");
+        return -1;
+    }
+    setenv("DISPLAY", x.display().c_str(), 1);
     std::vector<std::string> args = {"timeout",
                                      "180",
-                                     "xvfb-run",
-                                     "-a",
-                                     "-n",
-                                     firstDisplay,
-                                     "-s",
-                                     "-screen 0 1280x720x24",
                                      SWITCHYARD_BINARY,
                                      "--scene",
                                      scene.string(),
@@ -98,6 +95,7 @@ int runWindowed(const platform_test::ScratchDir& dir, const std::filesystem::pat
     args.insert(args.end(), extra.begin(), extra.end());
     int rc = platform_test::run(args, dir / "log.txt");
     unsetenv("SWITCHYARD_ASSETS");
+    unsetenv("DISPLAY");
     log = platform_test::readFile(dir / "log.txt");
     return rc;
 }
