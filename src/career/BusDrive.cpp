@@ -51,6 +51,30 @@ BusRoute* BusDrive::route() const {
     return route_.get();
 }
 
+bool BusDrive::laneLock(float steer, float& follow, bool& bends) const {
+    BusRoute* r = route();
+    if (!r) return false;
+    const engine::Vec3 p = transform().position();
+    const float h = heading * kDegToRad;
+    const engine::Vec3 fwd{std::sin(h), 0.0f, std::cos(h)};
+    engine::Vec3 here, alongHere, ahead, alongAhead;
+    if (!r->nearest(p, here, alongHere) || !r->nearest(p + fwd * lookAhead, ahead, alongAhead)) return false;
+    // Only along the way the road runs: turned round, the right-hand lane is the other one.
+    if (glm::dot(glm::vec2(fwd.x, fwd.z), glm::vec2(alongHere.x, alongHere.z)) < 0.3f) return false;
+    const engine::Vec3 target = ahead + engine::Vec3{alongAhead.z, 0.0f, -alongAhead.x} * laneOffset;
+    const glm::vec2 to{target.x - p.x, target.z - p.z};
+    const float dist = glm::length(to);
+    if (dist < 1.0f) return false;
+    // Pure pursuit: the arc through the bus and the aim point.
+    const float alpha = std::remainder(std::atan2(to.x, to.y) - h, 2.0f * 3.14159265f);
+    follow = glm::degrees(std::atan(2.0f * wheelBase * std::sin(alpha) / dist));
+    follow = std::clamp(follow, -maxLock, maxLock);
+    const float turn = glm::degrees(std::remainder(
+        std::atan2(alongAhead.x, alongAhead.z) - std::atan2(alongHere.x, alongHere.z), 2.0f * 3.14159265f));
+    bends = (steer > 0.0f ? turn : -turn) > 3.0f;
+    return true;
+}
+
 float BusDrive::lockAt(float v) const {
     return maxLock / (1.0f + std::fabs(v) / lockFade);
 }
@@ -103,8 +127,19 @@ void BusDrive::FixedUpdate() {
     if (stopLatch_ && next < 0.0f) next = 0.0f;
     speed = std::clamp(next, -reverseSpeed, topSpeed);
 
-    // Steering: the wheel turns at a limited rate toward the lock the speed allows.
-    const float wanted = steer * lockAt(speed);
+    // Steering: the wheel turns at a limited rate toward the lock the speed allows, or, with a key held
+    // through a bend, toward the lock that keeps the lane.
+    float wanted = steer * lockAt(speed);
+    const bool held = std::fabs(steer) > 0.99f && speed > 0.5f;
+    if (!held) laneHold = false;
+    float follow = 0.0f;
+    bool bends = false;
+    if (held && laneLock(steer, follow, bends)) {
+        if (bends) laneHold = true;
+        if (laneHold) wanted = steer > 0.0f ? std::max(0.0f, follow) : std::min(0.0f, follow);
+    } else {
+        laneHold = false;
+    }
     const float step = steerRate * dt;
     lock += std::clamp(wanted - lock, -step, step);
     heading += glm::degrees(speed / wheelBase * std::tan(lock * kDegToRad)) * dt;
@@ -169,6 +204,8 @@ void BusDrive::declare(engine::TypeBuilder<BusDrive>& t) {
         .field("kerbTurn", &BusDrive::kerbTurn)
         .field("wheelRadius", &BusDrive::wheelRadius)
         .field("rideHeight", &BusDrive::rideHeight)
+        .field("laneOffset", &BusDrive::laneOffset)
+        .field("lookAhead", &BusDrive::lookAhead)
         .field("frontWheels", &BusDrive::frontWheels)
         .field("rearWheels", &BusDrive::rearWheels)
         .field("speedText", &BusDrive::speedText)
@@ -176,7 +213,8 @@ void BusDrive::declare(engine::TypeBuilder<BusDrive>& t) {
         .field("lock", &BusDrive::lock)
         .field("heading", &BusDrive::heading)
         .field("onKerb", &BusDrive::onKerb)
-        .field("crashed", &BusDrive::crashed);
+        .field("crashed", &BusDrive::crashed)
+        .field("laneHold", &BusDrive::laneHold);
     t.handler("gasDown", &BusDrive::gasDown)
         .handler("gasUp", &BusDrive::gasUp)
         .handler("brakeDown", &BusDrive::brakeDown)

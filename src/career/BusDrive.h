@@ -9,6 +9,12 @@
 // The wheels stay on the ground: the bus rides at the height of its road, and the road keeps it: beyond
 // the edge of the surface the bus is set back onto the edge, scrubs speed and is turned along the road,
 // like a kerb.
+//
+// A held steering key (or the stick held over) in a bend keeps the bus in its lane: a key gives no
+// more than full lock, and full lock at a walking pace turns far tighter than the lane, so a slow bus
+// would cut across the oncoming lane. Once the key is held with the road bending that way, the wheel
+// is turned to follow the right-hand lane a little ahead, at whatever speed, until the key is let go.
+// Held on a straight it steers as before, so the bus can still pull over.
 #include "engine/Engine.h"
 
 #include <vector>
@@ -35,6 +41,8 @@ class BusDrive : public engine::Component {
     float kerbTurn = 0.15f;   // share of the angle to the road the kerb turns the bus per step
     float wheelRadius = 0.6f;
     float rideHeight = 0.12f;
+    float laneOffset = 2.3f; // the middle of the bus's lane, right of the road's centre line
+    float lookAhead = 10.0f; // how far ahead a held key aims along the lane
     std::vector<engine::Ref<engine::GameObject>> frontWheels;
     std::vector<engine::Ref<engine::GameObject>> rearWheels;
     engine::Ref<engine::Text> speedText;
@@ -44,7 +52,8 @@ class BusDrive : public engine::Component {
     float lock = 0.0f;
     float heading = 0.0f; // degrees about +y
     bool onKerb = false;
-    bool crashed = false; // ran into a car or a barrier: it stands until the level is left
+    bool crashed = false;  // ran into a car or a barrier: it stands until the level is left
+    bool laneHold = false; // a held key is following the lane through a bend
 
     void Awake() override;
     void Start() override;
@@ -72,6 +81,8 @@ class BusDrive : public engine::Component {
 
   private:
     BusRoute* route() const;
+    /// The lock that aims at the lane ahead, and whether the road bends toward the held side there.
+    bool laneLock(float steer, float& follow, bool& bends) const;
     bool gas_ = false, brake_ = false, left_ = false, right_ = false;
     float aThrottle_ = 0.0f, aBrake_ = 0.0f, aSteer_ = 0.0f;
     float wheelTurn_ = 0.0f;

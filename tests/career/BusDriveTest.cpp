@@ -164,6 +164,73 @@ TEST_F(Bus, FollowingTheRoadGoesRoundTheLoop) {
     }
 }
 
+// A driver who holds the key through a bend, pressing it a little before the bend starts and letting go
+// once the bus has turned a quarter round, at a walking pace and up to the top speed: the bus keeps its
+// own lane all the way, neither cutting into the oncoming lane nor running wide.
+TEST_F(Bus, AKeyHeldThroughABendKeepsTheLaneAtEverySpeed) {
+    for (int level : {2, 9}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        play(level);
+        frame();
+        for (engine::GameObject* o :
+             engine::GameObject::findGameObjectsWithTag(WrongPath_FailEvent_Handler::kTagCrash))
+            o->setActive(false);
+        BusDrive* b = bus();
+        BusRoute* r = route();
+        std::vector<engine::Vec3> w;
+        for (const engine::Vec3& q : r->points)
+            w.push_back(r->transform().transformPoint(q));
+        auto dirAt = [&](size_t i) { return glm::normalize(w[(i + 1) % w.size()] - w[i]); };
+        auto turnAt = [&](size_t i) {
+            const engine::Vec3 a = dirAt((i + w.size() - 1) % w.size()), c = dirAt(i);
+            return glm::degrees(std::remainder(std::atan2(c.x, c.z) - std::atan2(a.x, a.z), 6.2831853f));
+        };
+        // The first left bend and the first right bend after a straight, where their arcs begin.
+        int entry[2] = {-1, -1}; // left, right
+        for (size_t i = 2; i < w.size(); ++i)
+            if (std::fabs(turnAt(i - 1)) < 1.0f && std::fabs(turnAt(i)) > 3.0f && entry[turnAt(i) > 0] < 0)
+                entry[turnAt(i) > 0] = static_cast<int>(i);
+        ASSERT_GE(entry[0], 0) << "a left bend";
+        ASSERT_GE(entry[1], 0) << "a right bend";
+        for (int right = 0; right < 2; ++right)
+            for (float v : {3.0f, 7.0f, 12.0f, 16.0f}) {
+                SCOPED_TRACE(std::string(right ? "right" : "left") + " bend at " + std::to_string(v));
+                const size_t s = static_cast<size_t>(entry[right]);
+                const engine::Vec3 along = dirAt(s - 1), side{along.z, 0.0f, -along.x};
+                engine::Vec3 p = w[s] - along * 25.0f + side * kLane;
+                p.y = gsh()->Bus->transform().position().y;
+                gsh()->Bus->transform().setPosition(p);
+                b->heading = glm::degrees(std::atan2(along.x, along.z));
+                b->speed = v;
+                b->lock = 0.0f;
+                const float h0 = b->heading;
+                bool holding = false, done = false;
+                float worst = 0.0f;
+                for (int i = 0; i < 60 * 40 && !done; ++i) {
+                    const engine::Vec3 at = gsh()->Bus->transform().position();
+                    if (!holding && glm::dot(at - w[s], along) > -3.0f) {
+                        holding = true;
+                        right ? b->steerRightDown() : b->steerLeftDown();
+                    }
+                    if (holding && std::fabs(std::remainder(b->heading - h0, 360.0f)) >= 88.0f) {
+                        b->steerRightUp();
+                        b->steerLeftUp();
+                        done = true;
+                    }
+                    b->setAnalog(b->speed < v ? 1.0f : 0.0f, 0.0f, 0.0f);
+                    frame();
+                    engine::Vec3 c, a;
+                    r->nearest(gsh()->Bus->transform().position(), c, a);
+                    const engine::Vec3 off = gsh()->Bus->transform().position() - c;
+                    worst = std::max(worst, std::fabs(off.x * a.z - off.z * a.x - kLane));
+                }
+                EXPECT_TRUE(done) << "the bus turned the quarter round";
+                EXPECT_LT(worst, 1.0f) << "out of its lane by " << worst;
+            }
+        b->setAnalog(0, 0, 0);
+    }
+}
+
 TEST_F(Bus, RunsAlongTheKerbFreelyButPushingIntoItScrubsSpeed) {
     // On level 9's long first straight, three seconds of full throttle from 8 units a second: in the
     // middle of the lane, along the kerb, and steered into the kerb.
