@@ -32,10 +32,50 @@ void SmoothFollow::LateUpdate() {
     const float wantedHeight = targetPos.y + (cover_ > 0.0f ? glm::mix(height, coverHeight, eased) : height);
     const float h = glm::mix(self.position().y, wantedHeight, engine::math::clamp01(heightDamping * dt));
 
+    // Down under cover the camera follows the target's own way back (inside the bore on a bend, behind the
+    // wagons), and slides out to its place behind the heading as it rises again.
+    record(t, targetPos);
     engine::Vec3 pos = targetPos - back;
+    if (cover_ > 0.0f) pos = glm::mix(pos, behindOnTrail(targetPos, back), eased);
     pos.y = h;
     self.setPosition(pos);
     self.lookAt(targetPos);
+}
+
+namespace {
+float flatDistance(engine::Vec3 a, engine::Vec3 b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+} // namespace
+
+void SmoothFollow::record(const engine::GameObject* t, engine::Vec3 p) {
+    // A new target, or one set down somewhere else, starts a new trail.
+    if (t != trailOf_ || (!trail_.empty() && flatDistance(trail_.back(), p) > std::max(distance, 1.0f)))
+        trail_.clear();
+    trailOf_ = t;
+    if (trail_.empty() || flatDistance(trail_.back(), p) >= 0.5f) trail_.push_back(p);
+    float length = flatDistance(p, trail_.back());
+    size_t keep = trail_.size() - 1;
+    while (keep > 0 && length <= distance + 1.0f) {
+        length += flatDistance(trail_[keep], trail_[keep - 1]);
+        --keep;
+    }
+    if (keep > 0) trail_.erase(trail_.begin(), trail_.begin() + static_cast<std::ptrdiff_t>(keep));
+}
+
+engine::Vec3 SmoothFollow::behindOnTrail(engine::Vec3 targetPos, engine::Vec3 back) const {
+    float left = distance;
+    engine::Vec3 at = targetPos;
+    for (size_t i = trail_.size(); i-- > 0;) {
+        const float d = flatDistance(at, trail_[i]);
+        if (d >= left && d > 0.0f) return at + (trail_[i] - at) * (left / d);
+        left -= d;
+        at = trail_[i];
+    }
+    // A trail shorter than the distance goes on straight back along the heading.
+    const float len = glm::length(glm::vec2(back.x, back.z));
+    if (len <= 0.0f) return at;
+    return at - engine::Vec3(back.x, 0.0f, back.z) * (left / len);
 }
 
 void SmoothFollow::declare(engine::TypeBuilder<SmoothFollow>& t) {

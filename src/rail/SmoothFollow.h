@@ -2,6 +2,8 @@
 // Follow camera: behind and above its target, turning and rising smoothly.
 #include "engine/Engine.h"
 
+#include <vector>
+
 namespace Ardent::RailKit {
 
 class SmoothFollow : public engine::Component {
@@ -23,7 +25,14 @@ class SmoothFollow : public engine::Component {
     static void declare(engine::TypeBuilder<SmoothFollow>& t);
 
   private:
+    void record(const engine::GameObject* t, engine::Vec3 p);
+    engine::Vec3 behindOnTrail(engine::Vec3 targetPos, engine::Vec3 back) const;
+
     float cover_ = 0.0f; // 0 in the open, 1 under cover
+    // Where the target has been, oldest first, a little more than `distance` of it: down under cover the
+    // camera stands on the target's own way, not off to the side of a bend where the hill is.
+    std::vector<engine::Vec3> trail_;
+    const engine::GameObject* trailOf_ = nullptr;
 };
 
 } // namespace Ardent::RailKit

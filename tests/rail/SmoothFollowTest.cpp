@@ -148,3 +148,57 @@ TEST_F(FollowCamera, KeepsUnderCoverFromBeforeATunnelUntilTheCameraIsClearOfIt) 
         Engine::get().frame(kFrame);
     EXPECT_NEAR(r.camera->transform().position().y, 5.0f, 0.01f) << "the cover is gone";
 }
+
+TEST_F(FollowCamera, DownUnderCoverOnABendItStaysOnTheTrainsWayAndRisesBehindItAfter) {
+    // The way: 60 units straight along +z, then a right-hand half circle of radius 20, all under cover, then
+    // on straight into the open; the target runs it at 10 units a second, the camera 30 behind.
+    const float radius = 20.0f;
+    auto wayAt = [&](float s) -> std::pair<engine::Vec3, float> {
+        if (s < 60.0f) return {{0, 0, s - 60.0f}, 0.0f};
+        const float phi = std::min((s - 60.0f) / radius, 3.14159265f);
+        engine::Vec3 p{radius - radius * std::cos(phi), 0, radius * std::sin(phi)};
+        if (s - 60.0f > radius * 3.14159265f) p.z -= s - 60.0f - radius * 3.14159265f;
+        return {p, phi * 180.0f / 3.14159265f};
+    };
+    GameObject* tunnel = GameObject::create("CameraCover_0");
+    auto* cover = tunnel->addComponent<Ardent::RailKit::CameraCover>();
+    for (float s = 0.0f; s <= 60.0f + radius * 3.14159265f; s += 2.0f)
+        cover->points.push_back(wayAt(s).first);
+    cover->radius = 6.0f;
+    Rig r = rig(0, 0, 3);
+    r.follow->distance = 30.0f;
+    r.follow->height = 16.0f;
+    r.follow->coverHeight = 5.5f;
+    float worstOffWay = 0.0f, lastHeight = 0.0f;
+    bool rising = true;
+    for (float s = 0.0f; s < 60.0f + radius * 3.14159265f + 120.0f; s += 10.0f * static_cast<float>(kFrame)) {
+        auto [p, yaw] = wayAt(s);
+        r.target->transform().setPosition(p);
+        r.target->transform().setEulerAngles({0, yaw, 0});
+        Engine::get().frame(kFrame);
+        const engine::Vec3 c = r.camera->transform().position();
+        if (s > 75.0f && s < 60.0f + radius * 3.14159265f) {
+            // Low on the bend: no farther from the way than the bore is wide.
+            float off = 1e9f;
+            for (float q = 0.0f; q <= s; q += 0.25f) {
+                const engine::Vec3 w = wayAt(q).first;
+                off = std::min(off, std::hypot(c.x - w.x, c.z - w.z));
+            }
+            worstOffWay = std::max(worstOffWay, off);
+        }
+        if (s > 60.0f + radius * 3.14159265f + 10.0f) {
+            // Out in the open: it only climbs, back to its own height and place behind the heading.
+            if (c.y < lastHeight - 1e-3f) rising = false;
+            lastHeight = c.y;
+        } else {
+            lastHeight = c.y;
+        }
+    }
+    EXPECT_LT(worstOffWay, 1.5f) << "the low camera stood beside the train, off its way";
+    EXPECT_TRUE(rising) << "it came back up in one climb";
+    const engine::Vec3 c = r.camera->transform().position();
+    const engine::Vec3 t = r.target->transform().position();
+    EXPECT_NEAR(c.y, t.y + 16.0f, 0.05f);
+    EXPECT_NEAR(c.x, t.x, 0.05f);
+    EXPECT_NEAR(c.z, t.z + 30.0f, 0.05f) << "behind the target on its heading, which is now -z";
+}
