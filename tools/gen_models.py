@@ -1053,11 +1053,20 @@ def tunnel_portal(style="stone"):
     face.mesh("trim").box([0, outer_h + 0.2, 0.1], [outer_w * 2 + 0.4, 0.4, 1.3])
     for s in (-1, 1):
         face.mesh("stone").box([s * (outer_w + 2.5), 2.5, 2.0], [5.0, 5.0, 0.8], rot=[0, s * 25, 0])
-    bore = m.node("bore")
-    bore.mesh("dark").box([0, h / 2, -3.0], [w, h, 5.0])
-    if stone:
-        bore.mesh("dark").cylinder([0, h, -3.0], r, 5.0, rot=[90, 0, 0], segments=12)
+    bore_mouth(m.node("bore").mesh("dark"), w / 2, h, r, -0.5)
     return m
+
+
+def bore_mouth(mesh, half, h, r, z, segs=12):
+    """The dark of a bore seen from outside: one face across the opening, just behind the portal's face,
+    showing its front to the outside only. A closed box would stand as a black wall in front of a driver
+    coming out of the tunnel; this face is seen from behind there, and not drawn."""
+    out = [0, 0, 1]
+    mesh.quad([-half, 0, z], [half, 0, z], [half, h, z], [-half, h, z], n=out)
+    for k in range(segs if r > 0 else 0):
+        a0, a1 = math.pi * k / segs, math.pi * (k + 1) / segs
+        mesh.tri([0, h, z], [r * math.cos(a0), h + r * math.sin(a0), z], [r * math.cos(a1), h + r * math.sin(a1), z],
+                 n=out)
 
 
 MODELS += [("freight_box", lambda: freight("box")), ("freight_tank", lambda: freight("tank")),
@@ -1257,9 +1266,7 @@ def cave_mouth():
     blob(n.mesh("rock"), [0, spring + 4.0, -6.0], 13.0, rings=4, segments=10, squash=0.6, dome=True)
     for s in (-1, 1):
         blob(n.mesh("rockDark"), [s * 13.0, 0.0, -3.0], 7.5, rings=3, segments=8, squash=0.9, dome=True)
-    bore = m.node("bore")
-    bore.mesh("dark").box([0, spring / 2, -4.0], [half * 2, spring, 7.0])
-    bore.mesh("dark").cylinder([0, spring, -4.0], half, 7.0, rot=[90, 0, 0], segments=12)
+    bore_mouth(m.node("bore").mesh("dark"), half, spring, half, -0.5)
     return m
 
 
