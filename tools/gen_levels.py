@@ -810,7 +810,17 @@ class LevelEvents:
             meets = 3.0 + math.sqrt(10.0 * (xi * CELL + CELL / 2 - head + half_train))
             top = 7.0 if self.n == 1 else 10.0
             release = max(120.0, min(top * meets - CELL / 2, mx - 30.0))
-            self.out.append(self.trigger("SignalTrigger_%d" % k, mx - release, [
+            at = mx - release
+            # A pick-up stop between that point and the signal would hold every player while the other
+            # train crossed, so none would ever meet its red: the train is released only once the player
+            # has left the stop, past its barrier, and a train setting off from there meets it at the red.
+            for spec_stop in self.doc.get("stops") or []:
+                band = gen_level_stations.straight_stretch(self.route, float(spec_stop["at"]),
+                                                           gen_level_stations.STOP_STRETCH)
+                past = band + gen_level_stations.STOP_LENGTH + gen_level_stations.BLOCKER_GAP + 6.0
+                if band < mx - 35.0 and at < past < mx - 60.0:
+                    at = past
+            self.out.append(self.trigger("SignalTrigger_%d" % k, at, [
                 comp("Signal_Identifier_EventManager", signal=ref(signal), otherTrain=ref(group), forSignals=True)]))
             self.out.append(self.trigger("SignalDeactivator_%d" % k, mx + 45, [
                 comp("SignalDeactivator_Handler", signalToDeactivator=ref("%s/Events/SignalTrigger_%d" % (self.root, k)))]))
@@ -1244,7 +1254,7 @@ def bus_objects():
                                  rect=[0.39, 0.83, 0.22, 0.14])],
                  pos=[0, 3.2, -5.4], rot=[6, 180, 0])
     bus = obj("Bus", [
-        comp("BusDrive", frontWheels=[ref("Bus/wheelFL"), ref("Bus/wheelFR")],
+        comp("BusDrive", frontWheels=[ref("Bus/wheelFL"), ref("Bus/wheelFR")], laneOffset=BUS_LANE,
              rearWheels=[ref("Bus/wheelRL"), ref("Bus/wheelRR")],
              speedText=ref(HUD_PATH + "/gp_4/BusReadout/TextBusSpeed")),
         comp("AudioSource", clip=asset("Sounds/trainBackgroundSound"), loop=True, playOnAwake=False, volume=0.3),
