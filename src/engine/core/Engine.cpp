@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "engine/core/SceneRefusal.h"
 
 #include "engine/Log.h"
 #include "engine/core/Resources.h"
@@ -9,6 +10,25 @@
 #include <fstream>
 
 namespace engine {
+
+namespace {
+struct SceneLoads {
+    std::string refused;
+    std::string running; // what the running scene was loaded from; empty before the first load
+};
+SceneLoads& sceneLoads() {
+    static SceneLoads s;
+    return s;
+}
+} // namespace
+
+const std::string& refusedScene() {
+    return sceneLoads().refused;
+}
+
+void clearRefusedScene() {
+    sceneLoads().refused.clear();
+}
 
 // ---------------------------------------------------------------- routines
 
@@ -476,9 +496,9 @@ void Engine::loadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
         logf("Scene with build index ", buildIndex, " couldn't be loaded: the build list has ",
              buildList_.size(), " scenes");
-        refused_ = "#" + std::to_string(buildIndex);
+        sceneLoads().refused = "#" + std::to_string(buildIndex);
         // A running scene goes on as it is; with none there is nothing to show.
-        if (running_.empty()) loadFailed_ = true;
+        if (sceneLoads().running.empty()) loadFailed_ = true;
         return;
     }
     pendingScene_ = buildList_[static_cast<size_t>(buildIndex)];
@@ -505,18 +525,18 @@ void Engine::doSceneLoad() {
     std::string n = *pendingScene_;
     pendingScene_.reset();
     if (buildScene(n)) return;
-    if (running_.empty()) {
+    if (sceneLoads().running.empty()) {
         loadFailed_ = true;
         return;
     }
     // The scene asked for is damaged or missing. The game neither stops nor stays behind the loading
     // screen that asked for it: it goes back to the main menu, loaded afresh, or, when the menu is the
     // scene refused, starts the running scene again. The old scene is untouched until one of them loads.
-    const std::string refused = refused_;
-    std::string back = buildList_.size() > 1 ? buildList_[1] : running_;
-    if (sceneFile(back) == sceneFile(n)) back = running_;
+    const std::string refused = sceneLoads().refused;
+    std::string back = buildList_.size() > 1 ? buildList_[1] : sceneLoads().running;
+    if (sceneFile(back) == sceneFile(n)) back = sceneLoads().running;
     bool ok = sceneFile(back) != sceneFile(n) && buildScene(back);
-    refused_ = refused;
+    sceneLoads().refused = refused;
     if (ok)
         logf("Scene: '", refused, "' cannot be loaded; back to '", active_->name(), "'");
     else
@@ -535,10 +555,10 @@ bool Engine::buildScene(const std::string& nameOrPath) {
         SceneIO::loadSceneFile(file, *next);
     } catch (const std::exception& e) {
         log(e.what());
-        refused_ = next->name_;
+        sceneLoads().refused = next->name_;
         return false;
     }
-    running_ = nameOrPath;
+    sceneLoads().running = nameOrPath;
     for (GameObject* r : active_->roots())
         destroyNow(r);
     flushDestroys();
@@ -570,8 +590,8 @@ void Engine::reset() {
     active_->name_ = "Empty";
     pendingScene_.reset();
     loadFailed_ = false;
-    refused_.clear();
-    running_.clear();
+    sceneLoads().refused.clear();
+    sceneLoads().running.clear();
     quit_ = false;
     time_ = unscaledTime_ = accumulator_ = 0;
     deltaTime_ = unscaledDelta_ = 0;

@@ -98,16 +98,9 @@ class Engine {
     Scene& persistentScene() { return persistent_; }
     /// @brief File of a scene name: assets/scenes/NAME.json, or the path itself.
     std::filesystem::path sceneFile(const std::string& nameOrPath) const;
-    /// @brief True after a scene failed to load with no scene to go on in (the runner exits non-zero), or
-    /// after loadSceneNow failed. A requested load refused while a scene runs falls back instead: to the
-    /// main menu (build index 1), or to the running scene afresh if the menu is the one refused.
+    /// @brief True after a scene file failed to load (the runner exits non-zero).
     bool loadFailed() const { return loadFailed_; }
-    /// @brief Name of the scene last refused (damaged or missing file, bad build index), or empty.
-    const std::string& refusedScene() const { return refused_; }
-    void clearLoadFailed() {
-        loadFailed_ = false;
-        refused_.clear();
-    }
+    void clearLoadFailed() { loadFailed_ = false; }
 
     // The loop.
     /// @brief Runs one frame of dt unscaled seconds.
@@ -173,8 +166,6 @@ class Engine {
     Scene persistent_;
     std::optional<std::string> pendingScene_;
     bool loadFailed_ = false;
-    std::string refused_;
-    std::string running_; // what the running scene was loaded from; empty before the first load
     bool quit_ = false;
     std::vector<EngineSystem*> systems_;
 

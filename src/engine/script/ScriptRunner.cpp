@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneIO.h"
+#include "engine/core/SceneRefusal.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Screen.h"
@@ -266,19 +267,20 @@ void registerBuiltins() {
         needArgs(l, 1, "load SCENE");
         Engine& e = Engine::get();
         e.clearLoadFailed();
+        clearRefusedScene();
         int idx;
         if (parseInt(l.args[0], idx))
             e.loadScene(idx);
         else
             e.loadScene(l.rest);
-        if (e.loadFailed() || !e.refusedScene().empty())
+        if (e.loadFailed() || !refusedScene().empty())
             throw ScriptError("scene " + l.rest + " cannot be loaded");
         // A refused scene leaves the game in another one: the line fails rather than go on there.
         std::string wanted = l.rest;
         r.waitUntil([wanted] {
             Engine& en = Engine::get();
             if (en.sceneLoadPending()) return false;
-            if (!en.refusedScene().empty()) throw ScriptError("scene " + wanted + " cannot be loaded");
+            if (!refusedScene().empty()) throw ScriptError("scene " + wanted + " cannot be loaded");
             return true;
         });
     });
