@@ -69,8 +69,10 @@ bool BusDrive::laneLock(float steer, float& follow, bool& bends) const {
     const float alpha = std::remainder(std::atan2(to.x, to.y) - h, 2.0f * 3.14159265f);
     follow = glm::degrees(std::atan(2.0f * wheelBase * std::sin(alpha) / dist));
     follow = std::clamp(follow, -maxLock, maxLock);
-    const float turn = glm::degrees(std::remainder(
-        std::atan2(alongAhead.x, alongAhead.z) - std::atan2(alongHere.x, alongHere.z), 2.0f * 3.14159265f));
+    // The road ahead against where the bus points: a bend still to be taken, not the last degrees of one
+    // the bus has already come round.
+    const float turn =
+        glm::degrees(std::remainder(std::atan2(alongAhead.x, alongAhead.z) - h, 2.0f * 3.14159265f));
     bends = (steer > 0.0f ? turn : -turn) > 3.0f;
     return true;
 }
@@ -135,7 +137,9 @@ void BusDrive::FixedUpdate() {
     float follow = 0.0f;
     bool bends = false;
     if (held && laneLock(steer, follow, bends)) {
-        if (bends) laneHold = true;
+        // Taken up only where the lane lies the key's way: a key pressed to straighten the bus up before a
+        // bend the other way, or to pull back toward the lane, steers as pressed.
+        if (bends && (steer > 0.0f ? follow > 0.5f : follow < -0.5f)) laneHold = true;
         if (laneHold) wanted = steer > 0.0f ? std::max(0.0f, follow) : std::min(0.0f, follow);
     } else {
         laneHold = false;
