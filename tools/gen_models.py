@@ -356,12 +356,9 @@ def coach(era, length, colours):
         r.box([0, 4.1, 0], [3.1, 0.2, length - 0.6])
         r.box([0, 4.35, 0], [1.6, 0.35, length - 1.6])
     elif era == "mid":
-        r.extend(modelkit.unit_cylinder(16), [0, 4.0, 0], [90, 0, 0], [2.95, length - 0.6, 0.6])
-        # Rounded roof ends, so the barrel roof does not end in a flat disc.
-        cap = modelkit.Mesh()
-        blob(cap, [0, 0, 0], 1.0, rings=4, segments=16)
-        for z in ((length - 0.6) / 2, -(length - 0.6) / 2):
-            r.extend(cap, [0, 4.0, z], None, [1.475, 0.3, 0.25])
+        # One smooth shell with rounded ends: a barrel with end caps pushed into it showed a seam and
+        # striped shadows where the caps' flat facets lay almost along the sun.
+        r.extend(modelkit.barrel_roof(2.95, 0.32, length - 0.6, 0.25), [0, 3.98, 0])
     else:
         r.box([0, 4.05, 0], [2.9, 0.2, length - 0.8])
         r.box([0, 4.2, 0], [2.4, 0.15, length - 1.2])

@@ -209,6 +209,54 @@ def unit_wedge():
     return _UNIT["wedge"]
 
 
+def barrel_roof(width, rise, length, end, across=16, round_end=4):
+    """A coach's barrel roof on y = 0, along z: a half-elliptic arch `width` wide rising `rise`, closed at
+    each end by a quarter-ellipsoid `end` long, and a flat underside. One surface with the ellipsoid's own
+    normals, so the ends meet the barrel without a seam or a flat disc and light slides over them evenly."""
+    m = Mesh()
+    a, b, c, half = width / 2, rise, end, length / 2
+
+    def point(t, phi, sgn):
+        # t runs across the arch (0 .. pi), phi from the barrel (0) to the tip of an end (pi / 2).
+        x, y = a * math.cos(t) * math.cos(phi), b * math.sin(t) * math.cos(phi)
+        z = sgn * (half + c * math.sin(phi))
+        return [x, y, z], [x / (a * a), y / (b * b), (z - sgn * half) / (c * c) if phi > 0 else 0.0]
+
+    def strip(rows):
+        # rows: lists of (point, normal) from one end to the other; quads between neighbours.
+        for r0, r1 in zip(rows, rows[1:]):
+            for i in range(across):
+                base = len(m.positions)
+                for p, n in (r0[i], r0[i + 1], r1[i + 1], r1[i]):
+                    m.vertex(p, n if dot(n, n) > 1e-12 else [0, 1, 0])
+                pa, pb, pc = m.positions[base], m.positions[base + 1], m.positions[base + 2]
+                out = add(add(m.normals[base], m.normals[base + 1]), m.normals[base + 2])
+                if dot(cross(sub(pb, pa), sub(pc, pa)), out) < 0:
+                    m.indices += [base, base + 2, base + 1, base, base + 3, base + 2]
+                else:
+                    m.indices += [base, base + 1, base + 2, base, base + 2, base + 3]
+
+    def row(phi, sgn):
+        return [point(math.pi * i / across, phi, sgn) for i in range(across + 1)]
+
+    ends = [math.pi / 2 * k / round_end for k in range(round_end + 1)]
+    strip([row(phi, -1) for phi in reversed(ends)] + [row(phi, 1) for phi in ends])
+    # The underside, seen where the roof overhangs the body.
+    outline = ([point(0, phi, 1)[0] for phi in ends] + [point(math.pi, phi, 1)[0] for phi in reversed(ends)] +
+               [point(math.pi, phi, -1)[0] for phi in ends] + [point(0, phi, -1)[0] for phi in reversed(ends)])
+    centre = len(m.positions)
+    m.vertex([0, 0, 0], [0, -1, 0])
+    ring = [m.vertex(p, [0, -1, 0]) for p in outline]
+    for i in range(len(ring)):
+        j, k = ring[i], ring[(i + 1) % len(ring)]
+        pa, pb = m.positions[j], m.positions[k]
+        if cross(pa, pb)[1] < 0:
+            m.indices += [centre, j, k]
+        else:
+            m.indices += [centre, k, j]
+    return m
+
+
 def ribbon(points, profile, closed=False):
     """Sweeps a 2D profile [(across, up), ...] (outline, in order) along points [x, y, z] on the
     ground; each profile edge becomes a strip facing outwards. Flat-shaded per strip."""
