@@ -45,6 +45,12 @@ def locomotives():
 
 
 LOCOMOTIVES = locomotives()
+# A line on the shed's card about each locomotive: its kind, what it pulls in the career and the top of
+# its speed display (the gameplay controller's caps).
+LOCOMOTIVE_DETAILS = ["Tank engine \u00b7 2 coaches \u00b7 top speed 100",
+                      "Diesel \u00b7 2 coaches \u00b7 top speed 150",
+                      "Electric \u00b7 3 coaches \u00b7 top speed 200",
+                      "High-speed \u00b7 3 coaches \u00b7 top speed 250"]
 
 LINKS = {
     "fb_Link": "https://switchyard.example.org/facebook",
@@ -89,6 +95,10 @@ def make_pictures():
     d(p("lock"), 128, [(g.ring(0.5, 0.42, 0.17, 0.27), "#e8edf2"), (g.rect(0.22, 0.42, 0.78, 0.5), "#00000000"),
                        (body, "#e8edf2"), (g.circle(0.5, 0.62, 0.07), "#17222e"),
                        (g.rect(0.47, 0.62, 0.53, 0.78), "#17222e")])
+    # Owned: a green disc with a white tick.
+    d(p("tick"), 96, [(g.circle(0.5, 0.5, 0.46), "#2e9d57"),
+                      (g.polygon([(0.24, 0.50), (0.32, 0.42), (0.44, 0.54), (0.69, 0.29), (0.77, 0.37),
+                                  (0.44, 0.70)]), "#ffffff")])
     d(p("arrowRight"), 128, [(g.circle(0.5, 0.5, 0.46), "#f4c542"),
                              (g.polygon([(0.40, 0.24), (0.70, 0.5), (0.40, 0.76)]), "#17222e")])
     d(p("arrowLeft"), 128, [(g.circle(0.5, 0.5, 0.46), "#f4c542"),
@@ -255,15 +265,25 @@ def showroom_screen():
             C["gold"], style="Bold"),
         lbl("TextLocomotiveName", LOCOMOTIVES[0][2], rt_box(0, 96, 560, 64, anchor=(0.5, 0), pivot=(0.5, 0)), 44,
             C["text"], style="Bold"),
-        lbl("TextHint", "\u25c0 \u25b6 to look around, then pick the one you drive.",
+        lbl("TextHint", "\u25c0 \u25b6 look round, then pick one to drive",
             rt_box(0, 160, 560, 70, anchor=(0.5, 0), pivot=(0.5, 0)), 26, C["muted"]),
-        obj("PricePanel", [rt_box(0, 250, 520, 110, anchor=(0.5, 0), pivot=(0.5, 0)), image(C["panel2"])], [
+        lbl("TextDetails", LOCOMOTIVE_DETAILS[0], rt_box(0, 236, 560, 48, anchor=(0.5, 0), pivot=(0.5, 0)), 28,
+            C["text"]),
+        # A locked locomotive shows its price here, one the player owns that it is theirs to drive.
+        obj("PricePanel", [rt_box(0, 300, 520, 110, anchor=(0.5, 0), pivot=(0.5, 0)), image(C["panel2"])], [
             icon("Coin", "coin", rt_box(24, 0, 72, 72, anchor=(0, 0.5), pivot=(0, 0.5))),
             lbl("TextPriceLabel", "Price", rt_box(112, 0, 140, 80, anchor=(0, 0.5), pivot=(0, 0.5)), 32,
                 C["muted"], "MiddleLeft"),
             lbl("TextCoinsRequired", "0", rt_box(-30, 0, 260, 80, anchor=(1, 0.5), pivot=(1, 0.5)), 52,
                 C["gold"], "MiddleRight", "Bold"),
         ], active=False),
+        obj("OwnedPanel", [rt_box(0, 300, 520, 110, anchor=(0.5, 0), pivot=(0.5, 0)), image(C["panel2"])], [
+            icon("Tick", "tick", rt_box(24, 0, 72, 72, anchor=(0, 0.5), pivot=(0, 0.5))),
+            lbl("TextOwned", "In your shed", rt_box(112, -16, 380, 50, anchor=(0, 0.5), pivot=(0, 0.5)), 34,
+                C["text"], "MiddleLeft", "Bold"),
+            lbl("TextOwnedHint", "yours to drive in every train level",
+                rt_box(112, 22, 380, 36, anchor=(0, 0.5), pivot=(0, 0.5)), 24, C["muted"], "MiddleLeft"),
+        ]),
         btn("ButtonSelect", "Drive this one  \u25b6", rt_box(0, -140, 520, 110, anchor=(0.5, 1), pivot=(0.5, 0)),
             [call("LoadLevelselection")], color=C["go"], size=42),
         btn("ButtonUnlock", "Unlock", rt_box(0, -140, 520, 110, anchor=(0.5, 1), pivot=(0.5, 0)),
@@ -272,7 +292,10 @@ def showroom_screen():
     return obj("ShowroomUI", [
         rt_stretch(), comp("EnableTrainSelectionStuff", Trainstuff=ref("ShowroomController")),
         comp("ShowroomNameplate", showroom=ref("ShowroomController"), names=[n for _, _, n in LOCOMOTIVES],
-             nameText=ref(CANVAS + "/ShowroomUI/InfoCard/TextLocomotiveName"))], [
+             nameText=ref(CANVAS + "/ShowroomUI/InfoCard/TextLocomotiveName"), details=LOCOMOTIVE_DETAILS,
+             detailText=ref(CANVAS + "/ShowroomUI/InfoCard/TextDetails"),
+             pricePanel=ref(CANVAS + "/ShowroomUI/InfoCard/PricePanel"),
+             ownedPanel=ref(CANVAS + "/ShowroomUI/InfoCard/OwnedPanel"))], [
         back_button(),
         card,
         obj("LockImage", [rt_box(200, -250, 160, 160, anchor=(0.5, 0.5)),

@@ -41,13 +41,28 @@ void ShowroomTurntable::Update() {
 void ShowroomNameplate::declare(engine::TypeBuilder<ShowroomNameplate>& t) {
     t.field("showroom", &ShowroomNameplate::showroom)
         .field("names", &ShowroomNameplate::names)
-        .field("nameText", &ShowroomNameplate::nameText);
+        .field("nameText", &ShowroomNameplate::nameText)
+        .field("details", &ShowroomNameplate::details)
+        .field("detailText", &ShowroomNameplate::detailText)
+        .field("pricePanel", &ShowroomNameplate::pricePanel)
+        .field("ownedPanel", &ShowroomNameplate::ownedPanel);
 }
 
+namespace {
+const std::string& entry(const std::vector<std::string>& list, int i) {
+    static const std::string none;
+    return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : none;
+}
+} // namespace
+
 void ShowroomNameplate::Update() {
-    if (!showroom || !nameText) return;
+    if (!showroom) return;
     const int i = showroom->CurrentTrainNumber;
-    const std::string& name =
-        i >= 0 && i < static_cast<int>(names.size()) ? names[static_cast<size_t>(i)] : "";
-    if (nameText->text != name) nameText->text = name;
+    if (nameText && nameText->text != entry(names, i)) nameText->text = entry(names, i);
+    if (detailText && detailText->text != entry(details, i)) detailText->text = entry(details, i);
+    // The showroom alone decides locked or not; the owned panel only fills the price panel's place.
+    if (pricePanel && ownedPanel) {
+        const bool owned = !pricePanel->activeSelf();
+        if (ownedPanel->activeSelf() != owned) ownedPanel->setActive(owned);
+    }
 }

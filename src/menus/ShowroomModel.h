@@ -29,13 +29,21 @@ class ShowroomModel : public engine::Component {
     engine::Ref<engine::GameObject> model_;
 };
 
-/// The name of the locomotive in view, on the showroom's card.
+/// The name and a line about the locomotive in view, on the showroom's card; where a locked one shows
+/// its price, one the player owns shows that it stands in their shed.
 class ShowroomNameplate : public engine::Component {
   public:
     engine::Ref<TrainSelectionScript> showroom;
     /// One name per locomotive, by index.
     std::vector<std::string> names;
     engine::Ref<engine::Text> nameText;
+    /// One line per locomotive, by index: what it is and how fast it runs.
+    std::vector<std::string> details;
+    engine::Ref<engine::Text> detailText;
+    /// The price panel the showroom shows for a locked locomotive, and the panel that takes its place
+    /// while it is hidden.
+    engine::Ref<engine::GameObject> pricePanel;
+    engine::Ref<engine::GameObject> ownedPanel;
 
     void Update() override;
 

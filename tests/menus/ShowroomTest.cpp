@@ -23,6 +23,12 @@ class ShowroomTest : public MainMenuTest {
     void unlock() { click("ShowroomUI/InfoCard/ButtonUnlock"); }
     int price(int i) { return wallet()->returnCostOfProduct(i); }
     bool lockShown() { return showing("ShowroomUI/LockImage"); }
+    // The card's slot under the details holds the price of a locked locomotive or the owned note, never
+    // both and never neither.
+    void expectSlot(bool locked, const char* when) {
+        EXPECT_EQ(showing("ShowroomUI/InfoCard/PricePanel"), locked) << when;
+        EXPECT_EQ(showing("ShowroomUI/InfoCard/OwnedPanel"), !locked) << when;
+    }
 };
 
 } // namespace
@@ -55,10 +61,11 @@ TEST_F(ShowroomTest, TheFirstStartCoinsBuyNoLocomotive) {
 
 TEST_F(ShowroomTest, UnlockingWithExactlyThePriceSpendsItAll) {
     openShowroom(0);
+    expectSlot(false, "the first locomotive is the player's from the start");
     wallet()->setTotalCoins(price(1));
     right();
     EXPECT_TRUE(lockShown());
-    EXPECT_TRUE(showing("ShowroomUI/InfoCard/PricePanel"));
+    expectSlot(true, "on the locked second");
     EXPECT_EQ(textOf("ShowroomUI/InfoCard/PricePanel/TextCoinsRequired"), std::to_string(price(1)));
     unlock();
     EXPECT_EQ(storedInt("unlockedTrain"), 1);
@@ -66,7 +73,7 @@ TEST_F(ShowroomTest, UnlockingWithExactlyThePriceSpendsItAll) {
     EXPECT_FALSE(lockShown());
     EXPECT_TRUE(showing("ShowroomUI/InfoCard/ButtonSelect"));
     EXPECT_FALSE(showing("ShowroomUI/InfoCard/ButtonUnlock"));
-    EXPECT_FALSE(showing("ShowroomUI/InfoCard/PricePanel"));
+    expectSlot(false, "once bought");
 }
 
 TEST_F(ShowroomTest, OneCoinShortOpensTheStoreAndStoresNothing) {
@@ -85,12 +92,17 @@ TEST_F(ShowroomTest, UnlockingTheThirdUnlocksTheFirstAndSecondForThePriceOfTheTh
     auto* plate = ui("ShowroomUI")->getComponent<ShowroomNameplate>();
     ASSERT_NE(plate, nullptr);
     ASSERT_EQ(plate->names.size(), 4u);
+    ASSERT_EQ(plate->details.size(), 4u);
     for (int i = 1; i <= 3; ++i) {
         right();
+        const auto k = static_cast<size_t>(i);
         EXPECT_EQ(storedInt("Selected_Train"), i) << "stepping onto a locked locomotive still stores it";
-        EXPECT_EQ(textOf("ShowroomUI/InfoCard/TextLocomotiveName"), plate->names[static_cast<size_t>(i)]);
-        EXPECT_NE(plate->names[static_cast<size_t>(i)], plate->names[static_cast<size_t>(i - 1)]);
+        EXPECT_EQ(textOf("ShowroomUI/InfoCard/TextLocomotiveName"), plate->names[k]);
+        EXPECT_NE(plate->names[k], plate->names[k - 1]);
+        EXPECT_EQ(textOf("ShowroomUI/InfoCard/TextDetails"), plate->details[k]);
+        EXPECT_NE(plate->details[k], plate->details[k - 1]);
         EXPECT_TRUE(lockShown());
+        expectSlot(true, "stepping onto a locked one");
     }
     EXPECT_FALSE(showing("ShowroomUI/ButtonRight"));
     EXPECT_TRUE(showing("ShowroomUI/ButtonLeft"));
@@ -101,6 +113,7 @@ TEST_F(ShowroomTest, UnlockingTheThirdUnlocksTheFirstAndSecondForThePriceOfTheTh
         left();
         EXPECT_EQ(showroom()->CurrentTrainNumber, i);
         EXPECT_FALSE(lockShown()) << "locomotive " << i << " came with the third";
+        expectSlot(false, "stepping back onto one that came with the third");
         EXPECT_EQ(storedInt("kTotalCoins"), 37) << "stepping onto an unlocked one costs nothing";
     }
     EXPECT_FALSE(showing("ShowroomUI/ButtonLeft"));
