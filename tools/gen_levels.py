@@ -40,6 +40,7 @@ import atomicfile  # noqa: E402  (files written whole or not at all)
 import gen_level_stations  # noqa: E402  (stop markers, end zones, crash triggers)
 import gen_level_combat  # noqa: E402  (gun targets, trucks, launchers)
 import gen_menu  # noqa: E402  (the wallet and its rewards)
+import modelkit  # noqa: E402  (the lake's water)
 from gen_scenes import obj, comp, ref, asset, binding, rt_box, rt_stretch, image, text  # noqa: E402
 from gen_scenes import r3, mesh, box, cyl, sphere, modelled  # noqa: E402
 
@@ -363,14 +364,97 @@ def lake_cells(cells, colours):
     return enclosed_cells(cells) if theme_of(colours) == "lake" else []
 
 
-def lake(cells, colours):
-    """The lake the line runs round: water over every cell it rings in."""
-    return [obj("Water%d_%d" % cell, [mesh("plane", "#3f7896")],
-                pos=[cell_centre(cell)[0], 0.05, cell_centre(cell)[1]], scale=[CELL / 10, 1, CELL / 10])
-            for cell in lake_cells(cells, colours)]
+# The lake's shore follows the line it lies in: water this far in from the line's centre, and a strip of
+# pale shingle round it.
+LAKE_WATER = 12.5
+LAKE_SHINGLE = 9.5
+MODELS = os.path.join(ROOT, "assets", "models")
 
 
-def scenery_objects(level, cells, colours):
+def loop_area(pts):
+    """Signed area of a closed outline on the ground, taken in the (x, z) plane: positive when it turns
+    from +x toward +z."""
+    return 0.5 * sum(a[0] * b[1] - b[0] * a[1] for a, b in zip(pts, pts[1:] + pts[:1]))
+
+
+def inset(pts, d):
+    """The closed outline pts (x, z) moved d inward, each corner along its bisector."""
+    sign = 1.0 if loop_area(pts) > 0 else -1.0
+    out = []
+    n = len(pts)
+    for i in range(n):
+        p, a, b = pts[i], pts[i - 1], pts[(i + 1) % n]
+        normals = []
+        for u, v in ((a, p), (p, b)):
+            dx, dz = v[0] - u[0], v[1] - u[1]
+            ln = math.hypot(dx, dz)
+            normals.append((-dz * sign / ln, dx * sign / ln))
+        nx, nz = normals[0][0] + normals[1][0], normals[0][1] + normals[1][1]
+        ln = math.hypot(nx, nz)
+        nx, nz = nx / ln, nz / ln
+        k = d / max(0.2, nx * normals[0][0] + nz * normals[0][1])
+        out.append((p[0] + nx * k, p[1] + nz * k))
+    return out
+
+
+def triangulate(pts):
+    """Triangles (index triples, turning as the outline does) filling a simple closed outline, by
+    clipping ears."""
+    sign = 1.0 if loop_area(pts) > 0 else -1.0
+    tris = []
+
+    def cross(o, a, b):
+        return ((a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])) * sign
+
+    # Points on a straight run are no corners: without them no flat remainder is left to clip.
+    left = [i for i in range(len(pts)) if abs(cross(pts[i - 1], pts[i], pts[(i + 1) % len(pts)])) > 1e-6]
+    while len(left) > 3:
+        for k in range(len(left)):
+            i, j, m = left[k - 1], left[k], left[(k + 1) % len(left)]
+            a, b, c = pts[i], pts[j], pts[m]
+            if cross(a, b, c) <= 1e-9:
+                continue
+            if any(cross(a, b, pts[q]) > 0 and cross(b, c, pts[q]) > 0 and cross(c, a, pts[q]) > 0
+                   for q in left if q not in (i, j, m)):
+                continue
+            tris.append((i, j, m))
+            del left[k]
+            break
+        else:
+            sys.exit("the lake's shore crosses itself")
+    tris.append(tuple(left))
+    return tris
+
+
+def lake_model(centre_line):
+    """The water and its shingle shore inside a closed line, following its bends."""
+    loop = [(p[0], p[2]) for p in centre_line[:-1]]
+    # Points closer than a metre add nothing to the shore but thin triangles.
+    pts = [loop[0]]
+    for p in loop[1:]:
+        if math.hypot(p[0] - pts[-1][0], p[1] - pts[-1][1]) > 1.0:
+            pts.append(p)
+    m = modelkit.Model()
+    m.material("shingle", "#9c9580")
+    m.material("water", "#3f7896")
+    for name, d, y in (("shingle", LAKE_SHINGLE, 0.03), ("water", LAKE_WATER, 0.06)):
+        shore = inset(pts, d)
+        mesh = m.node(name).mesh(name)
+        for tri in triangulate(shore):
+            mesh.tri(*[[shore[t][0], y, shore[t][1]] for t in tri], n=[0, 1, 0])
+    return m
+
+
+def lake(level, cells, colours, centre_line):
+    """The lake the line runs round, its shore following the line's bends."""
+    if not lake_cells(cells, colours) or not centre_line:
+        return []
+    name = "lake_%02d" % level
+    lake_model(centre_line).write(os.path.join(MODELS, name + ".glb"))
+    return [modelled("Lake", name, pos=[0, 0, 0])]
+
+
+def scenery_objects(level, cells, colours, centre_line=None):
     """Trees and rocks in the cells the track and the water leave free, placed the same way on every
     run."""
     rnd = lcg(level)
@@ -419,7 +503,8 @@ def scenery_objects(level, cells, colours):
             out.append(modelled("rock%d" % k, rock, pos=[gx, 0, gz], scale=[s * 1.4, s, s * 1.2],
                                 rot=[0, rnd() * 90, 0]))
         k += 1
-    return out + hills(level, colours, (x0, x1, z0, z1)) + shore(level, cells, colours) + lake(cells, colours)
+    return (out + hills(level, colours, (x0, x1, z0, z1)) + shore(level, cells, colours) +
+            lake(level, cells, colours, centre_line))
 
 
 def shore(level, cells, colours):
@@ -484,17 +569,70 @@ def block_template(kind, ch, joins, switch=None):
 
 
 _TEMPLATES = {}
+# The builder's pieces stand on their own square of grass. On other ground a level takes copies of them
+# whose square has the level's own colour, so the line does not run down a strip of meadow.
+PIECES = os.path.join(ROOT, "assets", "resources", "RoadAndTrainPrefabs")
+GROUNDED = os.path.join(CAREER, "Pieces")
+GROUND_TILE = "_canRemove"
+_GROUNDED = {}
 
 
-def switch_block(name, pos, switch, prefix):
+def piece_json(tname):
+    if tname not in _TEMPLATES:
+        with open(os.path.join(PIECES, tname + ".json")) as f:
+            _TEMPLATES[tname] = json.load(f)
+    return json.loads(json.dumps(_TEMPLATES[tname]))
+
+
+def ground_tile_fields(b):
+    """The mesh fields of a piece's ground square."""
+    for o in b.get("children", []):
+        if o.get("name") == GROUND_TILE:
+            for c in o.get("components", []):
+                if c["type"] == "MeshRenderer":
+                    return c["fields"]
+    sys.exit("piece %s has no %s square" % (b.get("name"), GROUND_TILE))
+
+
+def ground_piece(b, colours):
+    """Gives a piece's ground square the level's ground colour (in place)."""
+    ground_tile_fields(b)["color"] = colours["ground"]
+
+
+def grounded_template(tname, colours):
+    """The resource path of the piece on this level's ground: the builder's own piece where the ground is
+    its grass, else a copy with the level's colour (written by write_grounded_pieces)."""
+    b = piece_json(tname)
+    if ground_tile_fields(b).get("color", "").lower() == colours["ground"].lower():
+        return "RoadAndTrainPrefabs/" + tname
+    key = "%s/%s" % (theme_of(colours), tname)
+    if key not in _GROUNDED:
+        ground_piece(b, colours)
+        _GROUNDED[key] = b
+    return "Career/Pieces/" + key
+
+
+def write_grounded_pieces():
+    """Writes the copies the levels use and removes any no level uses any more."""
+    for key, b in _GROUNDED.items():
+        os.makedirs(os.path.dirname(os.path.join(GROUNDED, key)), exist_ok=True)
+        write_json(os.path.join(GROUNDED, key + ".json"), b)
+    if os.path.isdir(GROUNDED):
+        for theme in os.listdir(GROUNDED):
+            for f in os.listdir(os.path.join(GROUNDED, theme)):
+                if "%s/%s" % (theme, f[:-5]) not in _GROUNDED:
+                    os.remove(os.path.join(GROUNDED, theme, f))
+            if not os.listdir(os.path.join(GROUNDED, theme)):
+                os.rmdir(os.path.join(GROUNDED, theme))
+
+
+def switch_block(name, pos, switch, prefix, colours):
     """A switch piece written out in full, so that its points can lie toward the wrong branch: a junction
     served by "Turn Left" or "Straight" leads off to the right unless the driver steers."""
     tname = "railSwich_%d" % SWITCH_OF_COMMON[switch["common"]]
-    if tname not in _TEMPLATES:
-        with open(os.path.join(ROOT, "assets", "resources", "RoadAndTrainPrefabs", tname + ".json")) as f:
-            _TEMPLATES[tname] = json.load(f)
-    b = json.loads(json.dumps(_TEMPLATES[tname]))
+    b = piece_json(tname)
     b["name"] = name
+    ground_piece(b, colours)
 
     def rebase(v):
         # References inside a template are from its root; in the scene they are from the scene's.
@@ -559,9 +697,9 @@ def level_root(n, doc):
         names[cell] = name
         k += 1
         if ch == "Y":
-            b = switch_block(name, [x, 0, z], track["switches"][cell], "Level_%d/Track" % n)
+            b = switch_block(name, [x, 0, z], track["switches"][cell], "Level_%d/Track" % n, colours)
         else:
-            b = {"template": "RoadAndTrainPrefabs/" + block_template(kind, ch, joins), "name": name,
+            b = {"template": grounded_template(block_template(kind, ch, joins), colours), "name": name,
                  "position": r3([x, 0, z])}
         if cell == start_cell:
             start_block = b
@@ -613,7 +751,7 @@ def level_root(n, doc):
     route = Route(centre_line)
     events = LevelEvents(n, doc, route, names, spawn_pos)
     children += events.objects()
-    children.append(obj("Scenery", children=scenery_objects(n, cells, colours) + events.scenery +
+    children.append(obj("Scenery", children=scenery_objects(n, cells, colours, centre_line) + events.scenery +
                         ([first_signal] if first_signal else [])))
     # Content kept in its own generator places itself by distance along the route the driver takes.
     for module in (gen_level_stations, gen_level_combat):
@@ -1699,6 +1837,7 @@ def main():
     level2 = next(o for o in doc["objects"] if o["name"] == "Level_2")
     bus_reveal(next(c for c in level2["children"] if c["name"] == "SpawnPoint")["position"])
     write_json(os.path.join(SCENES, "Level1.json"), doc)
+    write_grounded_pieces()
     print("wrote Level1 with %d levels and 4 locomotives" % LEVEL_COUNT)
 
 
