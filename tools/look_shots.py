@@ -33,6 +33,39 @@ VIEWS = {
 }
 
 
+def train_level(level, train=0):
+    """A train level from its objective to the doors shut at the first station."""
+    return ("Level1", {"Selected_level": level, "Selected_Train": train, "unlockedTrain": 3},
+            "wait 6\n" + PRESS_E + "wait 3\n" + PRESS_E + "wait 6\n" + PRESS_E + "wait 1\n")
+
+
+def gun_level(level):
+    """Full throttle from the first station until the shoot button shows, as the player first sees a target."""
+    scene, keys, script = train_level(level)
+    return (scene, keys, script + "key down W\nuntil GameplayCanvas/ShootButton activeInHierarchy == true 200\n"
+            "key up W\nwait 1\n")
+
+
+def bus_level(level, seconds):
+    return ("Level1", {"Selected_level": level, "unlockedTrain": 3},
+            "wait 6\n" + PRESS_E + "wait 2\nkey down W\nwait %g\n" % seconds)
+
+
+VIEWS.update({
+    # The Puffer's coaches beside the first station's platform, from the side camera.
+    "coaches": (lambda s: (s[0], s[1], s[2] + "key down C\nframes 2\nkey up C\nwait 2\n"))(train_level(1)),
+    "gun1": gun_level(1), "gun4": gun_level(4), "gun8": gun_level(8),
+    # Levels on other ground than grass: the city, the coast's sand, the quarry; and the lake.
+    "city": (lambda s: (s[0], s[1], s[2] + "key down W\nwait 6\n"))(train_level(4)),
+    "coast": (lambda s: (s[0], s[1], s[2] + "key down W\nwait 6\n"))(train_level(7)),
+    "lake": bus_level(9, 8),
+    # The shed with every locomotive bought, on the second one; and with none bought.
+    "shed-owned": ("MainMenu", {"unlockedTrain": 3}, "wait 2\nclick ButtonPlay\nwait 2\n"
+                   "click ButtonRight\nwait 3\n"),
+    "shed-locked": ("MainMenu", {}, "wait 2\nclick ButtonPlay\nwait 2\nclick ButtonRight\nwait 3\n"),
+})
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("prefix")
