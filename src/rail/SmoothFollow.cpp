@@ -36,7 +36,13 @@ void SmoothFollow::LateUpdate() {
     // wagons), and slides out to its place behind the heading as it rises again.
     record(t, targetPos);
     engine::Vec3 pos = targetPos - back;
-    if (cover_ > 0.0f) pos = glm::mix(pos, behindOnTrail(targetPos, back), eased);
+    // The slide out is slower than the climb, so the camera is up over the train before it leaves the
+    // train's way for its place behind the heading.
+    onTrail_ = std::max(eased, onTrail_ - dt / kTrailSeconds);
+    if (onTrail_ > 0.0f) {
+        const float w = onTrail_ * onTrail_ * (3.0f - 2.0f * onTrail_);
+        pos = glm::mix(pos, behindOnTrail(targetPos, back), w);
+    }
     pos.y = h;
     self.setPosition(pos);
     self.lookAt(targetPos);

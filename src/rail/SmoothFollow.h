@@ -19,6 +19,8 @@ class SmoothFollow : public engine::Component {
 
     /// @brief Seconds the camera takes to go over between its own height and the cover height.
     static constexpr float kCoverSeconds = 0.8f;
+    /// @brief Seconds the camera takes, once up again, to go from the train's way to behind its heading.
+    static constexpr float kTrailSeconds = 3.0f;
 
     void LateUpdate() override;
 
@@ -28,7 +30,8 @@ class SmoothFollow : public engine::Component {
     void record(const engine::GameObject* t, engine::Vec3 p);
     engine::Vec3 behindOnTrail(engine::Vec3 targetPos, engine::Vec3 back) const;
 
-    float cover_ = 0.0f; // 0 in the open, 1 under cover
+    float cover_ = 0.0f;   // 0 in the open, 1 under cover
+    float onTrail_ = 0.0f; // 1 on the train's way, 0 behind its heading
     // Where the target has been, oldest first, a little more than `distance` of it: down under cover the
     // camera stands on the target's own way, not off to the side of a bend where the hill is.
     std::vector<engine::Vec3> trail_;
