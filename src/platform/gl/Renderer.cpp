@@ -113,7 +113,19 @@ Renderer::LitProgram* Renderer::litProgram(bool instanced, int shadows, bool sof
 
 bool Renderer::init(std::string& error) {
     if (!quadProgram_.build(shaders::kQuadVertex, shaders::kQuadFragment, error)) return false;
-    if (!sky_.build(shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+    for (int textured = 0; textured < 2; ++textured) {
+        SkyProgram& sp = sky_[textured];
+        const std::string head =
+            textured ? "#version 330 core\n#define SKY_TEXTURE 1\n" : "#version 330 core\n";
+        if (!sp.program.build((head + shaders::kSkyVertex).c_str(), (head + shaders::kSkyFragment).c_str(),
+                              error))
+            return false;
+        sp.inverse = sp.program.uniform("uInverseViewProj");
+        sp.top = sp.program.uniform("uTop");
+        sp.bottom = sp.program.uniform("uBottom");
+        sp.program.use();
+        glUniform1i(sp.program.uniform("uTexture"), 0);
+    }
     if (!depth_.build(shaders::kDepthVertex, shaders::kDepthFragment, error)) return false;
     if (!text_.init(error)) return false;
     // The plainest lit program now, so a driver that cannot build it is told at start.
@@ -121,18 +133,23 @@ bool Renderer::init(std::string& error) {
         error = "the lit shader does not build (see the log)";
         return false;
     }
+    {
+        // Without multisampling the frame can be drawn straight into the window's back buffer, if that has
+        // a depth buffer of its own.
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint depthBits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                              &depthBits);
+        windowDepth_ = glGetError() == GL_NO_ERROR && depthBits >= 16;
+    }
     if (const char* v = std::getenv("SWITCHYARD_INSTANCING"))
         if (std::string(v) == "0") instanceMin_ = 0; // to measure what instancing saves
     depthViewProj_ = depth_.uniform("uViewProj");
     quadViewProj_ = quadProgram_.uniform("uViewProj");
-    skyInverse_ = sky_.uniform("uInverseViewProj");
-    skyTop_ = sky_.uniform("uTop");
-    skyBottom_ = sky_.uniform("uBottom");
-    skyUseTexture_ = sky_.uniform("uUseTexture");
     quadProgram_.use();
     glUniform1i(quadProgram_.uniform("uTexture"), 0);
-    sky_.use();
-    glUniform1i(sky_.uniform("uTexture"), 0);
 
     glGenVertexArrays(1, &quadVao_);
     glBindVertexArray(quadVao_);
@@ -198,6 +215,10 @@ void Renderer::releaseTarget() {
     target_ = {};
 }
 
+bool Renderer::drawsIntoWindow() const {
+    return windowDepth_ && wantSamples_ < 2;
+}
+
 void Renderer::ensureTarget(int width, int height) {
     int samples = wantSamples_;
     if (samples > 0) {
@@ -252,7 +273,13 @@ void Renderer::bindDrawTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, target_.msFbo ? target_.msFbo : target_.fbo);
 }
 
+void Renderer::bindWindow() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+}
+
 void Renderer::resolveTarget() {
+    frameInWindow_ = false;
     if (target_.msFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.msFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.fbo);
@@ -266,6 +293,12 @@ void Renderer::resolveTarget() {
 }
 
 void Renderer::present(int width, int height) {
+    if (frameInWindow_) {
+        // Already in the back buffer; once swapped it is gone from there.
+        frameInWindow_ = false;
+        haveFrame_ = false;
+        return;
+    }
     if (!target_.fbo) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -280,15 +313,19 @@ void Renderer::present(int width, int height) {
 }
 
 std::shared_ptr<engine::Texture2D> Renderer::captureFrame() {
-    if (!haveFrame_ || !target_.fbo) return nullptr;
+    if (!haveFrame_ || (!frameInWindow_ && !target_.fbo)) return nullptr;
     int w = frameWidth_, h = frameHeight_;
     if (!captureOverlay_.empty()) {
-        glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+        if (frameInWindow_)
+            bindWindow();
+        else
+            glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
         drawOverlay(captureOverlay_, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     std::vector<uint8_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameInWindow_ ? 0 : target_.fbo);
+    if (frameInWindow_) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -328,9 +365,16 @@ void Renderer::drawScene(int width, int height) {
     // on its own threads, instead of holding this one.
     if (presenter_ && haveFrame_) presenter_();
 
-    ensureTarget(width, height);
+    const bool direct = drawsIntoWindow();
+    if (!direct)
+        ensureTarget(width, height);
+    else if (target_.fbo)
+        releaseTarget(); // left from a clip or a multisampled quality
     drawShadowMaps();
-    bindDrawTarget();
+    if (direct)
+        bindWindow();
+    else
+        bindDrawTarget();
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -352,7 +396,15 @@ void Renderer::drawScene(int width, int height) {
     }
     glViewport(0, 0, width, height);
     drawUI(overlay, width, height);
-    resolveTarget();
+    if (direct) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        haveFrame_ = true;
+        frameInWindow_ = true;
+        frameWidth_ = width;
+        frameHeight_ = height;
+    } else {
+        resolveTarget();
+    }
     glFlush(); // shading starts now
 
     text_.endFrame();
@@ -418,11 +470,11 @@ void Renderer::drawSky(const glm::mat4& viewProj) {
     std::shared_ptr<engine::Material> sky = engine::RenderSettings::skybox();
     engine::Material fallback;
     const engine::Material& m = sky ? *sky : fallback;
-    sky_.use();
-    glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-    glUniform3fv(skyTop_, 1, glm::value_ptr(rgb(m.skyTop)));
-    glUniform3fv(skyBottom_, 1, glm::value_ptr(rgb(m.skyBottom)));
-    glUniform1i(skyUseTexture_, m.texture ? 1 : 0);
+    const SkyProgram& sp = sky_[m.texture ? 1 : 0];
+    sp.program.use();
+    glUniformMatrix4fv(sp.inverse, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    glUniform3fv(sp.top, 1, glm::value_ptr(rgb(m.skyTop)));
+    glUniform3fv(sp.bottom, 1, glm::value_ptr(rgb(m.skyBottom)));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, cache_.texture(m.texture));
     glEnable(GL_DEPTH_TEST);

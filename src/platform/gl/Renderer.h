@@ -4,9 +4,10 @@
 // are culled to the view and its draw distance; many copies of one mesh are drawn as instances, the rest
 // in a few large batches of world-space vertices, detailed meshes far away by their simplified stand-ins.
 // The main 3D camera gets the sun's shadows from one or two shadow maps fitted to its near view. Lighting
-// is worked out in linear light and fogged into the sky's colour towards the draw distance. A frame is drawn
-// into an off-screen target (multisampled by the quality level) that is copied to the window; the target
-// keeps the last frame for screen captures.
+// is worked out in linear light and fogged into the sky's colour towards the draw distance. Without
+// multisampling a frame is drawn straight into the window's back buffer (a software rasteriser saves a
+// full-screen copy); with it, into an off-screen target that is resolved and copied there. Either holds the
+// last frame for screen captures until it is shown.
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Canvas.h"
 #include "platform/gl/Culling.h"
@@ -43,7 +44,8 @@ class Renderer : public engine::ScreenCaptureBackend {
     /// @brief Draws a picture full screen, letterboxed on black, into the frame target.
     void drawPicture(const std::vector<uint8_t>& rgba, int pictureWidth, int pictureHeight, int width,
                      int height);
-    /// @brief Copies the frame target to the window's back buffer.
+    /// @brief Puts the last frame into the window's back buffer (copies the frame target there, unless it
+    /// was drawn there); the caller then swaps it onto the screen.
     void present(int width, int height);
     /// @brief Shows the last frame in the window (copy and swap). drawScene calls it once its own
     /// preparations are done and before it draws, so the window shows each frame one frame late
@@ -93,6 +95,10 @@ class Renderer : public engine::ScreenCaptureBackend {
     void releaseTarget();
     void bindDrawTarget();
     void resolveTarget();
+    /// @brief Whether scenes are drawn straight into the window's back buffer (no multisampling, and the
+    /// window has a depth buffer) instead of into the frame target and copied there.
+    bool drawsIntoWindow() const;
+    void bindWindow();
 
     struct PreparedMeshes;
     struct MeshPiece;
@@ -173,10 +179,14 @@ class Renderer : public engine::ScreenCaptureBackend {
               secondOffset = -1, shadowTexel = -1, spotCount = -1, spotPos = -1, spotDir = -1, spotColor = -1;
     };
     std::unordered_map<int, std::unique_ptr<LitProgram>> litPrograms_;
-    Program quadProgram_, sky_, depth_;
+    Program quadProgram_, depth_;
+    struct SkyProgram {
+        Program program;
+        GLint inverse = -1, top = -1, bottom = -1;
+    };
+    SkyProgram sky_[2]; // plain, textured
     GLint depthViewProj_ = -1;
     GLint quadViewProj_ = -1;
-    GLint skyInverse_ = -1, skyTop_ = -1, skyBottom_ = -1, skyUseTexture_ = -1;
     GLuint quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0;
     GLuint pictureTexture_ = 0;
     int pictureWidth_ = 0, pictureHeight_ = 0;
@@ -284,6 +294,8 @@ class Renderer : public engine::ScreenCaptureBackend {
     int frameWidth_ = 0, frameHeight_ = 0;
     std::vector<std::string> captureOverlay_;
     bool haveFrame_ = false;
+    bool windowDepth_ = false;   // the window's back buffer has a depth buffer
+    bool frameInWindow_ = false; // the last frame is in the back buffer, not yet swapped
     Stats stats_;
     GpuCache cache_;
     TextCache text_;

@@ -146,34 +146,38 @@ vec3 toSrgb(vec3 c) {
     return 0.821380 * s1 + 0.237684 * s2 - 0.057135 * sqrt(s2);
 }
 #if SHADOWS > 0
-float lightAt(vec3 s, vec4 tile) {
-    if (any(lessThan(s, vec3(0.0))) || any(greaterThan(s, vec3(1.0)))) return 1.0;
-    vec2 at = s.xy * tile.zw + tile.xy;
+// How much of the sun reaches the pixel. The map and the place in it are chosen first and looked up
+// once: a software rasteriser runs both sides of a branch for a block of pixels, so a lookup on each side
+// costs two. Outside its map a pixel is lit; towards the far end of the reach shadows fade out.
+float sunLight() {
+    float depth = vShadow.w;
+#if SHADOWS > 1
+    bool nearMap = depth < uShadowRange.x;
+    vec3 s = nearMap ? vShadow.xyz : vShadow.xyz * uSecondScale + uSecondOffset;
+    vec4 tile = nearMap ? uShadowTile[0] : uShadowTile[1];
+#else
+    vec3 s = vShadow.xyz;
+    vec4 tile = uShadowTile[0];
+#endif
+    vec3 inMap = clamp(s, 0.0, 1.0);
+    vec2 at = inMap.xy * tile.zw + tile.xy;
 #ifdef SOFT
     // Four blended lookups a texel apart: the edge fades over two texels instead of one.
     vec2 d = uShadowTexel * 0.75;
-    return 0.25 * (texture(uShadowMap, vec3(at + vec2(-d.x, -d.y), s.z)) +
-                   texture(uShadowMap, vec3(at + vec2(d.x, -d.y), s.z)) +
-                   texture(uShadowMap, vec3(at + vec2(-d.x, d.y), s.z)) +
-                   texture(uShadowMap, vec3(at + vec2(d.x, d.y), s.z)));
+    float lit = 0.25 * (texture(uShadowMap, vec3(at + vec2(-d.x, -d.y), inMap.z)) +
+                        texture(uShadowMap, vec3(at + vec2(d.x, -d.y), inMap.z)) +
+                        texture(uShadowMap, vec3(at + vec2(-d.x, d.y), inMap.z)) +
+                        texture(uShadowMap, vec3(at + vec2(d.x, d.y), inMap.z)));
 #else
-    return texture(uShadowMap, vec3(at, s.z)); // four texels compared and blended
+    float lit = texture(uShadowMap, vec3(at, inMap.z)); // four texels compared and blended
 #endif
+    float fade = clamp((depth - uShadowRange.y) / max(uShadowRange.z - uShadowRange.y, 0.001), 0.0, 1.0);
+    return inMap == s ? mix(lit, 1.0, fade) : 1.0;
 }
 #endif
 void main() {
 #if SHADOWS > 0
-    float sun = 1.0;
-    float depth = vShadow.w;
-    if (depth < uShadowRange.z) {
-#if SHADOWS > 1
-        sun = depth < uShadowRange.x ? lightAt(vShadow.xyz, uShadowTile[0])
-                                     : lightAt(vShadow.xyz * uSecondScale + uSecondOffset, uShadowTile[1]);
-#else
-        sun = lightAt(vShadow.xyz, uShadowTile[0]);
-#endif
-        sun = mix(sun, 1.0, clamp((depth - uShadowRange.y) / max(uShadowRange.z - uShadowRange.y, 0.001), 0.0, 1.0));
-    }
+    float sun = sunLight();
     vec3 lit = vBase.rgb + vSun * sun;
 #else
     vec3 lit = vBase.rgb + vSun;
@@ -269,40 +273,41 @@ void main() {
 }
 )";
 
-// The sky: one triangle over the viewport; each pixel looks up its view direction.
-inline const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+// The sky: one triangle over the viewport. Each corner passes on the way it looks (the far point less the
+// near one, both scaled by the other's w, which is the same all over the screen), so a pixel only
+// normalizes it; SKY_TEXTURE is built into its own program, so the plain sky pays nothing for it.
+inline const char* kSkyVertex = R"(
+uniform mat4 uInverseViewProj;
+out vec3 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    vec4 a = uInverseViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vRay = b.xyz * a.w - a.xyz * b.w;
     // On the far plane: drawn after the opaque meshes, it only fills what they left empty.
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
-inline const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
+inline const char* kSkyFragment = R"(
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uBottom;
-uniform int uUseTexture;
 uniform sampler2D uTexture;
 out vec4 outColor;
 void main() {
-    vec4 a = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    if (uUseTexture == 1) {
-        float u = atan(dir.x, dir.z) / 6.28318530718 + 0.5;
-        float v = acos(clamp(dir.y, -1.0, 1.0)) / 3.14159265359;
-        outColor = vec4(texture(uTexture, vec2(u, v)).rgb, 1.0);
-        return;
-    }
-    float t = pow(clamp(dir.y, 0.0, 1.0), 0.55);
-    vec3 c = mix(uBottom, uTop, t);
+    vec3 dir = vRay * inversesqrt(max(dot(vRay, vRay), 1e-30));
+#ifdef SKY_TEXTURE
+    float u = atan(dir.x, dir.z) / 6.28318530718 + 0.5;
+    float v = acos(clamp(dir.y, -1.0, 1.0)) / 3.14159265359;
+    outColor = vec4(texture(uTexture, vec2(u, v)).rgb, 1.0);
+#else
+    // Up the sky as the height's 0.55th power, within 0.008 of it, from one square root.
+    float y = clamp(dir.y, 0.0, 1.0);
+    vec3 c = mix(uBottom, uTop, 0.85 * sqrt(y) + 0.15 * y);
     // A faint darker band below the horizon so the ground line reads.
-    if (dir.y < 0.0) c *= 1.0 - 0.12 * clamp(-dir.y * 4.0, 0.0, 1.0);
-    outColor = vec4(c, 1.0);
+    outColor = vec4(c * (1.0 - 0.12 * clamp(-dir.y * 4.0, 0.0, 1.0)), 1.0);
+#endif
 }
 )";
 
