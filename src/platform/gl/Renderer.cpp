@@ -349,7 +349,9 @@ void Renderer::drawScene(int width, int height) {
     std::vector<engine::UIDrawItem> ui = engine::Canvas::drawList();
     std::vector<engine::Camera*> cameras = engine::Camera::allCameras();
 
-    // First the work of this thread alone: what each camera draws, culled and batched.
+    // First the work of this thread alone: what each camera draws, culled and batched. The shadows first:
+    // the shadowed camera's meshes wholly past their reach are batched apart, drawn without lookups.
+    prepareShadows(cameras);
     if (prepared_.size() < cameras.size() * 2) prepared_.resize(cameras.size() * 2);
     for (size_t i = 0; i < cameras.size(); ++i) {
         engine::Camera& cam = *cameras[i];
@@ -360,7 +362,6 @@ void Renderer::drawScene(int width, int height) {
         prepareMeshes(v, Pass::Opaque, prepared_[2 * i]);
         prepareMeshes(v, Pass::Transparent, prepared_[2 * i + 1]);
     }
-    prepareShadows(cameras);
     // Then the previous frame goes to the window: a software rasteriser has shaded it meanwhile,
     // on its own threads, instead of holding this one.
     if (presenter_ && haveFrame_) presenter_();
@@ -530,6 +531,9 @@ void Renderer::collectMeshItems(const MeshView& v, Pass pass) {
     worldOfParent_.clear();
     const engine::Mesh* lastMesh = nullptr;
     const MeshInfo* lastInfo = nullptr;
+    // Where the sun's shadows end in this view (0: it gets none).
+    const float shadowReach =
+        pass == Pass::Opaque && shadows_.active && shadows_.camera == v.cam ? shadows_.range.z : 0.0f;
     for (engine::MeshRenderer* mr : engine::MeshRenderer::all()) {
         engine::GameObject* go = mr->gameObject();
         if (!layerVisible(go, cam.cullingMask)) continue;
@@ -588,6 +592,8 @@ void Renderer::collectMeshItems(const MeshView& v, Pass pass) {
         it.color = mr->effectiveColor();
         it.emissive = mat ? mat->emissive : Color{0, 0, 0, 1};
         if (!transparent) it.color.a = 1;
+        // Past the reach a pixel is in full sun whatever the map holds, and an unlit one ignores the sun.
+        it.shadowed = !unlit && depth - radius < shadowReach;
         // A long stretch drawn in full detail goes part by part: what lies off the view or outside a
         // shadow map's slice is left out, and each part is sorted and thinned at its own distance.
         // See-through meshes stay whole, drawn far to near as one.
@@ -606,6 +612,7 @@ void Renderer::collectMeshItems(const MeshView& v, Pass pass) {
             p.mesh = part;
             p.info = &pi;
             p.depth = (v.view * glm::vec4(pc, 1.0f)).z;
+            p.shadowed = !unlit && p.depth - pi.radius * scale < shadowReach;
             items.push_back(std::move(p));
         }
     }
@@ -632,7 +639,8 @@ void Renderer::orderMeshItems(bool transparentPass) {
     std::unordered_map<uint64_t, uint32_t> batchRank;
     for (uint32_t i = 0; i < items.size(); ++i) {
         const MeshItem& it = items[i];
-        uint64_t batch = (static_cast<uint64_t>(it.texture) << 1) | (it.unlit ? 1u : 0u);
+        uint64_t batch =
+            (static_cast<uint64_t>(it.texture) << 2) | (it.unlit ? 2u : 0u) | (it.shadowed ? 1u : 0u);
         auto rank = batchRank.try_emplace(batch, static_cast<uint32_t>(batchRank.size())).first->second;
         float d = std::max(it.depth, 0.0f);
         uint32_t bits;
@@ -654,8 +662,8 @@ void Renderer::emitMeshPiece(const MeshView& v, MeshPiece& piece, size_t lo, siz
     for (size_t k = lo; k < hi; ++k) {
         const MeshItem& it = meshItems_[meshOrder_[k]];
         if (piece.segments.empty() || piece.segments.back().texture != it.texture ||
-            piece.segments.back().unlit != it.unlit)
-            piece.segments.push_back({it.texture, it.unlit, piece.indices.size(), 0});
+            piece.segments.back().unlit != it.unlit || piece.segments.back().shadowed != it.shadowed)
+            piece.segments.push_back({it.texture, it.unlit, it.shadowed, piece.indices.size(), 0});
         const engine::Mesh& m = *it.mesh;
         const MeshInfo& info = *it.info;
         const float* M = glm::value_ptr(it.model); // column-major
@@ -741,10 +749,10 @@ void Renderer::joinMeshPieces(size_t pieceCount, PreparedMeshes& out) const {
             out.indices.push_back(base + i);
         for (const MeshPiece::Segment& seg : piece.segments) {
             if (!batches.empty() && batches.back().texture == seg.texture &&
-                batches.back().unlit == seg.unlit)
+                batches.back().unlit == seg.unlit && batches.back().shadowed == seg.shadowed)
                 batches.back().indexCount += seg.count;
             else
-                batches.push_back({seg.texture, seg.unlit, indexBase + seg.first, seg.count});
+                batches.push_back({seg.texture, seg.unlit, seg.shadowed, indexBase + seg.first, seg.count});
         }
     }
 }
@@ -776,18 +784,20 @@ void Renderer::takeInstances(PreparedMeshes& out) {
         const engine::Mesh* mesh;
         GLuint texture;
         bool unlit;
+        bool shadowed;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
         size_t operator()(const Key& k) const {
             return std::hash<const void*>()(k.mesh) ^
-                   (static_cast<size_t>(k.texture) * 0x9e3779b97f4a7c15ull) ^ (k.unlit ? 1u : 0u);
+                   (static_cast<size_t>(k.texture) * 0x9e3779b97f4a7c15ull) ^ (k.unlit ? 1u : 0u) ^
+                   (k.shadowed ? 2u : 0u);
         }
     };
     std::unordered_map<Key, size_t, KeyHash> count;
     for (uint32_t i : meshOrder_) {
         const MeshItem& it = meshItems_[i];
-        ++count[{it.mesh.get(), it.texture, it.unlit}];
+        ++count[{it.mesh.get(), it.texture, it.unlit, it.shadowed}];
     }
     std::unordered_map<Key, size_t, KeyHash> groupOf;
     auto byte = [](float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
@@ -795,14 +805,14 @@ void Renderer::takeInstances(PreparedMeshes& out) {
     size_t kept = 0;
     for (uint32_t i : meshOrder_) {
         const MeshItem& it = meshItems_[i];
-        Key k{it.mesh.get(), it.texture, it.unlit};
+        Key k{it.mesh.get(), it.texture, it.unlit, it.shadowed};
         if (count[k] < instanceMin_) {
             meshOrder_[kept++] = i;
             continue;
         }
         auto [g, added] = groupOf.try_emplace(k, out.groups.size());
         if (added) {
-            out.groups.push_back({it.mesh, it.texture, it.unlit, 0, 0});
+            out.groups.push_back({it.mesh, it.texture, it.unlit, it.shadowed, 0, 0});
             perGroup.emplace_back();
         }
         Instance in;
@@ -976,8 +986,9 @@ void Renderer::submitMeshes(const engine::Camera& cam, const glm::mat4& viewProj
 
     // One program per kind of draw; the uniforms are set again only when the program changes.
     LitProgram* current = nullptr;
-    auto use = [&](bool instanced, bool textured) {
-        LitProgram* lp = litProgram(instanced, cascades, shadows_.soft, !spots.empty(), textured);
+    auto use = [&](bool instanced, bool textured, bool shadowedDraw) {
+        LitProgram* lp =
+            litProgram(instanced, shadowedDraw ? cascades : 0, shadows_.soft, !spots.empty(), textured);
         if (lp && lp != current) setUp(*lp);
         current = lp;
         return lp;
@@ -995,7 +1006,7 @@ void Renderer::submitMeshes(const engine::Camera& cam, const glm::mat4& viewProj
                          static_cast<GLsizeiptr>(prepared.indices.size() * sizeof(uint32_t)),
                          prepared.indices.data(), GL_STREAM_DRAW);
             for (const MeshBatch& b : prepared.batches) {
-                LitProgram* lp = use(false, b.texture != 0);
+                LitProgram* lp = use(false, b.texture != 0, b.shadowed);
                 if (!lp) continue;
                 glUniform1i(lp->unlit, b.unlit ? 1 : 0);
                 glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : cache_.white());
@@ -1014,7 +1025,7 @@ void Renderer::submitMeshes(const engine::Camera& cam, const glm::mat4& viewProj
             const auto stride = static_cast<GLsizei>(sizeof(Instance));
             for (const InstanceGroup& g : prepared.groups) {
                 const GpuCache::GpuMesh& gm = cache_.gpuMesh(g.mesh);
-                LitProgram* lp = use(true, g.texture != 0);
+                LitProgram* lp = use(true, g.texture != 0, g.shadowed);
                 if (gm.indexCount == 0 || !lp) continue;
                 glBindVertexArray(gm.vao);
                 glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);

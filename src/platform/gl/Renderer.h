@@ -220,11 +220,13 @@ class Renderer : public engine::ScreenCaptureBackend {
         std::shared_ptr<const engine::Mesh> mesh;
         GLuint texture;
         bool unlit;
+        bool shadowed; // drawn with the shadow lookup (see MeshItem)
         size_t first, count;
     };
     struct MeshBatch {
         GLuint texture;
         bool unlit;
+        bool shadowed;
         size_t firstIndex, indexCount;
     };
     /// @brief One camera's meshes of one pass, in world space, ready to upload and draw.
@@ -242,6 +244,8 @@ class Renderer : public engine::ScreenCaptureBackend {
         const MeshInfo* info;
         GLuint texture;
         bool unlit;
+        /// Lit, and not wholly past the reach of the view's shadows: only these look the shadow up.
+        bool shadowed = false;
         float depth;
         glm::mat4 model;
         engine::Color color;
@@ -256,6 +260,7 @@ class Renderer : public engine::ScreenCaptureBackend {
         struct Segment {
             GLuint texture;
             bool unlit;
+            bool shadowed;
             size_t first, count;
         };
         std::vector<MeshVertex> vertices;
