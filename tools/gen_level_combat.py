@@ -5,7 +5,9 @@ Called by gen_levels.py: level_objects(n, doc, route) returns objects to add und
 root_components(n, doc) the components of the root itself (the gun of a gun level), gun_parts(i) the gun
 carried by locomotive i. Standard library only.
 
-Input, the key "combat" of levels 1, 4 and 8 (other levels have none):
+Input, the key "combat" of levels 1, 4 and 8 (other levels have none). Where the train halts in a volume
+depends on how fast it came in (the slow Puffer a few metres in, the Bullet up to about 100 m), so each
+target stands where the follow camera shows it for all four locomotives, clear of the armour bar:
   "groups": one entry per target, in the order the targets fall:
      "at"       metres along the route where the train runs into the group's volume (the gun comes out)
      "length"   metres of track the volume covers (default 150); the train must stop inside it
@@ -290,6 +292,23 @@ def enemy_fire(name, pos, heading):
                   startColor="#ff7a1ad8", rateOverTime=24.0, coneAngle=18.0, shapeRadius=0.4,
                   gravityModifier=-0.1),
     ], pos=pos, rot=[0, heading, 0])
+
+
+def keep_clear(n, doc, route):
+    """Where the scenery must leave room in a gun level: round each post (its pad, truck and launcher) and
+    along the lines of sight to it from the stretch where the train halts. Segments (x0, z0, x1, z1, r):
+    a tree or house within r of one would hide the target or stand on its pad."""
+    if n not in GUN_LEVELS or "combat" not in doc:
+        return []
+    out = []
+    for g in doc["combat"].get("groups", []):
+        at, length = float(g["at"]), float(g.get("length", 150))
+        pos, _ = beside(route, at + float(g.get("ahead", 70)), g.get("side", "right"), float(g.get("range", 45)))
+        out.append((pos[0], pos[2], pos[0], pos[2], 27.0))
+        for i in range(5):
+            p, _ = route.pose(at + length * i / 4)
+            out.append((p[0], p[2], pos[0], pos[2], 7.0))
+    return out
 
 
 def level_objects(n, doc, route):

@@ -454,9 +454,16 @@ def lake(level, cells, colours, centre_line):
     return [modelled("Lake", name, pos=[0, 0, 0])]
 
 
-def scenery_objects(level, cells, colours, centre_line=None):
-    """Trees and rocks in the cells the track and the water leave free, placed the same way on every
-    run."""
+def near_segment(x, z, seg):
+    x0, z0, x1, z1, r = seg
+    dx, dz = x1 - x0, z1 - z0
+    t = max(0.0, min(1.0, ((x - x0) * dx + (z - z0) * dz) / max(dx * dx + dz * dz, 1e-9)))
+    return math.hypot(x - (x0 + dx * t), z - (z0 + dz * t)) < r
+
+
+def scenery_objects(level, cells, colours, centre_line=None, keep_clear=()):
+    """Trees and rocks in the cells the track and the water leave free, and off the given segments
+    (x0, z0, x1, z1, radius), placed the same way on every run."""
     rnd = lcg(level)
     x0, x1, z0, z1 = map_bounds(cells)
     water = lake_cells(cells, colours)
@@ -479,7 +486,7 @@ def scenery_objects(level, cells, colours, centre_line=None):
             if abs(gx - cx) < CELL * 0.62 and abs(gz - cz) < CELL * 0.62:
                 near = True
                 break
-        if near:
+        if near or any(near_segment(gx, gz, seg) for seg in keep_clear):
             continue
         if rnd() < 0.8:
             theme = theme_of(colours)
@@ -751,8 +758,8 @@ def level_root(n, doc):
     route = Route(centre_line)
     events = LevelEvents(n, doc, route, names, spawn_pos)
     children += events.objects()
-    children.append(obj("Scenery", children=scenery_objects(n, cells, colours, centre_line) + events.scenery +
-                        ([first_signal] if first_signal else [])))
+    trees = scenery_objects(n, cells, colours, centre_line, gen_level_combat.keep_clear(n, doc, route))
+    children.append(obj("Scenery", children=trees + events.scenery + ([first_signal] if first_signal else [])))
     # Content kept in its own generator places itself by distance along the route the driver takes.
     for module in (gen_level_stations, gen_level_combat):
         children += module.level_objects(n, doc, route)
