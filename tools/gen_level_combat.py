@@ -340,7 +340,8 @@ def level_objects(n, doc, route):
         fx, fz = along(face)
         front = [pos[0] + fx * 4.2, 3.2, pos[2] + fz * 4.2]
         group = obj("Group%d" % (k + 1), children=[
-            box("Pad", [pos[0], -0.5, pos[2]], [34, 1.0, 34], "#5d5440"),
+            # Its top a little over the ground squares of the line's pieces, which it may reach.
+            box("Pad", [pos[0], -0.46, pos[2]], [34, 1.0, 34], "#5d5440"),
             bunker(target_name, pos, face),
             spark_effect(spark, front, face),
             explosion_effect(explosion, [pos[0], 2.0, pos[2]], scale=2.2),
