@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
 
 namespace {
 constexpr float kDegToRad = 3.14159265f / 180.0f;
@@ -66,13 +67,13 @@ bool BusDrive::laneLock(float steer, float& follow, bool& bends) const {
     const float dist = glm::length(to);
     if (dist < 1.0f) return false;
     // Pure pursuit: the arc through the bus and the aim point.
-    const float alpha = std::remainder(std::atan2(to.x, to.y) - h, 2.0f * 3.14159265f);
+    const float alpha = std::remainder(std::atan2(to.x, to.y) - h, glm::two_pi<float>());
     follow = glm::degrees(std::atan(2.0f * wheelBase * std::sin(alpha) / dist));
     follow = std::clamp(follow, -maxLock, maxLock);
     // The road ahead against where the bus points: a bend still to be taken, not the last degrees of one
     // the bus has already come round.
     const float turn =
-        glm::degrees(std::remainder(std::atan2(alongAhead.x, alongAhead.z) - h, 2.0f * 3.14159265f));
+        glm::degrees(std::remainder(std::atan2(alongAhead.x, alongAhead.z) - h, glm::two_pi<float>()));
     bends = (steer > 0.0f ? turn : -turn) > 3.0f;
     return true;
 }
@@ -133,7 +134,6 @@ void BusDrive::FixedUpdate() {
     // through a bend, toward the lock that keeps the lane.
     float wanted = steer * lockAt(speed);
     const bool held = std::fabs(steer) > 0.99f && speed > 0.5f;
-    if (!held) laneHold = false;
     float follow = 0.0f;
     bool bends = false;
     if (held && laneLock(steer, follow, bends)) {
