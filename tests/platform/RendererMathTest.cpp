@@ -106,6 +106,39 @@ ShadowCamera shadowCamera(const View& v) {
     return c;
 }
 
+// Only thin level slabs on the ground cast nothing: a raised roof, a tilted ramp, a narrow rail or a
+// tall box still do, whichever way the slab is turned or scaled.
+TEST(ShadowCasters, OnlyThinLevelSlabsLyingOnTheGroundAreLeftOut) {
+    const glm::vec3 unitMin(-0.5f), unitMax(0.5f);
+    auto placed = [](glm::vec3 at, glm::vec3 size, float yawDeg, float pitchDeg) {
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), at);
+        m = glm::rotate(m, glm::radians(yawDeg), glm::vec3(0, 1, 0));
+        m = glm::rotate(m, glm::radians(pitchDeg), glm::vec3(1, 0, 0));
+        return glm::scale(m, size);
+    };
+    struct Case {
+        const char* what;
+        glm::vec3 at, size;
+        float yaw, pitch;
+        bool slab;
+    };
+    const Case cases[] = {
+        {"ground tile, top at 0", {0, -0.1f, 0}, {40, 0.2f, 40}, 0, 0, true},
+        {"tarmac on the ground, turned", {5, 0.05f, 3}, {60, 0.1f, 8}, 37, 0, true},
+        {"shelter roof 3 m up", {0, 3.0f, 0}, {10, 0.2f, 5}, 0, 0, false},
+        {"ramp tilted 10 degrees", {0, 0.0f, 0}, {40, 0.2f, 40}, 0, 10, false},
+        {"rail: long but narrow", {0, 0.1f, 0}, {40, 0.2f, 0.1f}, 0, 0, false},
+        {"narrow platform edge", {0, 0.1f, 0}, {30, 0.2f, 3}, 0, 0, false},
+        {"platform 1 m tall", {0, 0.5f, 0}, {30, 1.0f, 6}, 0, 0, false},
+        {"thin slab, 45 degrees round", {0, -0.1f, 0}, {6, 0.2f, 6}, 45, 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isGroundSlab(unitMin, unitMax, placed(c.at, c.size, c.yaw, c.pitch)), c.slab) << c.what;
+    // A mesh whose own bounds are not centred: the slab's underside is what counts.
+    EXPECT_TRUE(isGroundSlab({0, 0, 0}, {1, 1, 1}, glm::scale(glm::mat4(1.0f), {20, 0.1f, 20})));
+    EXPECT_FALSE(isGroundSlab({0, 5, 0}, {1, 6, 1}, glm::scale(glm::mat4(1.0f), {20, 0.1f, 20})));
+}
+
 TEST(ShadowFit, EveryPointOfTheSliceAndWhatCastsIntoItFromTheSunLiesInTheMap) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> u(-1, 1), unit(0, 1);

@@ -24,4 +24,8 @@ ViewVolume viewVolume(const glm::mat4& viewProj, glm::vec3 eye, glm::vec3 forwar
 /// the draw distance.
 bool mayBeSeen(const ViewVolume& v, glm::vec3 center, float radius);
 
+/// @brief Whether a box (its own bounds, placed by model) is a thin level slab lying on the ground, wide
+/// both ways: a ground tile, a road's tarmac. Such a slab casts no shadow worth its texels.
+bool isGroundSlab(glm::vec3 boxMin, glm::vec3 boxMax, const glm::mat4& model);
+
 } // namespace platform::gl

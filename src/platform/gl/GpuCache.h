@@ -17,6 +17,7 @@ namespace platform::gl {
 struct MeshInfo {
     engine::Vec3 center{0.0f};
     float radius = 0;
+    engine::Vec3 boxMin{0.0f}, boxMax{0.0f}; // the mesh's own axis-aligned bounds
     struct FaceGroup {
         engine::Vec3 normal{0.0f}; // the side the group is seen from (its triangles' front)
         engine::Vec3 point{0.0f};  // a point in its plane

@@ -562,6 +562,9 @@ void Renderer::collectMeshItems(const MeshView& v, Pass pass) {
                                 glm::length(glm::vec3(model[2]))});
         float radius = b.radius * scale;
         if (!mayBeSeen(v.volume, center, radius)) continue;
+        if (pass == Pass::Casters && mr->mesh == engine::PrimitiveMesh::Box &&
+            isGroundSlab(b.boxMin, b.boxMax, model))
+            continue;
         float depth = (v.view * glm::vec4(center, 1.0f)).z;
         // Small in the picture: a round primitive gets a coarse stand-in, a detailed mesh its simplified
         // one, and what would cover less than a pixel is left out.
