@@ -1,7 +1,6 @@
 // The main menu played through its scene: clicks, keys, the store and dumps, as a player would.
 #include "MainMenuFixture.h"
 #include "engine/core/SceneIO.h"
-#include "engine/core/SceneRefusal.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/PointerReach.h"
 #include "menus/CoinCounterText.h"
@@ -88,7 +87,7 @@ TEST_F(MainMenuTest, ALockedLevelCannotBeStartedAndAnOpenOneIsStoredAndLoaded) {
     frame();
     // Either the gameplay scene is there, or its file is not yet and the load says which scene it wanted.
     if (Engine::get().activeScene().name() != "Level1") {
-        EXPECT_EQ(engine::refusedScene(), "Level1");
+        EXPECT_EQ(engine::Engine::get().refusedScene(), "Level1");
         EXPECT_TRUE(log.contains("Level1"));
     }
 }

@@ -1,5 +1,4 @@
 #include "engine/core/Engine.h"
-#include "engine/core/SceneRefusal.h"
 
 #include "engine/Log.h"
 #include "engine/core/Resources.h"
@@ -10,25 +9,6 @@
 #include <fstream>
 
 namespace engine {
-
-namespace {
-struct SceneLoads {
-    std::string refused;
-    std::string running; // what the running scene was loaded from; empty before the first load
-};
-SceneLoads& sceneLoads() {
-    static SceneLoads s;
-    return s;
-}
-} // namespace
-
-const std::string& refusedScene() {
-    return sceneLoads().refused;
-}
-
-void clearRefusedScene() {
-    sceneLoads().refused.clear();
-}
 
 // ---------------------------------------------------------------- routines
 
@@ -496,9 +476,9 @@ void Engine::loadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
         logf("Scene with build index ", buildIndex, " couldn't be loaded: the build list has ",
              buildList_.size(), " scenes");
-        sceneLoads().refused = "#" + std::to_string(buildIndex);
+        refusedScene_ = "#" + std::to_string(buildIndex);
         // A running scene goes on as it is; with none there is nothing to show.
-        if (sceneLoads().running.empty()) loadFailed_ = true;
+        if (runningScene_.empty()) loadFailed_ = true;
         return;
     }
     pendingScene_ = buildList_[static_cast<size_t>(buildIndex)];
@@ -525,18 +505,18 @@ void Engine::doSceneLoad() {
     std::string n = *pendingScene_;
     pendingScene_.reset();
     if (buildScene(n)) return;
-    if (sceneLoads().running.empty()) {
+    if (runningScene_.empty()) {
         loadFailed_ = true;
         return;
     }
     // The scene asked for is damaged or missing. The game neither stops nor stays behind the loading
     // screen that asked for it: it goes back to the main menu, loaded afresh, or, when the menu is the
     // scene refused, starts the running scene again. The old scene is untouched until one of them loads.
-    const std::string refused = sceneLoads().refused;
-    std::string back = buildList_.size() > 1 ? buildList_[1] : sceneLoads().running;
-    if (sceneFile(back) == sceneFile(n)) back = sceneLoads().running;
+    const std::string refused = refusedScene_;
+    std::string back = buildList_.size() > 1 ? buildList_[1] : runningScene_;
+    if (sceneFile(back) == sceneFile(n)) back = runningScene_;
     bool ok = sceneFile(back) != sceneFile(n) && buildScene(back);
-    sceneLoads().refused = refused;
+    refusedScene_ = refused;
     if (ok)
         logf("Scene: '", refused, "' cannot be loaded; back to '", active_->name(), "'");
     else
@@ -555,10 +535,10 @@ bool Engine::buildScene(const std::string& nameOrPath) {
         SceneIO::loadSceneFile(file, *next);
     } catch (const std::exception& e) {
         log(e.what());
-        sceneLoads().refused = next->name_;
+        refusedScene_ = next->name_;
         return false;
     }
-    sceneLoads().running = nameOrPath;
+    runningScene_ = nameOrPath;
     for (GameObject* r : active_->roots())
         destroyNow(r);
     flushDestroys();
@@ -590,8 +570,8 @@ void Engine::reset() {
     active_->name_ = "Empty";
     pendingScene_.reset();
     loadFailed_ = false;
-    sceneLoads().refused.clear();
-    sceneLoads().running.clear();
+    refusedScene_.clear();
+    runningScene_.clear();
     quit_ = false;
     time_ = unscaledTime_ = accumulator_ = 0;
     deltaTime_ = unscaledDelta_ = 0;

@@ -101,6 +101,16 @@ class Engine {
     /// @brief True after a scene file failed to load (the runner exits non-zero).
     bool loadFailed() const { return loadFailed_; }
     void clearLoadFailed() { loadFailed_ = false; }
+    /// @brief Name of the scene last refused (its file's stem, or "#N" for a bad build index), or empty.
+    ///
+    /// A load asked for while a scene runs (loadScene) that cannot be built, from a damaged or missing file
+    /// or a bad build index, does not end the game: it goes back to the main menu (build index 1), loaded
+    /// afresh, or starts the running scene again when the menu is the one refused, or, if neither loads,
+    /// stays in the running scene. loadFailed() is then left false; it is set only when there is no scene
+    /// to go on in (at start) and by a failed loadSceneNow.
+    const std::string& refusedScene() const { return refusedScene_; }
+    /// @brief Forgets the last refusal (reset does too).
+    void clearRefusedScene() { refusedScene_.clear(); }
 
     // The loop.
     /// @brief Runs one frame of dt unscaled seconds.
@@ -166,6 +176,8 @@ class Engine {
     Scene persistent_;
     std::optional<std::string> pendingScene_;
     bool loadFailed_ = false;
+    std::string refusedScene_;
+    std::string runningScene_; // what the running scene was loaded from; empty before the first load
     bool quit_ = false;
     std::vector<EngineSystem*> systems_;
 

@@ -5,7 +5,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneIO.h"
-#include "engine/core/SceneRefusal.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Screen.h"
@@ -267,20 +266,20 @@ void registerBuiltins() {
         needArgs(l, 1, "load SCENE");
         Engine& e = Engine::get();
         e.clearLoadFailed();
-        clearRefusedScene();
+        e.clearRefusedScene();
         int idx;
         if (parseInt(l.args[0], idx))
             e.loadScene(idx);
         else
             e.loadScene(l.rest);
-        if (e.loadFailed() || !refusedScene().empty())
+        if (e.loadFailed() || !e.refusedScene().empty())
             throw ScriptError("scene " + l.rest + " cannot be loaded");
         // A refused scene leaves the game in another one: the line fails rather than go on there.
         std::string wanted = l.rest;
         r.waitUntil([wanted] {
             Engine& en = Engine::get();
             if (en.sceneLoadPending()) return false;
-            if (!refusedScene().empty()) throw ScriptError("scene " + wanted + " cannot be loaded");
+            if (!en.refusedScene().empty()) throw ScriptError("scene " + wanted + " cannot be loaded");
             return true;
         });
     });

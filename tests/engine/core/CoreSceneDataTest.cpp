@@ -1,5 +1,4 @@
 #include "engine/Engine.h"
-#include "engine/core/SceneRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -210,7 +209,7 @@ TEST_F(SceneDataTest, ASceneRefusedInGameFallsBackToAFreshMainMenu) {
         Engine::get().loadScene("Level1");
         Engine::get().frame(0.01);
         EXPECT_FALSE(Engine::get().loadFailed()) << c.what << ": the game goes on";
-        EXPECT_EQ(refusedScene(), "Level1") << c.what;
+        EXPECT_EQ(Engine::get().refusedScene(), "Level1") << c.what;
         EXPECT_EQ(Engine::get().activeScene().name(), "MainMenu") << c.what;
         EXPECT_NE(GameObject::find("Menu"), nullptr) << c.what;
         EXPECT_EQ(GameObject::find("LoadingScreen"), nullptr) << c.what << ": the menu is loaded afresh";
@@ -220,7 +219,7 @@ TEST_F(SceneDataTest, ASceneRefusedInGameFallsBackToAFreshMainMenu) {
             << c.what << " logged: " << (cap.lines().empty() ? "" : cap.lines()[0]);
         EXPECT_TRUE(cap.contains("'Level1' cannot be loaded; back to 'MainMenu'")) << c.what;
         Engine::get().clearLoadFailed();
-        clearRefusedScene();
+        Engine::get().clearRefusedScene();
     }
 }
 
@@ -238,14 +237,14 @@ TEST_F(SceneDataTest, ARefusedMenuRestartsTheRunningSceneAndWithNoSceneToShowThe
     Engine::get().loadScene("MainMenu");
     Engine::get().frame(0.01);
     EXPECT_FALSE(Engine::get().loadFailed());
-    EXPECT_EQ(refusedScene(), "MainMenu");
+    EXPECT_EQ(Engine::get().refusedScene(), "MainMenu");
     EXPECT_NE(GameObject::find("Track"), nullptr);
     EXPECT_EQ(GameObject::find("PauseDialog"), nullptr) << "the level is loaded afresh";
 
     // Both damaged: the running scene stays as it was, and says so.
     write("scenes/Level1.json", "{");
     Engine::get().clearLoadFailed();
-    clearRefusedScene();
+    Engine::get().clearRefusedScene();
     GameObject::create("PauseDialog");
     {
         LogCapture cap;
@@ -261,7 +260,7 @@ TEST_F(SceneDataTest, ARefusedMenuRestartsTheRunningSceneAndWithNoSceneToShowThe
     Engine::get().loadScene("MainMenu");
     Engine::get().frame(0.01);
     EXPECT_TRUE(Engine::get().loadFailed());
-    EXPECT_EQ(refusedScene(), "MainMenu");
+    EXPECT_EQ(Engine::get().refusedScene(), "MainMenu");
 }
 
 TEST_F(SceneDataTest, DumpShowsDeclaredFieldsAndReferencePaths) {
