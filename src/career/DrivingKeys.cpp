@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Toggle.h"
+#include "services/AdsUtility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,13 +89,18 @@ void DrivingKeys::Update() {
         g->pause_game_play();
     focused_ = nowFocused;
 
-    if (pressed(Pause)) {
+    // Nothing under a full-window ad takes the player's input, keys no more than the pointer.
+    const bool covered = AdsUtility::coversScreen();
+    if (!covered && pressed(Pause)) {
         if (shown(g->pause_dailoug))
             g->resume_game_play();
         else
             g->pause_game_play();
     }
-    if (shown(g->pause_dailoug)) return;
+    if (covered || shown(g->pause_dailoug)) {
+        if (BusDrive* b = bus.get()) b->setAnalog(0, 0, 0);
+        return;
+    }
     buttons();
     if (Gameplay_Script_Handler::isTrainLevel(g->selectedLevel_Prefs))
         driveTrain();
@@ -161,7 +167,8 @@ void DrivingKeys::driveBus() {
     Gameplay_Script_Handler* g = level();
     BusDrive* b = bus.get();
     if (!b) return;
-    if (!shown(g->gp_4)) {
+    // The objective dialog's backdrop keeps the pointer off the bus buttons until OK; the keys wait too.
+    if (!shown(g->gp_4) || shown(g->objective_dailoug)) {
         b->setAnalog(0, 0, 0);
         return;
     }

@@ -5,8 +5,9 @@
 //   brake                Space                  left trigger
 //   steer at junctions   A, Left / D, Right     left stick, d-pad
 //   horn H, headlights L, camera C, doors E, pause P (and Escape, the back key)   gamepad: Y, X, B, A, Start
-// The bus takes throttle, brake and steering the same way. The game pauses when the window loses the
-// focus, unless the player turned that off (stored under kPauseOnFocusLossKey, on by default).
+// The bus takes throttle, brake and steering the same way, once the objective is closed. No key reaches the
+// game while an ad covers the window. The game pauses when the window loses the focus, unless the player
+// turned that off (stored under kPauseOnFocusLossKey, on by default).
 #include "engine/Engine.h"
 
 class HUD;

@@ -367,7 +367,35 @@ void Gameplay_Script_Handler::displaySpeed(float temp_) {
     if (engine::Text* t = speedText.get()) t->text = speedLabel(temp_, cap);
 }
 
+void Gameplay_Script_Handler::holdWhileAdCovers() {
+    // An ad over the whole window hides the level: a train left running behind it would run away and a
+    // count-down would tick away unseen, so the level waits until the player closes the ad.
+    const float running = 1.0f;
+    if (AdsUtility::coversScreen()) {
+        // Only a running level is held: a pause or an end dialog already holds its own time.
+        if (engine::Time::timeScale() == running) {
+            engine::Time::setTimeScale(kFrozenTimeScale);
+            adHold_ = true;
+        }
+        return;
+    }
+    if (!adHold_) return;
+    adHold_ = false;
+    if (pause_dailoug && pause_dailoug->activeInHierarchy()) {
+        // The pause ad came with the pause dialog: the level stays frozen under the dialog, at once rather
+        // than half a second after the ad.
+        if (pauseRoutine_) {
+            StopCoroutine(pauseRoutine_);
+            pauseRoutine_ = 0;
+        }
+        engine::Time::setTimeScale(kFrozenTimeScale);
+    } else if (engine::Time::timeScale() == kFrozenTimeScale) {
+        engine::Time::setTimeScale(running);
+    }
+}
+
 void Gameplay_Script_Handler::Update() {
+    holdWhileAdCovers();
     if (engine::Input::getKeyDown(engine::Key::Escape)) pause_game_play();
     if (level_complete_test) {
         level_complete_test = false;

@@ -183,6 +183,8 @@ class Gameplay_Script_Handler : public Ardent::RailKit::RailLevel {
     TimeScript* timer() const;
     /// @brief True while a pause waits to freeze game time.
     bool pausePending() const { return pauseRoutine_ != 0; }
+    /// @brief True while game time stands still because an ad covers the window.
+    bool heldForAd() const { return adHold_; }
 
     static void declare(engine::TypeBuilder<Gameplay_Script_Handler>& t);
 
@@ -197,6 +199,7 @@ class Gameplay_Script_Handler : public Ardent::RailKit::RailLevel {
     /// totals at once.
     void freezeEnded(float scale);
     static void declareOutcome(engine::TypeBuilder<Gameplay_Script_Handler>& t);
+    void holdWhileAdCovers();
     void setTunnelMarkers();
     void setSkyAndLight();
     static void setMarker(const engine::Ref<engine::GameObject>& marker, bool goingUnderGround);
@@ -207,5 +210,6 @@ class Gameplay_Script_Handler : public Ardent::RailKit::RailLevel {
     int pauseRoutine_ = 0;
     int mileageRoutine_ = 0;
     bool failReasonSet_ = false;
+    bool adHold_ = false;
     float displayedSpeed_ = 0.0f;
 };

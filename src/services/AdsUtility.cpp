@@ -372,6 +372,11 @@ const AdsUtility::State& AdsUtility::state() {
     return n.s;
 }
 
+bool AdsUtility::coversScreen() {
+    const State& s = network().s;
+    return !Engine::get().headless && (s.interstitialShowing >= 0 || s.rewardedShowing);
+}
+
 void AdsUtility::closeBanner() {
     engine::log("Ads: banner closed by the player");
     hideBanner();

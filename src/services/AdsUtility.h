@@ -98,6 +98,9 @@ class AdsUtility {
         bool exitDialogShown = false;
     };
     static const State& state();
+    /// @brief True while an interstitial or a rewarded video fills the window, so the player sees and reaches
+    /// nothing of the game under it; never in headless runs, where nothing is drawn.
+    static bool coversScreen();
 
     // What the player does with the overlays.
     static void closeBanner();

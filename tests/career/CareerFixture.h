@@ -45,6 +45,7 @@ class CareerTest : public ::testing::Test {
         AdsUtility::reset();
     }
     void TearDown() override {
+        engine::Engine::get().headless = true;
         engine::Engine::get().reset();
         engine::Engine::get().setBuildList({});
         engine::KeyValueStore::instance().close();

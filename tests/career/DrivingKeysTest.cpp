@@ -134,6 +134,12 @@ TEST_F(Keys, ArrowsDriveTheBus) {
     frame();
     auto* b = gsh()->Bus->getComponent<BusDrive>();
     key(Key::Up, true);
+    key(Key::Right, true);
+    wait(1.0);
+    EXPECT_EQ(b->speed, 0.0f) << "the bus waits while the objective is up";
+    EXPECT_EQ(b->lock, 0.0f);
+    key(Key::Right, false);
+    click("DialogsCanvas/ObjectiveDialog/Box/ButtonOk");
     wait(2.0);
     EXPECT_GT(b->speed, 3.0f);
     key(Key::Right, true);

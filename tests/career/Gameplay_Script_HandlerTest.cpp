@@ -205,6 +205,50 @@ TEST_F(LevelController, PauseFreezesGameTimeAfterHalfASecondButNeverStopsIt) {
     EXPECT_EQ(log.count("Pause Interstitial"), 1);
 }
 
+// The level chosen in the menu starts under the menu's interstitial; a pause brings its own. While an ad
+// covers the window the level waits; headless, where nothing is drawn, it runs on.
+TEST_F(LevelController, AnAdOverTheWindowHoldsTheLevelUntilTheAdIsClosed) {
+    play(3);
+    engine::Engine::get().headless = false;
+    AdsUtility::showAd(5);
+    frame();
+    EXPECT_TRUE(gsh()->heldForAd());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), Gameplay_Script_Handler::kFrozenTimeScale);
+    engine::Engine::get().runFor(6.0);
+    EXPECT_TRUE(shown("DialogsCanvas/LoadingScreen")) << "the loading screen waits behind the ad";
+    AdsUtility::closeInterstitial();
+    frame();
+    EXPECT_FALSE(gsh()->heldForAd());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    wait(4.05);
+    EXPECT_TRUE(gsh()->objective_dailoug->activeSelf()) << "the level goes on once the ad is closed";
+
+    // A resume pressed under the ad (a key, say) does not let the level run on behind it.
+    gsh()->pause_game_play();
+    frame();
+    EXPECT_TRUE(gsh()->heldForAd());
+    gsh()->resume_game_play();
+    frame();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), Gameplay_Script_Handler::kFrozenTimeScale);
+    // Closed under the pause dialog, the ad leaves the level frozen there, with no freeze still to come.
+    gsh()->pause_game_play();
+    engine::Engine::get().runFor(1.0);
+    AdsUtility::closeInterstitial();
+    frame();
+    EXPECT_TRUE(gsh()->pause_dailoug->activeSelf());
+    EXPECT_FALSE(gsh()->pausePending());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), Gameplay_Script_Handler::kFrozenTimeScale);
+    click("DialogsCanvas/PauseDialog/Box/ButtonResume");
+    frame();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+
+    engine::Engine::get().headless = true;
+    AdsUtility::showAd(5);
+    frame();
+    EXPECT_FALSE(gsh()->heldForAd());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f) << "headless runs drive on";
+}
+
 TEST_F(LevelController, ResumeInsideTheHalfSecondCancelsTheFreeze) {
     play(3);
     boardAndClose();
