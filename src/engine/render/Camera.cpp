@@ -28,7 +28,8 @@ void Camera::declare(TypeBuilder<Camera>& t) {
         .field("clearFlags", &Camera::clearFlags)
         .field("backgroundColor", &Camera::backgroundColor)
         .field("rect", &Camera::rect)
-        .field("cullingMask", &Camera::cullingMask);
+        .field("cullingMask", &Camera::cullingMask)
+        .field("mirrored", &Camera::mirrored);
 }
 
 void Camera::OnEnable() {
@@ -94,6 +95,7 @@ Ray Camera::screenPointToRay(Vec2 pixel) const {
     const Quat q = t.rotation();
     const Vec3 p = t.position();
     Ndc n = toNdc(*this, pixel);
+    if (mirrored) n.x = -n.x;
     Ray ray;
     if (orthographic) {
         float halfH = orthographicSize, halfW = orthographicSize * aspect();
@@ -121,6 +123,7 @@ Vec3 Camera::worldToScreenPoint(Vec3 world) const {
         nx = v.x / (z * th * aspect());
         ny = v.y / (z * th);
     }
+    if (mirrored) nx = -nx;
     Vec2 px = fromNdc(*this, nx, ny);
     return {px.x, px.y, v.z};
 }
@@ -128,6 +131,7 @@ Vec3 Camera::worldToScreenPoint(Vec3 world) const {
 Vec3 Camera::screenToWorldPoint(Vec3 pixelAndDepth) const {
     const Transform& t = transform();
     Ndc n = toNdc(*this, Vec2(pixelAndDepth));
+    if (mirrored) n.x = -n.x;
     float z = pixelAndDepth.z;
     Vec3 local;
     if (orthographic) {
@@ -147,11 +151,15 @@ glm::mat4 Camera::worldToCameraMatrix() const {
 
 glm::mat4 Camera::projectionMatrix() const {
     float a = aspect();
+    glm::mat4 p;
     if (orthographic) {
         float h = orthographicSize, w = orthographicSize * a;
-        return glm::orthoLH_NO(-w, w, -h, h, nearClipPlane, farClipPlane);
+        p = glm::orthoLH_NO(-w, w, -h, h, nearClipPlane, farClipPlane);
+    } else {
+        p = glm::perspectiveLH_NO(glm::radians(fieldOfView), a, nearClipPlane, farClipPlane);
     }
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), a, nearClipPlane, farClipPlane);
+    if (mirrored) p = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) * p;
+    return p;
 }
 
 } // namespace engine

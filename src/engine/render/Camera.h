@@ -41,6 +41,8 @@ class Camera : public Component {
     Vec4 rect{0, 0, 1, 1};
     /// @brief Layers drawn (bit i = layer i); also the layers a pointer press can hit through this camera.
     int cullingMask = -1;
+    /// @brief Shows the view turned left for right, as a mirror does (a rear-view mirror looking back).
+    bool mirrored = false;
 
     /// @brief First enabled camera on an active object tagged "MainCamera" (hierarchy order); nullptr if
     /// none.
@@ -62,7 +64,8 @@ class Camera : public Component {
 
     /// @brief World to view space: x right, y up, z forward (left-handed, as the world).
     glm::mat4 worldToCameraMatrix() const;
-    /// @brief View space to OpenGL clip space (-1..1 in x, y and z), for the renderer.
+    /// @brief View space to OpenGL clip space (-1..1 in x, y and z), for the renderer. A mirrored camera's
+    /// turns x round, so the renderer must take its triangles' other side as the front.
     glm::mat4 projectionMatrix() const;
 
     void OnEnable() override;

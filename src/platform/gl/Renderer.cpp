@@ -972,7 +972,8 @@ void Renderer::submitMeshes(const engine::Camera& cam, const glm::mat4& viewProj
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
+    // A mirror's view is turned left for right, which turns every triangle's winding round with it.
+    glFrontFace(cam.mirrored ? GL_CCW : GL_CW);
     if (transparentPass) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

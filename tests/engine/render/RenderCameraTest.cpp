@@ -129,4 +129,24 @@ TEST_F(RenderCamera, ProjectionMatrixPutsWhatTheRaySeesWhereThePixelIs) {
     }
 }
 
+// A mirror shows what lies on its right on the left of its picture; the renderer's matrix, the rays and the
+// screen points all agree on it.
+TEST_F(RenderCamera, AMirroredCameraShowsTheRightOnTheLeft) {
+    Camera* cam = camera("Buscam", {0, 3, 0}, {0, 180, 0}); // looking back along -z
+    const Vec3 rightOfView{-4, 3, -10};                     // its own right, looking back
+    for (bool ortho : {false, true}) {
+        cam->orthographic = ortho;
+        cam->mirrored = false;
+        const float plain = cam->worldToScreenPoint(rightOfView).x;
+        EXPECT_GT(plain, 960.0f);
+        cam->mirrored = true;
+        const Vec3 px = cam->worldToScreenPoint(rightOfView);
+        EXPECT_NEAR(px.x, 1920.0f - plain, 1e-2f) << "the same place, turned left for right";
+        Vec4 clip = cam->projectionMatrix() * cam->worldToCameraMatrix() * Vec4(rightOfView, 1);
+        EXPECT_NEAR((clip.x / clip.w + 1.0f) * 0.5f * 1920.0f, px.x, 1e-2f);
+        const Ray r = cam->screenPointToRay({px.x, px.y});
+        expectVec(r.getPoint(glm::dot(rightOfView - r.origin, r.direction)), rightOfView, 1e-3f);
+    }
+}
+
 } // namespace
