@@ -11,7 +11,8 @@ class CameraCover : public engine::Component {
   public:
     /// @brief The covered centre line, in the space of the cover's object.
     std::vector<engine::Vec3> points;
-    /// @brief Flat distance from the centre line within which a point counts as under cover.
+    /// @brief Flat distance from the centre line within which a point counts as under cover; the stretch
+    /// ends square at its first and last points.
     float radius = 12.0f;
 
     /// @brief True if an active cover reaches the point (heights are not compared).

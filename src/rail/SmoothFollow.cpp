@@ -22,9 +22,12 @@ void SmoothFollow::LateUpdate() {
         engine::math::fromEuler({0.0f, angle, 0.0f}) * engine::math::kForward * distance;
 
     // High above a tunnel the camera would pass through the hill over its portals: from before the train
-    // reaches a portal until the camera is clear of the last one, it keeps under the roof.
+    // reaches a portal until the camera is clear of the last one, it keeps under the roof. Where the camera
+    // is, not where it would stand behind the heading: down under cover it is on the train's way, and on a
+    // bend out of a cave the place behind the heading swings back over the cave long after the camera is out.
     if (CameraCover::any() || cover_ > 0.0f) {
-        const bool under = CameraCover::covers(targetPos) || CameraCover::covers(targetPos - back);
+        const bool under = CameraCover::covers(targetPos) ||
+                           CameraCover::covers(cover_ > 0.0f ? self.position() : targetPos - back);
         const float step = dt / kCoverSeconds;
         cover_ = under ? std::min(1.0f, cover_ + step) : std::max(0.0f, cover_ - step);
     }

@@ -124,10 +124,11 @@ TEST_F(FollowCamera, KeepsUnderCoverFromBeforeATunnelUntilTheCameraIsClearOfIt) 
         bool under; // the camera must be down at the cover height
         bool open;  // the camera must be back at its own height
     };
-    // Covered once the target is within reach of the stretch (from z = 96) and as long as the camera,
-    // 10 behind, is (up to z = 214); each stand is held long enough for the camera to settle.
-    const Step steps[] = {
-        {50, false, true}, {97, true, false}, {150, true, false}, {210, true, false}, {260, false, true}};
+    // Covered once the target is on the stretch (from z = 100) and as long as the camera, 10 behind, is (up
+    // to z = 210): the stretch ends square at its ends, so the camera is up again 3 units past the way out;
+    // each stand is held long enough for the camera to settle.
+    const Step steps[] = {{50, false, true},  {97, false, true},  {101, true, false}, {150, true, false},
+                          {209, true, false}, {213, false, true}, {260, false, true}};
     for (const Step& s : steps) {
         r.target->transform().setPosition({0, 0, s.z});
         for (int i = 0; i < 240; ++i)
