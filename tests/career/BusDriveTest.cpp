@@ -15,6 +15,14 @@ constexpr float kLane = 2.3f;
 
 class Bus : public CareerTest {
   protected:
+    /// A bus level with its road alone: no traffic to meet and no bus stop's barrier to halt for.
+    void playRoadAlone(int level) {
+        play(level);
+        frame();
+        for (engine::GameObject* o :
+             engine::GameObject::findGameObjectsWithTag(WrongPath_FailEvent_Handler::kTagCrash))
+            o->setActive(false);
+    }
     BusDrive* bus() { return gsh()->Bus->getComponent<BusDrive>(); }
     BusRoute* route() {
         return gsh()
@@ -147,12 +155,7 @@ TEST_F(Bus, TurnsTowardTheHeldSideAndNeverLeavesTheRoad) {
 TEST_F(Bus, FollowingTheRoadGoesRoundTheLoop) {
     for (int level : {2, 5, 9, 12, 14}) {
         SCOPED_TRACE("level " + std::to_string(level));
-        play(level);
-        frame();
-        // The road alone: no traffic to meet and no bus stop's barrier to halt for.
-        for (engine::GameObject* o :
-             engine::GameObject::findGameObjectsWithTag(WrongPath_FailEvent_Handler::kTagCrash))
-            o->setActive(false);
+        playRoadAlone(level);
         BusRoute* r = route();
         float loop = 0.0f;
         for (size_t i = 0; i < r->points.size(); ++i)
@@ -170,11 +173,7 @@ TEST_F(Bus, FollowingTheRoadGoesRoundTheLoop) {
 TEST_F(Bus, AKeyHeldThroughABendKeepsTheLaneAtEverySpeed) {
     for (int level : {2, 9}) {
         SCOPED_TRACE("level " + std::to_string(level));
-        play(level);
-        frame();
-        for (engine::GameObject* o :
-             engine::GameObject::findGameObjectsWithTag(WrongPath_FailEvent_Handler::kTagCrash))
-            o->setActive(false);
+        playRoadAlone(level);
         BusDrive* b = bus();
         BusRoute* r = route();
         std::vector<engine::Vec3> w;
