@@ -1390,13 +1390,43 @@ def locomotive(i):
 # The bus
 # ----------------------------------------------------------------------------------------------
 
+# The rear-view mirror's picture on the screen (x, y, width, height as fractions, from the bottom-left).
+MIRROR_RECT = (0.39, 0.83, 0.22, 0.14)
+MIRROR_BEZEL = 12
+
+
+def mirror_frame():
+    """The mirror's housing round its picture: a dark bezel with a light rim, shown by the mirror's camera."""
+    x, y, w, h = MIRROR_RECT
+    top = 1.0 - y - h  # the interface counts from the top
+    t = MIRROR_BEZEL
+
+    def bar(name, amin, amax, pivot, size, colour):
+        return obj(name, [comp("RectTransform", anchorMin=amin, anchorMax=amax, pivot=pivot, sizeDelta=size,
+                               anchoredPosition=[0, 0]), image(colour, raycast=False)])
+
+    rim = "#8c96a0"
+    return obj("MirrorFrame", [comp("RectTransform", anchorMin=[x, top], anchorMax=[x + w, top + h], pivot=[0.5, 0.5],
+                                    sizeDelta=[0, 0], anchoredPosition=[0, 0])], [
+        bar("Top", [0, 0], [1, 0], [0.5, 1], [2 * t, t], "#1b1f24"),
+        bar("Bottom", [0, 1], [1, 1], [0.5, 0], [2 * t, t], "#1b1f24"),
+        bar("Left", [0, 0], [0, 1], [1, 0.5], [t, 0], "#1b1f24"),
+        bar("Right", [1, 0], [1, 1], [0, 0.5], [t, 0], "#1b1f24"),
+        bar("RimTop", [0, 0], [1, 0], [0.5, 1], [4, 2], rim),
+        bar("RimBottom", [0, 1], [1, 1], [0.5, 0], [4, 2], rim),
+        bar("RimLeft", [0, 0], [0, 1], [1, 0.5], [2, 0], rim),
+        bar("RimRight", [1, 0], [1, 1], [0, 0.5], [2, 0], rim),
+    ], active=False)
+
+
 def bus_objects():
     body = modelled("Model", "bus")
     wheel_objs = []
     for name, x, z in (("wheelFL", -1.25, 3.4), ("wheelFR", 1.25, 3.4), ("wheelRL", -1.25, -3.2), ("wheelRR", 1.25, -3.2)):
         wheel_objs.append(modelled(name, "bus_wheel", pos=[x, 0.6, z]))
     mirror = obj("Buscam", [comp("Camera", fieldOfView=55.0, nearClipPlane=0.3, farClipPlane=2000.0, depth=1.0,
-                                 rect=[0.39, 0.83, 0.22, 0.14])],
+                                 rect=list(MIRROR_RECT), mirrored=True),
+                            comp("BusMirror", frame=ref(HUD_PATH + "/MirrorFrame"))],
                  pos=[0, 3.2, -5.4], rot=[6, 180, 0])
     bus = obj("Bus", [
         comp("BusDrive", frontWheels=[ref("Bus/wheelFL"), ref("Bus/wheelFR")], laneOffset=BUS_LANE,
@@ -1555,7 +1585,7 @@ def hud_canvas():
     return obj(HUD_PATH, [comp("Canvas", sortingOrder=0), comp("RectTransform"),
                           comp("HUD", accel_Slider=ref(slider_path), leftRight_scroll=ref(steer_path)),
                           comp("FireKey", shootButton=ref(p + "/ShootButton"))],
-               [gp1, gp2, gp3, gp4, shoot, door, door_other, outer, health])
+               [gp1, gp2, gp3, gp4, shoot, door, door_other, outer, health, mirror_frame()])
 
 
 def dialog(name, title, body_children, buttons, height=520, active=False, beside_banner=False):
