@@ -68,11 +68,15 @@ void shootbutton::OnTriggerEnter(engine::Collider* other) {
 
 void shootbutton::OnTriggerExit(engine::Collider* other) {
     if (!isDialogueVolume(other)) return;
+    const bool gunOut = fighting_;
     engine::EventSystem::sendPointerUp(ShootButton.get());
     setActive(ShootButton.get(), false);
     istriggered = false;
     fighting_ = false;
     releaseClock();
+    // Only the gun's own brakes are let go. Once the target is down the controls are the player's, and a
+    // volume can reach into the end zone's braking stretch: a player braking there keeps the brake.
+    if (!gunOut) return;
     if (Gameplay_Script_Handler* g = level())
         if (HUD* h = g->_hud.get()) h->applyBrakes_Up();
 }

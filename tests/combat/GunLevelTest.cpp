@@ -200,6 +200,29 @@ TEST_F(CombatTest, LeavingTheVolumeLetsGoOfTheHeldButtonAndTheBrakes) {
     EXPECT_EQ(g->raysCast(), rays);
 }
 
+TEST_F(CombatTest, LeavingTheVolumeAfterTheFightKeepsThePlayersOwnBrake) {
+    play(4, 0);
+    boardAndClose();
+    driveToFight();
+    holdUntilTargetFalls();
+    engine::Input::pushPointer(engine::PointerAction::Up, {0, 0}); // the finger lifts off the hidden button
+    frame();
+    const double until = engine::Engine::get().time() + 30.0;
+    while (!shown("GameplayCanvas/gp_3") && engine::Engine::get().time() < until)
+        frame();
+    ASSERT_TRUE(shown("GameplayCanvas/gp_3")) << "the controls came back";
+    hud()->setSliderValue(1.0f);
+    wait(3.0);
+    ASSERT_FALSE(hud()->applyBrakesDown) << "driving off";
+    hud()->applyBrakes_Down(); // the player brakes before the train is out of the volume
+    GameObject* volume = groupObject(1, "TriggerDialogue");
+    volume->transform().setPosition(volume->transform().position() + engine::Vec3(0, 500, 0));
+    frame();
+    frame();
+    EXPECT_FALSE(mount()->istriggered);
+    EXPECT_TRUE(hud()->applyBrakesDown) << "the player's brake is still on";
+}
+
 TEST_F(CombatTest, LevelEightHidesTheButtonAtAFallWithoutLettingGo) {
     play(8, 0);
     boardAndClose();
