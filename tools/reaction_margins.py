@@ -6,7 +6,8 @@ button coming up). A person sees the cue and acts some time later, so this plays
 every action that follows an `until` held back by a delay, and finds by bisection the largest delay with
 which the level still completes. At the brake points where acting early fails too (the brake into the end
 zone and onto a pick-up stop's band) it also finds the largest lead: the check that triggers the brake is
-moved back along the track by the distance the vehicle covers in that time.
+replaced by the frame that much before the one it was met in (a headless run with its seed replays frame
+for frame up to there).
 
 Run from the repository (after a dev build):
     python3 tools/reaction_margins.py [--levels 3,7] [--max 3.0] [--step 0.05] [--jobs 2]
@@ -102,32 +103,13 @@ def brake_points(lines, bus):
     return found
 
 
-def parse_until(line):
-    words = line.split()
-    return words[1], words[2], words[3], float(words[4]), words[5:]
-
-
-def vehicle_speed(dump_file, path):
-    with open(dump_file) as f:
-        state = json.load(f)
-    for o in state["objects"]:
-        if not o.get("activeInHierarchy"):
-            continue
-        if (path.startswith("tag:") and o.get("tag") == path[4:]) or o.get("name") == path:
-            for c in o.get("components", []):
-                if c.get("type") in ("SplineWalker", "BusDrive"):
-                    return abs(float(c["fields"].get("speed", 0.0)))
-    raise RuntimeError("no vehicle %s in %s" % (path, dump_file))
-
-
-def early(lines, points, speeds, lead):
-    """The driver with each given brake check met `lead` seconds sooner: its threshold moved back along
-    the axis of travel by speed x lead."""
+def early(lines, points, frames, lead):
+    """The driver with each given brake check met `lead` seconds sooner: the check becomes an `at` on the
+    frame `lead` before the one it was met in (a headless run with its seed replays frame for frame up to
+    there), so the lead is the same along a bend as on a straight."""
     out = list(lines)
-    for (i, _), v in zip(points, speeds):
-        path, field, op, value, rest = parse_until(lines[i])
-        value += v * lead if op in ("<", "<=") else -v * lead
-        out[i] = " ".join(["until", path, field, op, "%.2f" % value] + rest)
+    for (i, _), f in zip(points, frames):
+        out[i] = "at %d" % max(0, f - round(lead * FPS))
     return out, list(range(1, len(lines) + 1))
 
 
@@ -164,18 +146,27 @@ class Level:
         line, why = failed
         return (origin[line - 1] if 0 < line <= len(origin) else line, why)
 
-    def speeds(self):
-        """The vehicle's speed as each brake check is met, from dumps in an unchanged run."""
+    def cue_frames(self):
+        """The frame of the session (0 = the script's first) in which each brake check is met, from dumps
+        in an unchanged run."""
         lines = list(self.lines)
-        dumps = []
-        for k, (i, _) in reversed(list(enumerate(self.points))):
-            dumps.insert(0, os.path.join(self.work + "-speeds", "at%d.json" % k))
-            lines.insert(i + 1, "dump " + dumps[0])
-        os.makedirs(self.work + "-speeds", exist_ok=True)
+        folder = self.work + "-frames"
+        dumps = [os.path.join(folder, "at%d.json" % k) for k in range(len(self.points))]
+        for (i, _), d in reversed(list(zip(self.points, dumps))):
+            lines.insert(i + 1, "dump " + d)
+        first = os.path.join(folder, "first.json")
+        lines.insert(0, "dump " + first)
+        os.makedirs(folder, exist_ok=True)
         if self.attempt(lines, list(range(1, len(lines) + 1))) is not None:
             raise RuntimeError("level %d: the driver itself fails" % self.n)
-        out = [vehicle_speed(d, parse_until(self.lines[i])[0]) for d, (i, _) in zip(dumps, self.points)]
-        shutil.rmtree(self.work + "-speeds", ignore_errors=True)
+
+        def frame(f):
+            with open(f) as h:
+                return int(json.load(h)["frame"])
+
+        base = frame(first)
+        out = [frame(d) - base for d in dumps]
+        shutil.rmtree(folder, ignore_errors=True)
         return out
 
 
@@ -202,17 +193,24 @@ def bisect(ok, top, step):
 
 def measure(n, args, scratch):
     lv = Level(n, args.binary, scratch)
-    row = {"level": n}
-    row["late"], row["late_fail"] = bisect(lambda d: lv.attempt(*late(lv.lines, d)), args.max, args.step)
-    row["every"], row["every_fail"] = bisect(lambda d: lv.attempt(*late(lv.lines, d, every=True)), args.max,
-                                             args.step)
-    speeds = lv.speeds() if lv.points else []
+    row = {"level": n, "runs": 0}
+    for kind in ("late", "every", "end", "stop"):
+        row[kind] = row[kind + "_fail"] = None
+    if "late" in args.what:
+        row["late"], row["late_fail"] = bisect(lambda d: lv.attempt(*late(lv.lines, d)), args.max, args.step)
+    if "every" in args.what:
+        row["every"], row["every_fail"] = bisect(lambda d: lv.attempt(*late(lv.lines, d, every=True)),
+                                                 args.max, args.step)
+    if "early" not in args.what:
+        row["runs"] = lv.runs
+        return row
+    frames = lv.cue_frames() if lv.points else []
     for kind in ("end", "stop"):
         points = [p for p in lv.points if p[1] == kind]
         if not points:
             row[kind] = row[kind + "_fail"] = None
             continue
-        chosen = [s for s, p in zip(speeds, lv.points) if p[1] == kind]
+        chosen = [f for f, p in zip(frames, lv.points) if p[1] == kind]
         row[kind], row[kind + "_fail"] = bisect(lambda d: lv.attempt(*early(lv.lines, points, chosen, d)),
                                                 args.max, args.step)
     row["runs"] = lv.runs
@@ -230,6 +228,7 @@ def main():
     ap.add_argument("--step", type=float, default=0.05, help="the bisection's resolution, seconds")
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--binary", default=BINARY)
+    ap.add_argument("--what", default="late,every,early", help="which margins: late, every, early")
     args = ap.parse_args()
     levels = [int(x) for x in args.levels.split(",") if x]
     scratch = tempfile.mkdtemp(prefix="sy-margins-")

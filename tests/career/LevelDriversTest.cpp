@@ -2,7 +2,8 @@
 // from the main menu's level selection to the end with locomotive 0, headless; and, in the train levels,
 // the same run without a touch of the brake, which must not end the level. The driven run also measures
 // the level's slack, its allotted time over the time the driver needed, which must shrink from level to
-// level of each kind in career order.
+// level of each kind in career order. A third run takes every action a person's reaction time after the
+// cue the driver waits for, which must still complete the level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -164,6 +165,110 @@ TEST_P(LevelDriver, DrivesTheLevelToItsEndAndWithoutBrakingDoesNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelDriver, ::testing::Range(1, 16),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "Level" + std::to_string(i.param);
+                         });
+
+namespace {
+
+// A player sees a cue (the board going by, the lamp turning red, the door button coming up) and acts
+// about this long after it: an alert driver who expects the cue, plus a frame or two of the window's lag.
+constexpr double kReactionSeconds = 0.8;
+constexpr int kFramesPerSecond = 60; // the headless clock, in unscaled time, so a paused game waits too
+
+bool isCommand(const std::string& line) {
+    return !line.empty() && line[0] != '#';
+}
+
+bool isAction(const std::string& line) {
+    for (const char* verb : {"press ", "release ", "click ", "slider ", "key "})
+        if (line.rfind(verb, 0) == 0) return true;
+    return false;
+}
+
+// The driver with each action that follows an `until` held back by `frames`, except letting go of a key
+// held since just before the check (the steering until the bus points down the road, its brake until the
+// speed is down, fire until the gun is put away): the player watches what the key does and lets go as it
+// gets there, which is seen coming, not a cue reacted to.
+std::string actingLate(const std::string& driver, int frames) {
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(driver);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+    }
+    std::ostringstream out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        out << lines[i] << "\n";
+        if (lines[i].rfind("until ", 0) != 0) continue;
+        size_t next = i + 1;
+        while (next < lines.size() && !isCommand(lines[next]))
+            ++next;
+        if (next == lines.size() || !isAction(lines[next])) continue;
+        size_t before = i;
+        while (before > 0 && !isCommand(lines[before - 1]))
+            --before;
+        const bool letsGo = lines[next].rfind("key up ", 0) == 0 && before > 0 &&
+                            lines[before - 1] == "key down " + lines[next].substr(7);
+        if (!letsGo) out << "frames " << frames << "\n";
+    }
+    return out.str();
+}
+
+class LevelDriverLate : public LevelDriver {};
+
+} // namespace
+
+TEST(LevelDriverReaction, HoldsBackTheActionsThatFollowACueButNotTheLettingGoOfAHeldKey) {
+    const std::string driver = "until A active == true 20\n"
+                               "# a comment between the cue and the press\n"
+                               "click A\n"
+                               "key down W\n"
+                               "until B position.x > 3.0\n"
+                               "until C active == true\n"
+                               "wait 1\n"
+                               "key down D\n"
+                               "until Bus BusDrive.heading > 89.5 30\n"
+                               "key up D\n"
+                               "key down S\n"
+                               "until Bus BusDrive.speed < 6.5 30\n"
+                               "key up W\n"
+                               "until D active == true\n";
+    EXPECT_EQ(actingLate(driver, 48), "until A active == true 20\n"
+                                      "frames 48\n"
+                                      "# a comment between the cue and the press\n"
+                                      "click A\n"
+                                      "key down W\n"
+                                      "until B position.x > 3.0\n"
+                                      "until C active == true\n"
+                                      "wait 1\n"
+                                      "key down D\n"
+                                      "until Bus BusDrive.heading > 89.5 30\n"
+                                      "key up D\n"
+                                      "key down S\n"
+                                      "until Bus BusDrive.speed < 6.5 30\n"
+                                      "frames 48\n"
+                                      "key up W\n"
+                                      "until D active == true\n");
+}
+
+TEST_P(LevelDriverLate, CompletesWithEveryActionAReactionAfterItsCue) {
+    const int n = GetParam();
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.txt", n);
+    const std::string late = actingLate(readAll(kDrivers + name),
+                                        static_cast<int>(std::lround(kReactionSeconds * kFramesPerSecond)));
+    ASSERT_NE(late.find("until DialogsCanvas/LevelCompleteDialog active == true"), std::string::npos)
+        << name << " waits for the complete dialog";
+    const Outcome run = play(dir / "late", late);
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(run.log.find("Script "), std::string::npos)
+        << "level " << n << " played " << kReactionSeconds << " s behind every cue:\n"
+        << run.log;
+    EXPECT_NE(run.log.find("User_Started_" + std::to_string(n)), std::string::npos) << run.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelDriverLate, ::testing::Range(1, 16),
                          [](const ::testing::TestParamInfo<int>& i) {
                              return "Level" + std::to_string(i.param);
                          });
