@@ -74,11 +74,10 @@ void shootbutton::OnTriggerExit(engine::Collider* other) {
     istriggered = false;
     fighting_ = false;
     releaseClock();
-    // Only the gun's own brakes are let go. Once the target is down the controls are the player's, and a
-    // volume can reach into the end zone's braking stretch: a player braking there keeps the brake.
-    if (!gunOut) return;
+    // Once the target is down the controls are the player's, and a volume can reach into the end zone's
+    // braking stretch: a train that leaves it under the player's brakes keeps them.
     if (Gameplay_Script_Handler* g = level())
-        if (HUD* h = g->_hud.get()) h->applyBrakes_Up();
+        if (HUD* h = g->_hud.get(); h && (gunOut || !h->applyBrakesDown)) h->applyBrakes_Up();
 }
 
 // The fight is counted in rendered frames and the driver has no controls while the gun is out, so the
