@@ -187,23 +187,23 @@ std::shared_ptr<Mesh> Mesh::fromJson(const Json& j) {
     return m;
 }
 
-Vec3 Mesh::boundsCenter() const {
-    if (positions.empty()) return Vec3(0.0f);
-    Vec3 lo = positions[0], hi = positions[0];
+void Mesh::boundsBox(Vec3& lo, Vec3& hi) const {
+    lo = hi = positions.empty() ? Vec3(0.0f) : positions[0];
     for (const Vec3& p : positions) {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
+}
+
+Vec3 Mesh::boundsCenter() const {
+    Vec3 lo, hi;
+    boundsBox(lo, hi);
     return (lo + hi) * 0.5f;
 }
 
 Vec3 Mesh::boundsSize() const {
-    if (positions.empty()) return Vec3(0.0f);
-    Vec3 lo = positions[0], hi = positions[0];
-    for (const Vec3& p : positions) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
+    Vec3 lo, hi;
+    boundsBox(lo, hi);
     return hi - lo;
 }
 

@@ -31,7 +31,9 @@ class Mesh : public Asset {
     std::vector<Vec2> uvs;     // one per position
     std::vector<uint32_t> triangles;
 
-    /// @brief Smallest box holding every position: centre and full size.
+    /// @brief Smallest box holding every position: its corners (both zero without positions), centre and
+    /// full size.
+    void boundsBox(Vec3& lo, Vec3& hi) const;
     Vec3 boundsCenter() const;
     Vec3 boundsSize() const;
 };

@@ -2,7 +2,6 @@
 
 #include "platform/gl/MeshLod.h"
 
-#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -46,20 +45,14 @@ float frontSign() {
 
 MeshInfo buildMeshInfo(const engine::Mesh& m) {
     MeshInfo info;
-    info.center = m.boundsCenter();
+    m.boundsBox(info.boxMin, info.boxMax);
+    info.center = (info.boxMin + info.boxMax) * 0.5f;
     float r2 = 0;
     for (const engine::Vec3& p : m.positions) {
         engine::Vec3 d = p - info.center;
         r2 = std::max(r2, glm::dot(d, d));
     }
     info.radius = std::sqrt(r2);
-    if (!m.positions.empty()) {
-        info.boxMin = info.boxMax = m.positions[0];
-        for (const engine::Vec3& p : m.positions) {
-            info.boxMin = glm::min(info.boxMin, p);
-            info.boxMax = glm::max(info.boxMax, p);
-        }
-    }
     const float sign = frontSign();
     std::map<std::tuple<long, long, long, long>, size_t> groupOf;
     const float extent = std::max(info.radius, 1e-3f);
